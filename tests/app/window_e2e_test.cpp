@@ -1,0 +1,180 @@
+// The program end to end under a real X server: Xvfb is started by the test
+// on a free display and stopped by it; text is typed with real X11 input
+// (xdotool), saved with Ctrl+S, the program quits with Ctrl+Q, and the text
+// is found in the structure dump of the file. A second run opens the file
+// from the recent-files list.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Waits for `done` to become true, checking every 100 ms, at most `tries`
+// times (a bound, not a timing assertion).
+template <class F> bool WaitFor(F done, int tries = 100)
+{
+    for (int i = 0; i < tries; ++i) {
+        if (done())
+            return true;
+        QThread::msleep(100);
+    }
+    return done();
+}
+
+class XServer {
+public:
+    bool Start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        for (int n = 93; n < 140; ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            display_ = QStringLiteral(":%1").arg(n);
+            process_.start(xvfb,
+                { display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+            if (!process_.waitForStarted())
+                return false;
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (WaitFor([&] { return QFile::exists(socket) || process_.state() != QProcess::Running; })
+                && process_.state() == QProcess::Running)
+                return true;
+            process_.waitForFinished(1000); // that number was taken: try the next
+        }
+        return false;
+    }
+    ~XServer()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(5000))
+                process_.kill();
+            process_.waitForFinished(2000);
+        }
+    }
+    const QString& Display() const { return display_; }
+
+private:
+    QProcess process_;
+    QString display_;
+};
+
+class WindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(x.Start()) << "could not start Xvfb";
+        ASSERT_TRUE(dir.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.Display());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("MIREL_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+    }
+
+    // Runs xdotool and returns its standard output.
+    QString Xdo(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(xdotool, args);
+        p.waitForFinished(15000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    QString WaitForWindow()
+    {
+        QString id;
+        WaitFor([&] {
+            id = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("岚舟文字") })
+                     .section(QLatin1Char('\n'), 0, 0);
+            return !id.isEmpty();
+        });
+        return id;
+    }
+
+    int RunLanzhou(const QStringList& args, QString* output = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(LANZHOU_BINARY), args);
+        p.waitForFinished(60000);
+        if (output)
+            *output = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QString xdotool;
+    XServer x;
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+};
+
+TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
+{
+    const QString file = dir.filePath(QStringLiteral("端到端.qwd"));
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--new"), file }), 0);
+
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(LANZHOU_BINARY), { file });
+    ASSERT_TRUE(app.waitForStarted());
+    const QString window = WaitForWindow();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    EXPECT_TRUE(Xdo({ QStringLiteral("getwindowname"), window }).contains(file));
+
+    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    // A click into the page's text column, then typing and saving.
+    Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"), QStringLiteral("400"),
+        QStringLiteral("click"), QStringLiteral("1") });
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Lanzhou e2e 42") });
+    // The caption shows the change before it is saved.
+    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*')); }));
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+s") });
+    EXPECT_TRUE(WaitFor([&] {
+        return !Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*'));
+    }));
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
+    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
+    EXPECT_EQ(app.exitCode(), 0);
+
+    QString dump;
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--dump"), file }, &dump), 0);
+    EXPECT_TRUE(dump.contains(QStringLiteral("\"Lanzhou e2e 42\""))) << dump.toStdString();
+
+    // Second run without a file: 文件 > 最近的文件 > 1 opens it again.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(LANZHOU_BINARY), {});
+    ASSERT_TRUE(second.waitForStarted());
+    const QString window2 = WaitForWindow();
+    ASSERT_FALSE(window2.isEmpty());
+    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window2 });
+    EXPECT_FALSE(Xdo({ QStringLiteral("getwindowname"), window2 }).contains(file));
+    Xdo({ QStringLiteral("key"), QStringLiteral("alt+f") });
+    QThread::msleep(300); // the menu must be open before its keys arrive
+    Xdo({ QStringLiteral("key"), QStringLiteral("j") });
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("key"), QStringLiteral("1") });
+    EXPECT_TRUE(WaitFor([&] {
+        return Xdo({ QStringLiteral("getwindowname"), window2 }).contains(file);
+    })) << Xdo({ QStringLiteral("getwindowname"), window2 }).toStdString();
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
+    if (!second.waitForFinished(30000))
+        second.kill();
+    second.waitForFinished(2000);
+}
+
+} // namespace
