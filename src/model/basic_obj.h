@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ struct AttrValue {
     bool isText = false;
 };
 }  // namespace mirel
+
+class CBasicObj;
+// The page an object stands on, through its parents (null when none).
+const CTablePage* TopPage(const CBasicObj* obj);
 
 class CBasicObj : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CBasicObj)
@@ -223,6 +228,9 @@ public:
 
     // --- children ---
     virtual bool ContainsChild(const CBasicObj* obj) const;
+    // Calls fn for every object held inside this one: the children, and
+    // what a class keeps besides them (the cells of a table).
+    virtual void ForEachInner(const std::function<void(CBasicObj&)>& fn);
     virtual CBasicObj* ChildAt(Point) const { return nullptr; }
     CBasicObj* GetChild(int i) const;
     int ChildCount() const { return static_cast<int>(children_.size()); }
