@@ -76,6 +76,18 @@ inline std::unique_ptr<CMirelData> Reload(CMirelData& doc)
     return again;
 }
 
+// Where two byte strings first differ, for readable failures ("" when equal).
+inline std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return {};
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+           std::to_string(i);
+}
+
 // The first table on the first page.
 inline CTableFrame* FirstTable(CMirelData& doc)
 {
