@@ -155,7 +155,9 @@ void FrameBox(mirel::Surface& dc, const mirel::Box& box, int width, uint32_t col
 
 void CTablePage::DrawPaper(ViewContext& view, Surface& dc) const
 {
-    if (dc.isPrinting() || !workForm_)
+    // Paper, shadow and margin marks are the screen's; PDF and printers
+    // have their own paper.
+    if (dc.isPrinting() || view.IsPrinting() || !workForm_)
         return;
     const CWorkForm& wf = *workForm_;
     const Point origin = view.PageOrigin(this);

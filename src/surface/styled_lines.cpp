@@ -35,19 +35,37 @@ void DrawStyledLine(Surface& dc, QPoint from, QPoint to, int style, int width, C
     dc.setPen(pen);
 }
 
+namespace {
+// The widths of a composite frame's lines, outermost first.
+std::vector<int> CompositeLines(int style, int thin, int thick)
+{
+    switch (style) {
+    case LineStyle::DoubleThin: return {thin, thin};
+    case LineStyle::DoubleFat: return {thick, thick};
+    case LineStyle::FatOuterThinInner: return {thick, thin};
+    case LineStyle::ThinOuterFatInner: return {thin, thick};
+    case LineStyle::CompositeLast: return {thin, thick, thin};
+    default: return {thin};
+    }
+}
+}  // namespace
+
+int CompositeFrameThickness(int style, int thin, int thick)
+{
+    thin = std::clamp(thin, 1, kMaxWidth);
+    thick = std::clamp(thick, 1, kMaxWidth);
+    const std::vector<int> lines = CompositeLines(style, thin, thick);
+    int total = 0;
+    for (const int w : lines)
+        total += w;
+    return total + thin * static_cast<int>(lines.size() - 1);
+}
+
 void DrawCompositeFrame(Surface& dc, const Box& box, int style, int thin, int thick, ColorRef color, unsigned sides)
 {
     thin = std::clamp(thin, 1, kMaxWidth);
     thick = std::clamp(thick, 1, kMaxWidth);
-    std::vector<int> lines;   // widths, outermost first
-    switch (style) {
-    case LineStyle::DoubleThin: lines = {thin, thin}; break;
-    case LineStyle::DoubleFat: lines = {thick, thick}; break;
-    case LineStyle::FatOuterThinInner: lines = {thick, thin}; break;
-    case LineStyle::ThinOuterFatInner: lines = {thin, thick}; break;
-    case LineStyle::CompositeLast: lines = {thin, thick, thin}; break;
-    default: lines = {thin}; break;
-    }
+    const std::vector<int> lines = CompositeLines(style, thin, thick);
     const Box b = box.normalized();
     const Brush brush = Brush::solid(color);
     int inset = 0;

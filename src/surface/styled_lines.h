@@ -36,5 +36,7 @@ void DrawStyledLine(Surface& dc, QPoint from, QPoint to, int style, int width, C
 // Other codes draw one solid line of `thin` along each selected edge.
 void DrawCompositeFrame(Surface& dc, const Box& box, int style, int thin, int thick, ColorRef color,
                         unsigned sides = FrameSide::All);
+// How far a composite frame reaches in from its box, in pixels.
+int CompositeFrameThickness(int style, int thin, int thick);
 
 }  // namespace mirel

@@ -203,6 +203,8 @@ public:
     void CopyFrom(const CBasicObj& other) override;
     void Draw(ViewContext& view, Surface& dc) const override;
     int HitTest(const ViewContext& view, Point viewPoint, bool handlesOnly) const override;
+    // With the border, which lies outside the table's rectangle.
+    void Invalidate(ViewContext* view) const override;
     std::string GetName() const override;
     void SetName(const std::string& name) override { tableName = name; }
     void ForEachInner(const std::function<void(CBasicObj&)>& fn) override;

@@ -151,14 +151,20 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
     }
 
     if (!overlay) {
+        // The border lies just outside the table, so that however thick it
+        // is the cells keep their margins and text never touches it.
         const mirel::ColorRef color = out.black ? 0 : borderColor;
         if (!mirel::isCompositeLineStyle(borderStyle)) {
             const int width = mirel::LineWidthPixels(&view, borderStyle, borderWidth);
-            const std::array<std::array<int, 4>, 4> sides{{{0, 0, 0, h}, {0, 0, w, 0}, {w, 0, w, h}, {0, h, w, h}}};
+            const int in = width - width / 2;   // moves a line of this width off the edge
+            const int out = width / 2;
+            // Each side runs over the corners, which it closes.
+            const int l = table.left - in, t = table.top - in, r = table.right + out, b = table.bottom + out;
+            const std::array<std::array<int, 4>, 4> sides{{{l, t, l, b}, {l, t, r, t}, {r, t, r, b}, {l, b, r, b}}};
             for (size_t s = 0; s < 4; ++s)
                 if (borderVisible[s])
-                    mirel::DrawStyledLine(dc, {px.X(sides[s][0]), px.Y(sides[s][1])},
-                                          {px.X(sides[s][2]), px.Y(sides[s][3])}, borderStyle, width, color);
+                    mirel::DrawStyledLine(dc, {sides[s][0], sides[s][1]}, {sides[s][2], sides[s][3]}, borderStyle,
+                                          width, color);
         } else {
             unsigned which = 0;
             const unsigned bits[4] = {mirel::FrameSide::Left, mirel::FrameSide::Top, mirel::FrameSide::Right,
@@ -167,7 +173,9 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
                 if (borderVisible[s])
                     which |= bits[s];
             const mirel::CompositeWidths cw = mirel::CompositeLineWidths(&view);
-            mirel::DrawCompositeFrame(dc, table, borderStyle, cw.thin, cw.thick, color, which);
+            const int t = mirel::CompositeFrameThickness(borderStyle, cw.thin, cw.thick);
+            mirel::DrawCompositeFrame(dc, {table.left - t, table.top - t, table.right + t, table.bottom + t},
+                                      borderStyle, cw.thin, cw.thick, color, which);
         }
     }
     CBasicObj::Draw(view, dc);
@@ -244,9 +252,13 @@ void CTableCell::Draw(ViewContext& view, Surface& dc) const
     }
 
     if (!cellAttrs_.postil.empty() && !out.printing) {
-        // A note: a red corner in the top right.
-        const int leg = 6;
-        const QPoint corner[3] = {{box.right - leg, box.top}, {box.right, box.top}, {box.right, box.top + leg}};
+        // A note: a red corner in the top right, inside the lines there
+        // (6 pixels at 100 %, growing with the zoom).
+        const int leg = std::max(6, 6 * view.ZoomPercent() / 100);
+        const int line = mirel::LineWidthPixels(&view, mirel::LineStyle::Solid, rightLineWidth);
+        const int right = box.right - line / 2;
+        const int top = box.top + (line - line / 2);
+        const QPoint corner[3] = {{right - leg, top}, {right, top}, {right, top + leg}};
         const mirel::Pen pen = dc.setPen(mirel::Pen::null());
         const mirel::Brush brush = dc.setBrush(mirel::Brush::solid(kRed));
         dc.polygon(corner);

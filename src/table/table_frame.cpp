@@ -239,6 +239,13 @@ void CTableFrame::SetLineWidth(ViewContext* view, int width, int)
     MarkModified();
 }
 
+void CTableFrame::Invalidate(ViewContext* view) const
+{
+    // A composite border reaches 12 units out, a simple one its width.
+    const int reach = std::clamp(borderWidth, 16, kCoordinateLimit);
+    InvalidateRect(view, GetRect().Inflated(reach));
+}
+
 int CTableFrame::HitTest(const ViewContext& view, Point viewPoint, bool handlesOnly) const
 {
     if (handlesOnly)

@@ -135,7 +135,7 @@ TEST_F(TableDraw, HiddenLinesAreGreyOnScreenOnlyWhileTheTableIsSelected)
     EXPECT_EQ(RowRuns(Draw(t, view), y).size(), 2u);
 }
 
-TEST_F(TableDraw, CompositeBordersDrawTheirLinesInside)
+TEST_F(TableDraw, CompositeBordersDrawTheirLinesOutside)
 {
     struct Case {
         int style;
@@ -160,8 +160,11 @@ TEST_F(TableDraw, CompositeBordersDrawTheirLinesInside)
         for (const PixelRun& r : runs)
             widths.push_back(r.length);
         EXPECT_EQ(widths, c.widths) << c.style;
-        ASSERT_FALSE(runs.empty());
-        EXPECT_EQ(runs[0].start, left) << c.style;   // the outer line starts on the edge
+        ASSERT_EQ(runs.size(), c.widths.size());
+        // The inner line ends on the edge, a thin line's width between lines.
+        EXPECT_EQ(runs.back().start + runs.back().length, left) << c.style;
+        for (size_t i = 1; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].start - (runs[i - 1].start + runs[i - 1].length), 3) << c.style;
         // All four sides, the same on the right.
         const std::vector<PixelRun> all = RowRuns(image, y);
         EXPECT_EQ(all.size(), 2 * c.widths.size()) << c.style;
@@ -230,12 +233,15 @@ TEST_F(TableDraw, FillsSelectionFrameAndOverlayPrint)
     t.SelectCell(t.CellAt(0, 0));
     image = Draw(t, view);
     const std::vector<PixelRun> runs = RowRuns(image, y);
-    ASSERT_GE(runs.size(), 3u);
-    EXPECT_EQ(runs[0].start, view.ToPixels(20) - 1);      // the border
-    EXPECT_EQ(runs[0].length, 2 + 2);                     // and the frame next to it
+    ASSERT_GE(runs.size(), 4u);
+    const int left = view.ToPixels(20);
+    EXPECT_EQ(runs[0].start, left - 2);   // the border, outside the table
+    EXPECT_EQ(runs[0].length, 2);
+    EXPECT_EQ(runs[1].start, left + 1);   // the frame, inside the cell
+    EXPECT_EQ(runs[1].length, 2);
     view.printing = true;
     image = Draw(t, view);
-    EXPECT_EQ(RowRuns(image, y)[0].length, 2);
+    EXPECT_EQ(RowRuns(image, y)[1].start, view.ToPixels(220));   // the next line is the cells' line
 
     // Overlay print: contents only; no-print: nothing at all.
     SetText(*t.CellAt(0, 0), "套打");
