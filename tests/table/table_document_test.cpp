@@ -88,6 +88,8 @@ TEST_F(TableDocument, EveryStyleMergedCellsAndEveryFormatReopenToIdenticalBytes)
 {
     FillDocument(doc);
     const std::string first = NativeBytes(doc);
+    // Kept in the build folder, a seed for the reader's fuzzing.
+    ASSERT_TRUE(WriteFileAtomically(MIREL_BINARY_DIR "/table-every-style.qwd", first).ok());
     const std::unique_ptr<CMirelData> again = Reload(doc);
     EXPECT_EQ(FirstDifference(NativeBytes(*again), first), "");
     EXPECT_EQ(DumpDocument(*again), DumpDocument(doc));
