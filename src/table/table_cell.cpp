@@ -175,6 +175,30 @@ void CTableCell::ClearInnerObjects()
     RemoveAllChildren();
 }
 
+bool CTableCell::ClickControl(ViewContext* view, Point p)
+{
+    if ((controlType != kCheckBox && controlType != kRadioButton) || GetLock() != 0)
+        return false;
+    const Rect r = GetRect();
+    const int cx = r.Width() / 2;
+    const int cy = r.Height() / 2;
+    if (p.x < cx - 18 || p.x > cx + 18 || p.y < cy - 18 || p.y > cy + 18)
+        return false;
+    CTableFrame* table = Table();
+    if (controlType == kRadioButton && table) {
+        for (int i = 0; i < table->CellCount(); ++i) {
+            CTableCell* other = table->GetCell(i);
+            if (other != this && other->controlType == kRadioButton && other->radioGroup == radioGroup)
+                other->checkState = 0;
+        }
+    }
+    checkState = checkState == 1 ? 0 : 1;
+    if (table)
+        table->Invalidate(view);
+    MarkModified();
+    return true;
+}
+
 // ---------------------------------------------------------------- attributes
 
 namespace {

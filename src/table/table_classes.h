@@ -149,6 +149,11 @@ public:
 
     // Deletes the objects placed in the cell (diagonal lines, pictures).
     void ClearInnerObjects();
+    // A click at `p` (cell coordinates) on a check box or radio button cell:
+    // within 18 units of the centre it switches (a radio button first
+    // switches off the others of its group in the table). A locked cell
+    // does not switch. Returns whether the state changed.
+    bool ClickControl(ViewContext* view, Point p);
 
 private:
     friend class CTableFrame;

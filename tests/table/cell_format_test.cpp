@@ -4,6 +4,7 @@
 #include "support/bytes.h"
 #include "table/cell_attributes.h"
 #include "table/cell_format.h"
+#include "table/cell_format_commands.h"
 #include "table_support.h"
 #include "text/sentence.h"
 #include "text/text_row.h"
@@ -208,6 +209,101 @@ TEST(CellFormatRecords, DecimalsOutOfRangeAreNormalised)
     b.newClass(2000, "CAttrib_Special").u16(999).i32(0).u16(2);
     Archive in(b.str());
     EXPECT_EQ(in.ReadOwned<CCell_Attrib>()->formatType, CCell_Attrib::kSpecial);
+}
+
+}  // namespace
+}  // namespace mirel::test
+
+namespace mirel::test {
+namespace {
+
+class FormatCommands : public TableTest {
+protected:
+    CTableFrame& table = *AddTable(doc, 2, 2);
+    void Type(int r, int c, std::string_view utf8) { SetText(*table.CellAt(r, c), utf8); }
+    std::string Shown(int r, int c) { return TextOf(*table.CellAt(r, c)); }
+};
+
+TEST_F(FormatCommands, StylesGoToEverySelectedUnlockedCell)
+{
+    Type(0, 0, "1234.5");
+    Type(0, 1, "0.256");
+    Type(1, 0, "-8");
+    table.CellAt(1, 0)->SetLock(1);
+    table.SelectRows(0, 1);
+    EXPECT_EQ(ApplyCellFormatCommand(table, nullptr, kCurrencyStyle), 3);
+    EXPECT_EQ(Shown(0, 0), "￥1,234.50");
+    EXPECT_EQ(Shown(0, 1), "￥0.26");
+    EXPECT_EQ(Shown(1, 0), "-8");   // locked
+    EXPECT_EQ(ApplyCellFormatCommand(table, nullptr, kPercentStyle), 3);
+    EXPECT_EQ(Shown(0, 1), "25.6%");   // from the raw text
+    EXPECT_EQ(ApplyCellFormatCommand(table, nullptr, kThousandsStyle), 3);
+    EXPECT_EQ(Shown(0, 0), "1,234.50");
+    // Nothing while the current cell is edited.
+    table.CurrentCell()->SetEditing(true);
+    EXPECT_EQ(ApplyCellFormatCommand(table, nullptr, kCurrencyStyle), 0);
+}
+
+TEST_F(FormatCommands, DecimalsOneMoreOrOneFewer)
+{
+    struct Case {
+        const char* typed;
+        std::vector<int> commands;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"3.14159", {kMoreDecimals}, "3.141590"},          // a plain number: its decimals + 1
+        {"3.14159", {kFewerDecimals}, "3.1416"},
+        {"12", {kFewerDecimals}, "12"},                    // never fewer than none
+        {"1234", {kMoreDecimals, kMoreDecimals}, "1,234.00"},
+        {"-8.5", {kFewerDecimals, kFewerDecimals}, "-9"},  // style 6 leaves the colour
+        {"合计", {kFewerDecimals}, "合计"},
+    };
+    for (const Case& c : cases) {
+        CTableCell& cell = *table.CellAt(0, 0);
+        cell.SetFormat(nullptr, nullptr);
+        Type(0, 0, c.typed);
+        table.SelectCell(&cell);
+        for (const int command : c.commands)
+            ApplyCellFormatCommand(table, nullptr, command);
+        EXPECT_EQ(Shown(0, 0), c.shown) << c.typed;
+    }
+    // A percentage with free decimals counts those of its raw text.
+    CTableCell& cell = *table.CellAt(0, 1);
+    Type(0, 1, "0.125");
+    cell.SetFormat(nullptr, std::make_unique<CAttrib_Percent>(-1));
+    table.SelectCell(&cell);
+    ApplyCellFormatCommand(table, nullptr, kMoreDecimals);
+    EXPECT_EQ(Shown(0, 1), "12.5%");   // -1 becomes 1
+    ApplyCellFormatCommand(table, nullptr, kFewerDecimals);
+    EXPECT_EQ(Shown(0, 1), "13%");
+}
+
+TEST_F(FormatCommands, CheckBoxesAndRadioButtonsSwitchNearTheirCentre)
+{
+    CTableCell& box = *table.CellAt(0, 0);   // 200 x 80: centre (100, 40)
+    box.controlType = CTableCell::kCheckBox;
+    EXPECT_TRUE(box.ClickControl(nullptr, {110, 50}));
+    EXPECT_EQ(box.checkState, 1);
+    EXPECT_FALSE(box.ClickControl(nullptr, {130, 40}));   // too far
+    EXPECT_TRUE(box.ClickControl(nullptr, {100, 40}));
+    EXPECT_EQ(box.checkState, 0);
+    box.SetLock(1);
+    EXPECT_FALSE(box.ClickControl(nullptr, {100, 40}));
+
+    CTableCell& a = *table.CellAt(1, 0);
+    CTableCell& b = *table.CellAt(1, 1);
+    CTableCell& other = *table.CellAt(0, 1);
+    for (CTableCell* c : {&a, &b, &other})
+        c->controlType = CTableCell::kRadioButton;
+    other.radioGroup = 2;
+    other.checkState = 1;
+    EXPECT_TRUE(a.ClickControl(nullptr, {100, 40}));
+    EXPECT_TRUE(b.ClickControl(nullptr, {100, 40}));
+    EXPECT_EQ(a.checkState, 0);   // one of a group
+    EXPECT_EQ(b.checkState, 1);
+    EXPECT_EQ(other.checkState, 1);   // another group
+    EXPECT_FALSE(table.CellAt(0, 0)->ClickControl(nullptr, {0, 0}));
 }
 
 }  // namespace
