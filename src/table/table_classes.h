@@ -305,7 +305,7 @@ public:
     int32_t visibleAllCellLine = 1;
 
 private:
-    void ValidateCells() const;
+    void ValidateCells();
     void GroupCells(const std::vector<CTableCell*>& ordered, bool columns);
     void DrawCellLines(ViewContext& view, Surface& dc, const CTableCell& cell, bool selectedTable) const;
 

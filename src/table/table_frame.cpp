@@ -160,6 +160,10 @@ void CTableFrame::Serialize(Archive& ar)
             continue;
         for (auto& cell : row->read_)
             AddCell(std::move(cell));
+        row->read_.clear();
+        // The stored row is done with (rows are derived again below); the
+        // stream may still name it, so its end is the stream's to decide.
+        ar.Discard(std::move(row));
     }
     for (int32_t& v : borderVisible)
         v = ar.ReadI32();

@@ -84,7 +84,7 @@ void CTableFrame::RebuildGrid()
         SetRectDirect(rect_.left, rect_.top, rect_.left + width, rect_.top + height);
 }
 
-void CTableFrame::ValidateCells() const
+void CTableFrame::ValidateCells()
 {
     // Every cell inside the table, with a size; no two cells on one spot.
     // Found by a sweep down the table: the cells open at a y never overlap,

@@ -84,6 +84,19 @@ TEST_F(TableRecord, ANewTableIsExactlyItsDocumentedRecord)
     EXPECT_EQ(again.Buffer(), bytes);
 }
 
+TEST_F(TableRecord, AStoredRowNamedLaterInTheStreamIsStillAnObject)
+{
+    // The stored row (object 4) is done with once its cells are taken; a
+    // later reference to it must meet a living object or a refusal.
+    const std::string bytes = TwoCellTable(2003) + std::string("\x04\x00\x04\x00", 4);
+    Archive in(bytes);
+    const std::unique_ptr<CTableFrame> t = in.ReadOwned<CTableFrame>();
+    ASSERT_TRUE(t);
+    const CBasicObj* link = in.ReadLink<CBasicObj>();
+    EXPECT_TRUE(link == nullptr || link->IsKindOf(CTableRC::kClass));
+    EXPECT_THROW(in.ReadOwned<CBasicObj>(), ArchiveError);
+}
+
 TEST_F(TableRecord, OlderSchemasReadWithDefaults)
 {
     for (const int schema : {2000, 2001, 2002}) {
