@@ -215,6 +215,14 @@ void CTableCell::SetVerAlignment(ViewContext* view, int v)
     MarkModified();
 }
 
+int CTableCell::SetFormatByCode(ViewContext* view, int code, const mirel::AttrValue& value)
+{
+    if (code != CellAttributes::kCodeVerAlignment)
+        return CTextObj::SetFormatByCode(view, code, value);
+    SetVerAlignment(view, value.Int());
+    return 1;
+}
+
 int CTableCell::GetLineStyle(int side) const
 {
     return BottomSide(side) ? cellAttrs_.bottomLineStyle : cellAttrs_.rightLineStyle;

@@ -103,6 +103,8 @@ public:
     // The cell's vertical placement of its text (code 6).
     int GetVerAlignment() const override { return cellAttrs_.verAlignment; }
     void SetVerAlignment(ViewContext* view, int v) override;
+    // Code 6 names the cell's vertical placement; other codes as for text.
+    int SetFormatByCode(ViewContext* view, int code, const mirel::AttrValue& value) override;
     // Lines: sides 0 and 2 name the right line, 1 and 3 the bottom line
     // (the left and top lines are the neighbours' or the border).
     int GetLineStyle(int side) const override;

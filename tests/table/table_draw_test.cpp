@@ -282,6 +282,10 @@ TEST_F(TableDraw, TextStandsAtTheTopMiddleOrBottomOfItsCell)
         cell.MutableAttributes().verAlignment = c.verAlignment;
         EXPECT_EQ(top + cell.RowsOffsetY(), c.textTop) << c.verAlignment;
     }
+    // Code 6 names the cell's placement, not the runs' within a row.
+    EXPECT_EQ(cell.SetFormatByCode(nullptr, 6, 0), 1);
+    EXPECT_EQ(cell.GetVerAlignment(), 0);
+    EXPECT_EQ(cell.GetRow(0)->Paragraph().verAlignment, 2);   // untouched: the paragraph default
     // Text taller than the cell starts at the top margin.
     cell.SetBottom(30);
     cell.MutableAttributes().verAlignment = 1;
