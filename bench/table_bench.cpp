@@ -44,9 +44,9 @@ std::string Number(int page, int row, int column)
     const unsigned v = static_cast<unsigned>(page * 7919 + row * 104729 + column * 1299709) % 999999u;
     std::string s = std::to_string(v);
     if ((row + column) % 3 == 0)
-        s += "." + std::to_string(v % 100);
+        s.append(".").append(std::to_string(v % 100));
     if ((page + row * column) % 7 == 0)
-        s = "-" + s;
+        s.insert(0, 1, '-');
     return s;
 }
 

@@ -292,6 +292,28 @@ TEST_F(TableDraw, TextStandsAtTheTopMiddleOrBottomOfItsCell)
     EXPECT_EQ(top + cell.RowsOffsetY(), 5);
 }
 
+TEST_F(TableDraw, ObjectsInACellStayInsideIt)
+{
+    // Diagonal header lines and pictures are objects held by the cell; here a
+    // small red-framed table reaching out of the cell on the left.
+    CTableFrame& t = Table(1, 2);
+    std::unique_ptr<CTableFrame> inner = CTableFrame::Create(1, 1, {-50, 20, 150, 60});
+    inner->borderStyle = 0;
+    inner->borderWidth = 4;
+    inner->borderColor = 0x0000FF;
+    t.CellAt(0, 0)->AppendChild(std::move(inner));
+    ScreenView view(200);
+    const QImage image = Draw(t, view, 1200, 400);
+    const std::vector<PixelRun> runs = RowRuns(image, view.ToPixels(20 + 40));
+    int red = 0;
+    for (const PixelRun& r : runs)
+        if (r.color == 0xFF0000u) {
+            ++red;
+            EXPECT_GE(r.start, view.ToPixels(20));   // clipped at the cell's left edge
+        }
+    EXPECT_EQ(red, 1);   // the inner table's right side; its left side is cut off
+}
+
 TEST_F(TableDraw, NotesMarkersAndCheckBoxes)
 {
     CTableFrame& t = Table(1, 3);
