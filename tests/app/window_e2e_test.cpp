@@ -162,7 +162,8 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    EXPECT_TRUE(Xdo({ QStringLiteral("getwindowname"), window }).contains(file));
+    // The window shows before the file is read into it: its name follows.
+    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
 
     Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
     Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
