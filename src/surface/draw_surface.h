@@ -73,6 +73,13 @@ private:
     bool prepare();
     void setComposition(QPainter::CompositionMode mode);
 
+    struct LineMetrics {
+        double thickness = 1;
+        double underline = 1;   // below the baseline
+        double strikeOut = 1;   // above the baseline
+    };
+    const LineMetrics& lineMetrics(GlyphFace& face, int pixelSize, bool hinted);
+
     std::unique_ptr<QImage> ownedImage_;
     std::unique_ptr<QPainter> ownedPainter_;
     QPainter* painter_ = nullptr;
@@ -80,6 +87,13 @@ private:
     QTransform base_;
     bool borrowed_ = false;
     quint64 appliedSerial_ = 0;
+    std::optional<ColorRef> textPen_;   // the pen's colour when text set it
+    std::vector<quint32> glyphs_;       // buffers of the run being drawn
+    std::vector<QPointF> positions_;
+    std::vector<int> fonts_;
+    const GlyphFace* lineFace_ = nullptr;
+    int lineSize_ = 0;
+    LineMetrics lines_;
 };
 
 // Qt's pen and brush for a surface pen/brush (the pen without its pixel
