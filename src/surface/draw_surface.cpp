@@ -334,7 +334,7 @@ void DrawSurface::renderText(const TextRun& run)
     }
 
     if ((run.underline || run.strikeOut) && run.width > 0) {
-        const LineMetrics& lines = lineMetrics(face, run.pixelSize, hinted);
+        const GlyphFace::LineMetrics& lines = face.lineMetrics(run.pixelSize, hinted);
         const QColor color = toQColor(run.color);
         if (run.underline)
             painter_->fillRect(QRectF(shift.x() + run.left, shift.y() + run.baseline + lines.underline, run.width,
@@ -353,19 +353,6 @@ void DrawSurface::renderText(const TextRun& run)
         painter_->restore();
         textPen_.reset();
     }
-}
-
-const DrawSurface::LineMetrics& DrawSurface::lineMetrics(GlyphFace& face, int pixelSize, bool hinted)
-{
-    if (lineFace_ != &face || lineSize_ != pixelSize) {
-        const QFontMetricsF fm(face.qtFont(pixelSize, hinted));
-        lines_.thickness = std::max(1.0, std::round(fm.lineWidth()));
-        lines_.underline = std::max(1.0, std::round(fm.underlinePos()));
-        lines_.strikeOut = std::round(fm.strikeOutPos());
-        lineFace_ = &face;
-        lineSize_ = pixelSize;
-    }
-    return lines_;
 }
 
 QImage DrawSurface::grabDevice(const QRect& deviceRect) const

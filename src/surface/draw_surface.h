@@ -73,13 +73,6 @@ private:
     bool prepare();
     void setComposition(QPainter::CompositionMode mode);
 
-    struct LineMetrics {
-        double thickness = 1;
-        double underline = 1;   // below the baseline
-        double strikeOut = 1;   // above the baseline
-    };
-    const LineMetrics& lineMetrics(GlyphFace& face, int pixelSize, bool hinted);
-
     std::unique_ptr<QImage> ownedImage_;
     std::unique_ptr<QPainter> ownedPainter_;
     QPainter* painter_ = nullptr;
@@ -91,9 +84,6 @@ private:
     std::vector<quint32> glyphs_;       // buffers of the run being drawn
     std::vector<QPointF> positions_;
     std::vector<int> fonts_;
-    const GlyphFace* lineFace_ = nullptr;
-    int lineSize_ = 0;
-    LineMetrics lines_;
 };
 
 // Qt's pen and brush for a surface pen/brush (the pen without its pixel

@@ -4,7 +4,11 @@
 #include "surface/font_mapper.h"
 #include "surface/qt_font_metrics.h"
 
+#include <QFontMetricsF>
 #include <QHash>
+
+#include <algorithm>
+#include <cmath>
 
 namespace mirel {
 
@@ -90,6 +94,21 @@ QFont GlyphFace::qtFont(int pixelSize, bool hinted) const
     QFont font = makeFont(families_.empty() ? QString() : families_.front().name, pixelSize, hinted);
     font.setStyleStrategy(QFont::PreferDefault);
     return font;
+}
+
+const GlyphFace::LineMetrics& GlyphFace::lineMetrics(int pixelSize, bool hinted)
+{
+    const int key = pixelSize * 2 + (hinted ? 1 : 0);
+    auto it = lines_.find(key);
+    if (it == lines_.end()) {
+        const QFontMetricsF fm(qtFont(pixelSize, hinted));
+        LineMetrics m;
+        m.thickness = std::max(1.0, std::round(fm.lineWidth()));
+        m.underline = std::max(1.0, std::round(fm.underlinePos()));
+        m.strikeOut = std::round(fm.strikeOutPos());
+        it = lines_.emplace(key, m).first;
+    }
+    return it->second;
 }
 
 GlyphFace::Choice GlyphFace::glyphFor(char32_t c)

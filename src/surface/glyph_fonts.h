@@ -42,9 +42,22 @@ public:
     // Family `font` with an em of `pixelSize` pixels; `hinted` selects the
     // vertical hinting screens and bitmaps get (printers and PDF none).
     const QRawFont& fontAt(int font, int pixelSize, bool hinted);
-    // The Qt font of the first family at that size, for line metrics.
+    // The Qt font of the first family at that size.
     QFont qtFont(int pixelSize, bool hinted) const;
+    // Underline and strike-out lines of the first family at that size, in
+    // whole pixels as Qt's text output places them.
+    struct LineMetrics {
+        double thickness = 1;
+        double underline = 1;   // below the baseline
+        double strikeOut = 1;   // above the baseline
+    };
+    const LineMetrics& lineMetrics(int pixelSize, bool hinted);
     int fontCount() const { return static_cast<int>(families_.size()); }
+    // Family `font` unhinted at an em of 1000 pixels: design outlines and advances.
+    const QRawFont& designFont(int font) const { return families_[static_cast<std::size_t>(font)].design; }
+    const QString& familyName(int font) const { return families_[static_cast<std::size_t>(font)].name; }
+    int weight() const { return weight_; }
+    bool italic() const { return italic_; }
 
 private:
     struct Family {
@@ -55,6 +68,7 @@ private:
     QFont makeFont(const QString& family, int pixelSize, bool hinted) const;
 
     std::vector<Family> families_;
+    std::unordered_map<int, LineMetrics> lines_;
     int weight_;
     bool italic_;
     // Code point -> (font + 1) << 24 | glyph, in pages of 256 made on first
