@@ -20,7 +20,9 @@ namespace mirel {
 
 namespace {
 // A view of one page with the page at the origin; the page being drawn
-// stands in for pages that objects do not name.
+// stands in for pages that objects do not name. Exported pages are drawn
+// as printed, with the page's background, picture and watermark, and
+// without what only the screen shows (shadow, margin marks).
 class ExportView : public ViewContext {
 public:
     explicit ExportView(int dpi, int zoom = 100)
@@ -29,6 +31,8 @@ public:
     {
     }
     int ZoomPercent() const override { return zoom_; }
+    bool IsPrinting() const override { return true; }
+    bool PrintsBackground() const override { return true; }
     int DpiY() const override { return dpi_; }
     Point PageOrigin(const CTablePage*) const override { return {}; }
     void InvalidatePixels(const Rect&) override {}
@@ -44,12 +48,6 @@ private:
 // Larger images are refused rather than allocated.
 constexpr int kMaxImageSide = 20000;
 
-// A view of printed output: every page at the origin of its sheet.
-class PrintView : public ExportView {
-public:
-    explicit PrintView(int dpi) : ExportView(dpi) {}
-    bool IsPrinting() const override { return true; }
-};
 
 // The resolution PDF pages are drawn at: fine enough that text positions
 // (0.01 mm in layout) land within 0.03 mm.
@@ -90,8 +88,8 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
         return {};
     ExportView view(dpi, std::clamp(zoom, 10, 400));
     view.SetPage(page);
-    const int w = std::max(1, view.ToPixels(wf.pageWidth)) + 1;
-    const int h = std::max(1, view.ToPixels(wf.pageHeight)) + 1;
+    const int w = std::max(1, view.ToPixels(wf.pageWidth));
+    const int h = std::max(1, view.ToPixels(wf.pageHeight));
     if (w > kMaxImageSide || h > kMaxImageSide)
         return {};
     QImage image(w, h, QImage::Format_RGB32);
@@ -101,6 +99,7 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
     image.setDotsPerMeterY(dpi * 10000 / 254);
     image.fill(Qt::white);
     DrawSurface dc(image, dpi, dpi);
+    dc.setPrinting(true);
     DrawPageContent(*page, view, dc);
     return image;
 }
@@ -130,7 +129,7 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
     pdf.setCreator(QStringLiteral("岚舟文字"));
     if (const CDocInfo* info = doc.FindDocInfo())
         pdf.setTitle(GbkToQString(info->title));
-    PrintView view(kPdfDpi);
+    ExportView view(kPdfDpi);
     PdfSurface dc(pdf, kPdfDpi, QSize(view.ToPixels(maxWidth) + 1, view.ToPixels(maxHeight) + 1));
     dc.setPrinting(true);
     for (int w = 0; w < doc.WorkFormCount(); ++w) {

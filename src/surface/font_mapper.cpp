@@ -2,9 +2,13 @@
 
 #include "surface/font_description.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 #include <array>
+#include <cstdlib>
 
 namespace mirel {
 namespace {
@@ -13,6 +17,12 @@ constexpr auto kSerifCjk = u"Noto Serif CJK SC";
 constexpr auto kSansCjk = u"Noto Sans CJK SC";
 constexpr auto kKai = u"AR PL UKai CN";
 constexpr auto kMing = u"AR PL UMing CN";
+// The Fandol faces (Song, Hei, Kai, Fang), covering GB 2312; the set-up
+// puts them into the program's own font folder.
+constexpr auto kFandolSong = u"FandolSong";
+constexpr auto kFandolHei = u"FandolHei";
+constexpr auto kFandolKai = u"FandolKai";
+constexpr auto kFandolFang = u"FandolFang";
 
 struct FaceRow {
     std::array<const char16_t*, 6> names;  // document names, unused = nullptr
@@ -20,17 +30,30 @@ struct FaceRow {
     bool cjk;
 };
 
-// Song (Ming) faces go to the serif CJK font, Hei to the sans, Kai and
-// Li (no clerical font is packaged) to the brush-style Kai, Fangsong to Ming.
+// Song (Ming) faces go to the serif CJK font, Hei to the sans (both cover
+// all of GBK), Kai to Fandol's Kai, Fangsong — the body face of official
+// documents — to Fandol's Fang; Li (no clerical font is packaged) to a Kai.
 const FaceRow kTable[] = {
-    {{u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"华文宋体", u"华文中宋"}, {kSerifCjk, kMing, nullptr}, true},
-    {{u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei", u"华文黑体", u"幼圆"}, {kSansCjk, kSerifCjk, nullptr}, true},
-    {{u"楷体", u"楷体_GB2312", u"KaiTi", u"KaiTi_GB2312", u"华文楷体", nullptr}, {kKai, kSerifCjk, nullptr}, true},
-    {{u"仿宋", u"仿宋_GB2312", u"FangSong", u"FangSong_GB2312", u"华文仿宋", nullptr}, {kMing, kSerifCjk, nullptr}, true},
-    {{u"隶书", u"LiSu", u"华文隶书", u"方正舒体", u"华文行楷", nullptr}, {kKai, kSerifCjk, nullptr}, true},
+    {{u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"华文宋体", u"华文中宋"}, {kSerifCjk, kFandolSong, kMing}, true},
+    {{u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei", u"华文黑体", u"幼圆"}, {kSansCjk, kFandolHei, kSerifCjk}, true},
+    {{u"楷体", u"楷体_GB2312", u"KaiTi", u"KaiTi_GB2312", u"华文楷体", nullptr}, {kFandolKai, kKai, kSerifCjk}, true},
+    {{u"仿宋", u"仿宋_GB2312", u"FangSong", u"FangSong_GB2312", u"华文仿宋", nullptr}, {kFandolFang, kMing, kSerifCjk}, true},
+    {{u"隶书", u"LiSu", u"华文隶书", u"方正舒体", u"华文行楷", nullptr}, {kFandolKai, kKai, kSerifCjk}, true},
     {{u"Times New Roman", u"Times", u"Georgia", nullptr, nullptr, nullptr}, {u"DejaVu Serif", nullptr, nullptr}, false},
     {{u"Arial", u"Helvetica", u"Tahoma", u"Verdana", u"MS Sans Serif", nullptr}, {u"DejaVu Sans", nullptr, nullptr}, false},
     {{u"Courier New", u"Courier", u"Fixedsys", nullptr, nullptr, nullptr}, {u"DejaVu Sans Mono", nullptr, nullptr}, false},
+};
+
+// The font files of the program's own faces, by family.
+struct OwnFace {
+    const char16_t* family;
+    std::array<const char*, 2> files;
+};
+const OwnFace kOwnFaces[] = {
+    {kFandolSong, {"FandolSong-Regular.otf", "FandolSong-Bold.otf"}},
+    {kFandolHei, {"FandolHei-Regular.otf", "FandolHei-Bold.otf"}},
+    {kFandolKai, {"FandolKai-Regular.otf", nullptr}},
+    {kFandolFang, {"FandolFang-Regular.otf", nullptr}},
 };
 
 QString stripVertical(const QString& face)
@@ -39,9 +62,55 @@ QString stripVertical(const QString& face)
     return face.startsWith(u'@') ? face.mid(1) : face;
 }
 
+// Where the program's own fonts are: LANZHOU_FONT_DIR, then beside the
+// program (../share/lanzhou/fonts), then the set-up's folders.
+QStringList ownFontFolders()
+{
+    QStringList folders;
+    if (const char* dir = std::getenv("LANZHOU_FONT_DIR"); dir && *dir)
+        folders << QString::fromLocal8Bit(dir);
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lanzhou/fonts");
+    folders << QStringLiteral("/usr/local/share/lanzhou/fonts") << QStringLiteral("/usr/share/lanzhou/fonts");
+    return folders;
+}
+
+// Registers the program's own files of `family` the first time it is
+// wanted (each file costs a font-database entry, so only faces in use are
+// registered). True when the family is then known.
+bool registerOwnFace(const QString& family)
+{
+    for (const OwnFace& face : kOwnFaces) {
+        if (family != QString::fromUtf16(face.family))
+            continue;
+        bool any = false;
+        for (const QString& folder : ownFontFolders()) {
+            for (const char* file : face.files) {
+                if (!file)
+                    continue;
+                const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+                if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0)
+                    any = true;
+            }
+            if (any)
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 bool isInstalled(const QString& family)
 {
-    return QFontDatabase::hasFamily(family);
+    // Whether a family is there does not change while the program runs,
+    // except by registering our own faces.
+    static std::unordered_map<QString, bool> known;
+    auto it = known.find(family);
+    if (it != known.end())
+        return it->second;
+    const bool installed = QFontDatabase::hasFamily(family) || registerOwnFace(family);
+    known.emplace(family, installed);
+    return installed;
 }
 
 }  // namespace
@@ -119,8 +188,9 @@ ResolvedFace FontMapper::resolveUncached(const QString& faceName, int charSet) c
     return r;
 }
 
-QStringList FontMapper::availableFaceNames() const
+QStringList FontMapper::chineseFaceNames() const
 {
+    std::lock_guard lock(mutex_);
     QStringList out;
     for (const FaceRow& row : kTable) {
         if (!row.cjk)
@@ -134,6 +204,12 @@ QStringList FontMapper::availableFaceNames() const
             if (name && QString::fromUtf16(name).front().unicode() >= 0x80)
                 out << QString::fromUtf16(name);
     }
+    return out;
+}
+
+QStringList FontMapper::availableFaceNames() const
+{
+    QStringList out = chineseFaceNames();
     for (const QString& f : QFontDatabase::families())
         if (!out.contains(f))
             out << f;

@@ -27,8 +27,12 @@ public:
 
     ResolvedFace resolve(const QString& faceName, int charSet) const;
 
-    // Face names to offer for choosing: the Chinese document names whose
-    // fonts are installed, then every installed family.
+    // The Chinese face names this mapping serves (宋体, 新宋体, 黑体, …,
+    // 楷体, 楷体_GB2312, 仿宋, 仿宋_GB2312, 隶书, …), in the order to offer
+    // them first in a face list; only names whose fonts are there.
+    QStringList chineseFaceNames() const;
+    // Face names to offer for choosing: chineseFaceNames(), then every
+    // installed family.
     QStringList availableFaceNames() const;
 
     // The table entry a document face maps to, before checking what is
