@@ -66,11 +66,13 @@ protected:
     void renderImage(const QRectF& dest, const QImage& image, const QRect& source,
                      BltOp op) override;
     QImage grabDevice(const QRect& deviceRect) const override;
+    // Brings the painter up to the surface's state (clip, modes); false
+    // when there is nothing to draw on.
+    bool prepare();
 
 private:
     DrawSurface(const DeviceInfo& info, const FontMetricsProvider* metrics);
     void attach(QPainter* painter);
-    bool prepare();
     void setComposition(QPainter::CompositionMode mode);
 
     std::unique_ptr<QImage> ownedImage_;
