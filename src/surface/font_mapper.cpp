@@ -75,45 +75,66 @@ QStringList ownFontFolders()
     return folders;
 }
 
-// Registers the program's own files of `family` the first time it is
-// wanted (each file costs a font-database entry, so only faces in use are
-// registered). True when the family is then known.
-bool registerOwnFace(const QString& family)
+const OwnFace* ownFace(const QString& family)
 {
-    for (const OwnFace& face : kOwnFaces) {
-        if (family != QString::fromUtf16(face.family))
-            continue;
-        bool any = false;
-        for (const QString& folder : ownFontFolders()) {
-            for (const char* file : face.files) {
-                if (!file)
-                    continue;
-                const QString path = QDir(folder).filePath(QString::fromLatin1(file));
-                if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0)
-                    any = true;
-            }
-            if (any)
-                return true;
-        }
-        return false;
-    }
-    return false;
+    for (const OwnFace& face : kOwnFaces)
+        if (family == QString::fromUtf16(face.family))
+            return &face;
+    return nullptr;
+}
+
+// The folder holding the files of one of our own faces, or empty.
+QString ownFaceFolder(const OwnFace& face)
+{
+    for (const QString& folder : ownFontFolders())
+        if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(face.files[0]))))
+            return folder;
+    return {};
+}
+
+std::mutex& registrationMutex()
+{
+    static std::mutex m;
+    return m;
 }
 
 bool isInstalled(const QString& family)
 {
-    // Whether a family is there does not change while the program runs,
-    // except by registering our own faces.
+    // Whether a family is there does not change while the program runs.
+    // Our own faces count as there when their files are; they are
+    // registered only when first drawn or measured (see prepareFamily).
     static std::unordered_map<QString, bool> known;
     auto it = known.find(family);
     if (it != known.end())
         return it->second;
-    const bool installed = QFontDatabase::hasFamily(family) || registerOwnFace(family);
+    const OwnFace* own = ownFace(family);
+    const bool installed =
+        QFontDatabase::hasFamily(family) || (own && !ownFaceFolder(*own).isEmpty());
     known.emplace(family, installed);
     return installed;
 }
 
 }  // namespace
+
+void FontMapper::prepareFamily(const QString& family)
+{
+    const OwnFace* own = ownFace(family);
+    if (!own)
+        return;
+    std::lock_guard lock(registrationMutex());
+    static std::unordered_map<QString, bool> registered;
+    if (registered.count(family))
+        return;
+    registered.emplace(family, true);
+    if (QFontDatabase::hasFamily(family))
+        return;   // installed on the system
+    // Each file costs a font-database entry (its character map is read),
+    // so only faces in use are registered.
+    const QString folder = ownFaceFolder(*own);
+    for (const char* file : own->files)
+        if (file && !folder.isEmpty())
+            QFontDatabase::addApplicationFont(QDir(folder).filePath(QString::fromLatin1(file)));
+}
 
 FontMapper& FontMapper::instance()
 {
@@ -142,7 +163,7 @@ QStringList FontMapper::tableCandidates(const QString& faceName, bool* cjk)
 
 ResolvedFace FontMapper::resolve(const QString& faceName, int charSet) const
 {
-    const QString key = QString::number(charSet) + u'|' + faceName;
+    const Key key{faceName, charSet};
     std::lock_guard lock(mutex_);
     auto it = cache_.find(key);
     if (it != cache_.end())

@@ -4,6 +4,7 @@
 // drawing and measuring are they mapped to fonts installed here.
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 #include <mutex>
@@ -35,6 +36,11 @@ public:
     // installed family.
     QStringList availableFaceNames() const;
 
+    // Makes a family of resolve()'s answer ready to load: the program's own
+    // faces are registered with the font database the first time they are
+    // wanted. Call before making a font of the family.
+    static void prepareFamily(const QString& family);
+
     // The table entry a document face maps to, before checking what is
     // installed (empty when the name is not in the table).
     static QStringList tableCandidates(const QString& faceName, bool* cjk = nullptr);
@@ -43,8 +49,16 @@ private:
     FontMapper() = default;
     ResolvedFace resolveUncached(const QString& faceName, int charSet) const;
 
+    struct Key {
+        QString face;
+        int charSet;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return qHash(k.face) ^ static_cast<std::size_t>(k.charSet); }
+    };
     mutable std::mutex mutex_;
-    mutable std::unordered_map<QString, ResolvedFace> cache_;
+    mutable std::unordered_map<Key, ResolvedFace, KeyHash> cache_;
 };
 
 }  // namespace mirel

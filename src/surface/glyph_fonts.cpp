@@ -72,9 +72,19 @@ GlyphFace::GlyphFace(const QStringList& families, int weight, bool italic)
     for (const QString& name : families) {
         Family f;
         f.name = name;
-        f.design = QRawFont::fromFont(makeFont(name, QtFontMetrics::kMeasureEm, false));
         families_.push_back(std::move(f));
     }
+}
+
+const QRawFont& GlyphFace::designFont(int font)
+{
+    Family& f = families_[static_cast<std::size_t>(font)];
+    if (!f.loaded) {
+        FontMapper::prepareFamily(f.name);
+        f.design = QRawFont::fromFont(makeFont(f.name, QtFontMetrics::kMeasureEm, false));
+        f.loaded = true;
+    }
+    return f.design;
 }
 
 QFont GlyphFace::makeFont(const QString& family, int pixelSize, bool hinted) const
@@ -91,6 +101,8 @@ QFont GlyphFace::makeFont(const QString& family, int pixelSize, bool hinted) con
 
 QFont GlyphFace::qtFont(int pixelSize, bool hinted) const
 {
+    if (!families_.empty())
+        FontMapper::prepareFamily(families_.front().name);
     QFont font = makeFont(families_.empty() ? QString() : families_.front().name, pixelSize, hinted);
     font.setStyleStrategy(QFont::PreferDefault);
     return font;
@@ -126,7 +138,7 @@ GlyphFace::Choice GlyphFace::glyphFor(char32_t c)
         const QChar single(static_cast<char16_t>(c));
         const bool pair = QChar::requiresSurrogates(c);
         for (int i = 0; i < fontCount(); ++i) {
-            const QRawFont& raw = families_[static_cast<std::size_t>(i)].design;
+            const QRawFont& raw = designFont(i);
             if (!raw.isValid())
                 continue;
             quint32 glyphs[2] = {0, 0};
@@ -148,8 +160,10 @@ const QRawFont& GlyphFace::fontAt(int font, int pixelSize, bool hinted)
     Family& f = families_[static_cast<std::size_t>(font)];
     const int key = pixelSize * 2 + (hinted ? 1 : 0);
     auto it = f.sized.find(key);
-    if (it == f.sized.end())
+    if (it == f.sized.end()) {
+        FontMapper::prepareFamily(f.name);
         it = f.sized.emplace(key, QRawFont::fromFont(makeFont(f.name, pixelSize, hinted))).first;
+    }
     return it->second;
 }
 

@@ -54,7 +54,7 @@ public:
     const LineMetrics& lineMetrics(int pixelSize, bool hinted);
     int fontCount() const { return static_cast<int>(families_.size()); }
     // Family `font` unhinted at an em of 1000 pixels: design outlines and advances.
-    const QRawFont& designFont(int font) const { return families_[static_cast<std::size_t>(font)].design; }
+    const QRawFont& designFont(int font);
     const QString& familyName(int font) const { return families_[static_cast<std::size_t>(font)].name; }
     int weight() const { return weight_; }
     bool italic() const { return italic_; }
@@ -62,7 +62,8 @@ public:
 private:
     struct Family {
         QString name;
-        QRawFont design;   // for glyph lookup; any size
+        QRawFont design;   // for glyph lookup; made when first needed
+        bool loaded = false;
         std::unordered_map<int, QRawFont> sized;
     };
     QFont makeFont(const QString& family, int pixelSize, bool hinted) const;

@@ -25,6 +25,8 @@ QTransform Surface::TextRun::frame() const
 QFont Surface::qtFont(const FontSpec& fontSpec) const
 {
     const ResolvedFace face = FontMapper::instance().resolve(fontSpec.faceName, fontSpec.charSet);
+    for (const QString& family : face.families)
+        FontMapper::prepareFamily(family);
     QFont f;
     f.setFamilies(face.families);
     // Absurd sizes from damaged documents are held to what a glyph cache
