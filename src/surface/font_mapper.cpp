@@ -169,6 +169,9 @@ ResolvedFace FontMapper::resolve(const QString& faceName, int charSet) const
     if (it != cache_.end())
         return it->second;
     ResolvedFace r = resolveUncached(faceName, charSet);
+    // The first family is the one drawn with: ready it now; later ones
+    // (fallbacks) when a character first needs them.
+    prepareFamily(r.families.front());
     cache_.emplace(key, r);
     return r;
 }
