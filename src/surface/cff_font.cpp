@@ -135,8 +135,11 @@ std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& g
     // Glyph names g1 … gN-1 (glyph 0 is .notdef), standard strings end at SID 390.
     std::vector<std::string> strings;
     strings.reserve(static_cast<std::size_t>(std::max(0, count - 1)));
-    for (int g = 1; g < count; ++g)
-        strings.push_back("g" + std::to_string(g));
+    for (int g = 1; g < count; ++g) {
+        std::string glyphName(1, 'g');   // appended, not "g" + …: GCC 12 warns falsely on that
+        glyphName += std::to_string(g);
+        strings.push_back(std::move(glyphName));
+    }
 
     std::vector<std::string> charstrings;
     charstrings.reserve(static_cast<std::size_t>(count));
