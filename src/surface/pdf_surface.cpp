@@ -180,6 +180,8 @@ void PdfDocument::beginPage(double width, double height)
 void PdfDocument::endPage()
 {
     Page& page = pages_.back();
+    if (!page.content.empty())
+        page.content += "Q\n";   // the page's outermost saved state (see PdfSurface::beginPage)
     const int contents = newObject();
     writeStream(contents, "", page.content, true);
     std::string().swap(page.content);
@@ -303,13 +305,16 @@ void PdfDocument::writeFont(Font& f)
             std::to_string(cid) + " 0 R]/ToUnicode " + std::to_string(toUnicode) + " 0 R>>\nendobj\n";
 }
 
-std::string PdfDocument::imageName(const QImage& source)
+std::string PdfDocument::imageName(const QImage& picture, const QRect& part)
 {
-    auto it = images_.find(source.cacheKey());
+    // A picture drawn again (a logo in every page's header) is written once.
+    const ImageKey key{picture.cacheKey(), part.x(), part.y(), part.width(), part.height()};
+    auto it = images_.find(key);
     if (it != images_.end())
         return it->second.first;
     const std::string name = "Im" + std::to_string(images_.size() + 1);
     const int object = newObject();
+    const QImage source = part == picture.rect() ? picture : picture.copy(part);
     const QImage image = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     std::string pixels;
     std::string alpha;
@@ -334,7 +339,7 @@ std::string PdfDocument::imageName(const QImage& source)
     }
     writeStream(object, "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB/BitsPerComponent 8" + mask,
                 pixels, true);
-    images_.emplace(source.cacheKey(), std::make_pair(name, object));
+    images_.emplace(key, std::make_pair(name, object));
     return name;
 }
 
@@ -638,8 +643,7 @@ void PdfSurface::renderImage(const QRectF& dest, const QImage& image, const QRec
     if (image.isNull() || source.isEmpty() || op == BltOp::InvertDest)
         return;
     applyClip();
-    const QImage part = source == image.rect() ? image : image.copy(source);
-    const std::string name = doc_.imageName(part);
+    const std::string name = doc_.imageName(image, source);
     std::string& o = out();
     o += "q ";
     num(o, dest.width());

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ private:
     std::string& content() { return pages_.back().content; }
     // Resource names for the current page's content.
     Font& fontFor(GlyphFace& face, int font);
-    std::string imageName(const QImage& image);
+    std::string imageName(const QImage& picture, const QRect& part);
     // `scale`: points per device pixel, so the cells are 8 device pixels.
     std::string hatchPatternName(int hatch, double scale);
 
@@ -79,7 +80,8 @@ private:
     std::map<QString, std::unique_ptr<Font>> fonts_;   // by family, weight and style
     std::map<std::pair<const GlyphFace*, int>, Font*> fontsByFace_;
     std::vector<Font*> fontOrder_;
-    std::unordered_map<qint64, std::pair<std::string, int>> images_;   // by cache key
+    using ImageKey = std::array<qint64, 5>;   // cache key and the part drawn
+    std::map<ImageKey, std::pair<std::string, int>> images_;
     std::map<int, std::pair<std::string, int>> patterns_;             // by hatch
     bool finished_ = false;
 };
