@@ -67,6 +67,7 @@ void BM_Pdf300Pages(benchmark::State& state)
 {
     static std::unique_ptr<Corpus> corpus = DocumentOfPages(300);
     state.counters["characters"] = static_cast<double>(corpus->characters);
+    state.counters["peak_before_MiB"] = PeakMiB();   // the document laid out, before any PDF
     WritePdf(state, corpus->doc, corpus->wf->PageCount());
 }
 BENCHMARK(BM_Pdf300Pages)->Unit(benchmark::kMillisecond)->Iterations(5);
