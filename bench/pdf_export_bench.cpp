@@ -8,20 +8,16 @@
 // Targets (measured, not asserted): 300 pages under 0.6 s and 80 MiB peak,
 // the file under 2.5 MB. The whole-process comparison with other office
 // suites is bench/compare_pdf_export.sh.
+#include "corpus.h"
 #include "graphics/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 
-#include "corpus.h"
-
 #include <QGuiApplication>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <filesystem>
+#include <sys/resource.h>
 
 using namespace mirel;
 using namespace mirel::bench;
@@ -43,7 +39,7 @@ std::unique_ptr<Corpus> DocumentOfPages(int pages)
 
 double PeakMiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
@@ -67,7 +63,7 @@ void BM_Pdf300Pages(benchmark::State& state)
 {
     static std::unique_ptr<Corpus> corpus = DocumentOfPages(300);
     state.counters["characters"] = static_cast<double>(corpus->characters);
-    state.counters["peak_before_MiB"] = PeakMiB();   // the document laid out, before any PDF
+    state.counters["peak_before_MiB"] = PeakMiB(); // the document laid out, before any PDF
     WritePdf(state, corpus->doc, corpus->wf->PageCount());
 }
 BENCHMARK(BM_Pdf300Pages)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -79,7 +75,7 @@ void BM_PdfOnePage(benchmark::State& state)
 }
 BENCHMARK(BM_PdfOnePage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -88,7 +88,7 @@ int rounded(double v)
 std::string charstring(const CffGlyph& glyph)
 {
     std::string out;
-    charInt(out, glyph.advance);   // width, against a nominal width of 0
+    charInt(out, glyph.advance); // width, against a nominal width of 0
     int x = 0, y = 0;
     const QPainterPath& p = glyph.outline;
     auto point = [&](int i) { return QPoint(rounded(p.elementAt(i).x), rounded(p.elementAt(i).y)); };
@@ -98,7 +98,7 @@ std::string charstring(const CffGlyph& glyph)
             const QPoint q = point(i);
             charInt(out, q.x() - x);
             charInt(out, q.y() - y);
-            out += static_cast<char>(21);   // rmoveto
+            out += static_cast<char>(21); // rmoveto
             x = q.x();
             y = q.y();
         } else if (e.isLineTo()) {
@@ -107,7 +107,7 @@ std::string charstring(const CffGlyph& glyph)
                 continue;
             charInt(out, q.x() - x);
             charInt(out, q.y() - y);
-            out += static_cast<char>(5);    // rlineto
+            out += static_cast<char>(5); // rlineto
             x = q.x();
             y = q.y();
         } else if (e.isCurveTo() && i + 2 < p.elementCount()) {
@@ -118,15 +118,15 @@ std::string charstring(const CffGlyph& glyph)
                 x = q.x();
                 y = q.y();
             }
-            out += static_cast<char>(8);    // rrcurveto
+            out += static_cast<char>(8); // rrcurveto
             i += 2;
         }
     }
-    out += static_cast<char>(14);   // endchar
+    out += static_cast<char>(14); // endchar
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& glyphs)
 {
@@ -136,7 +136,7 @@ std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& g
     std::vector<std::string> strings;
     strings.reserve(static_cast<std::size_t>(std::max(0, count - 1)));
     for (int g = 1; g < count; ++g) {
-        std::string glyphName(1, 'g');   // appended, not "g" + …: GCC 12 warns falsely on that
+        std::string glyphName(1, 'g'); // appended, not "g" + …: GCC 12 warns falsely on that
         glyphName += std::to_string(g);
         strings.push_back(std::move(glyphName));
     }
@@ -151,7 +151,7 @@ std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& g
 
     std::string charset;
     if (count > 1) {
-        charset += static_cast<char>(2);   // format 2: one range
+        charset += static_cast<char>(2); // format 2: one range
         put16(charset, 391);
         put16(charset, static_cast<unsigned>(count - 2));
     } else {
@@ -160,12 +160,12 @@ std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& g
 
     std::string privateDict;
     dictInt(privateDict, 0);
-    privateDict += static_cast<char>(20);   // defaultWidthX
+    privateDict += static_cast<char>(20); // defaultWidthX
     dictInt(privateDict, 0);
-    privateDict += static_cast<char>(21);   // nominalWidthX
+    privateDict += static_cast<char>(21); // nominalWidthX
 
     const std::string header("\x01\x00\x04\x04", 4);
-    const std::string nameIndex = makeIndex({name});
+    const std::string nameIndex = makeIndex({ name });
     const std::string stringIndex = makeIndex(strings);
     const std::string globalSubrs = makeIndex({});
     const std::string charstringIndex = makeIndex(charstrings);
@@ -177,25 +177,25 @@ std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& g
         dictInt(d, rounded(box.top()));
         dictInt(d, rounded(box.right()));
         dictInt(d, rounded(box.bottom()));
-        d += static_cast<char>(5);   // FontBBox
+        d += static_cast<char>(5); // FontBBox
         dictInt(d, charsetAt, true);
-        d += static_cast<char>(15);  // charset
+        d += static_cast<char>(15); // charset
         dictInt(d, charstringsAt, true);
-        d += static_cast<char>(17);  // CharStrings
+        d += static_cast<char>(17); // CharStrings
         dictInt(d, static_cast<int>(privateDict.size()), true);
         dictInt(d, privateAt, true);
-        d += static_cast<char>(18);  // Private
+        d += static_cast<char>(18); // Private
         return d;
     };
-    const std::size_t topSize = makeIndex({topDict(0, 0, 0)}).size();
-    const int charsetAt = static_cast<int>(header.size() + nameIndex.size() + topSize + stringIndex.size() +
-                                           globalSubrs.size());
+    const std::size_t topSize = makeIndex({ topDict(0, 0, 0) }).size();
+    const int charsetAt
+        = static_cast<int>(header.size() + nameIndex.size() + topSize + stringIndex.size() + globalSubrs.size());
     const int charstringsAt = charsetAt + static_cast<int>(charset.size());
     const int privateAt = charstringsAt + static_cast<int>(charstringIndex.size());
 
-    std::string out = header + nameIndex + makeIndex({topDict(charsetAt, charstringsAt, privateAt)}) + stringIndex +
-                      globalSubrs + charset + charstringIndex + privateDict;
+    std::string out = header + nameIndex + makeIndex({ topDict(charsetAt, charstringsAt, privateAt) }) + stringIndex
+        + globalSubrs + charset + charstringIndex + privateDict;
     return out;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -5,18 +5,17 @@
 // name-keyed, so a PDF CIDFontType0 selects its glyphs by CID = glyph index.
 
 #include <QPainterPath>
-
 #include <string>
 #include <vector>
 
 namespace mirel {
 
 struct CffGlyph {
-    QPainterPath outline;   // thousandths of the em, y up
-    int advance = 1000;     // thousandths of the em
+    QPainterPath outline; // thousandths of the em, y up
+    int advance = 1000; // thousandths of the em
 };
 
 // `name` is the PostScript name (ASCII, no spaces).
 std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& glyphs);
 
-}  // namespace mirel
+} // namespace mirel

@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,8 +26,8 @@ struct FaceKey {
 struct FaceKeyHash {
     std::size_t operator()(const FaceKey& k) const
     {
-        return qHash(k.name) ^ (static_cast<std::size_t>(k.charSet) << 1) ^
-               (static_cast<std::size_t>(k.weight) << 12) ^ std::size_t(k.italic);
+        return qHash(k.name) ^ (static_cast<std::size_t>(k.charSet) << 1) ^ (static_cast<std::size_t>(k.weight) << 12)
+            ^ std::size_t(k.italic);
     }
 };
 
@@ -64,10 +63,12 @@ FaceTables& tables()
     return *t;
 }
 
-}  // namespace
+} // namespace
 
 GlyphFace::GlyphFace(const QStringList& families, int weight, bool italic)
-    : weight_(weight), italic_(italic), pages_(kPages)
+    : weight_(weight)
+    , italic_(italic)
+    , pages_(kPages)
 {
     for (const QString& name : families) {
         Family f;
@@ -134,25 +135,25 @@ GlyphFace::Choice GlyphFace::glyphFor(char32_t c)
     if (slot == 0) {
         // The same choice measuring makes: the first family that has it.
         Choice choice;
-        const QChar units[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+        const QChar units[2] = { QChar::highSurrogate(c), QChar::lowSurrogate(c) };
         const QChar single(static_cast<char16_t>(c));
         const bool pair = QChar::requiresSurrogates(c);
         for (int i = 0; i < fontCount(); ++i) {
             const QRawFont& raw = designFont(i);
             if (!raw.isValid())
                 continue;
-            quint32 glyphs[2] = {0, 0};
+            quint32 glyphs[2] = { 0, 0 };
             int n = 2;
             if (!raw.glyphIndexesForChars(pair ? units : &single, pair ? 2 : 1, glyphs, &n) || n < 1)
                 continue;
             if (glyphs[0] != 0) {
-                choice = {glyphs[0], i};
+                choice = { glyphs[0], i };
                 break;
             }
         }
         slot = (static_cast<std::uint32_t>(choice.font + 1) << 24) | (choice.glyph & 0xFFFFFF);
     }
-    return {slot & 0xFFFFFF, static_cast<int>(slot >> 24) - 1};
+    return { slot & 0xFFFFFF, static_cast<int>(slot >> 24) - 1 };
 }
 
 const QRawFont& GlyphFace::fontAt(int font, int pixelSize, bool hinted)
@@ -171,19 +172,18 @@ GlyphFace& glyphFaceFor(const FontSpec& fontSpec)
 {
     FaceTables& t = tables();
     const int weight = normalizedWeight(fontSpec.weight);
-    FaceKey key{fontSpec.faceName, fontSpec.charSet, weight, fontSpec.italic};
+    FaceKey key { fontSpec.faceName, fontSpec.charSet, weight, fontSpec.italic };
     auto it = t.byName.find(key);
     if (it != t.byName.end())
         return *it->second;
     const ResolvedFace resolved = FontMapper::instance().resolve(fontSpec.faceName, fontSpec.charSet);
-    FamilyKey families{resolved.families, weight, fontSpec.italic};
+    FamilyKey families { resolved.families, weight, fontSpec.italic };
     auto face = t.byFamilies.find(families);
     if (face == t.byFamilies.end())
-        face = t.byFamilies
-                   .emplace(families, std::make_unique<GlyphFace>(resolved.families, weight, fontSpec.italic))
+        face = t.byFamilies.emplace(families, std::make_unique<GlyphFace>(resolved.families, weight, fontSpec.italic))
                    .first;
     t.byName.emplace(std::move(key), face->second.get());
     return *face->second;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -12,7 +12,6 @@
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -33,7 +32,7 @@ public:
 
     struct Choice {
         quint32 glyph = 0;
-        int font = 0;   // index into the families
+        int font = 0; // index into the families
     };
     // The first family that has the character, and its glyph; the first
     // family's missing-glyph box when none has it.
@@ -48,8 +47,8 @@ public:
     // whole pixels as Qt's text output places them.
     struct LineMetrics {
         double thickness = 1;
-        double underline = 1;   // below the baseline
-        double strikeOut = 1;   // above the baseline
+        double underline = 1; // below the baseline
+        double strikeOut = 1; // above the baseline
     };
     const LineMetrics& lineMetrics(int pixelSize, bool hinted);
     int fontCount() const { return static_cast<int>(families_.size()); }
@@ -62,7 +61,7 @@ public:
 private:
     struct Family {
         QString name;
-        QRawFont design;   // for glyph lookup; made when first needed
+        QRawFont design; // for glyph lookup; made when first needed
         bool loaded = false;
         std::unordered_map<int, QRawFont> sized;
     };
@@ -81,4 +80,4 @@ private:
 // families, weight and italic), made on first use.
 GlyphFace& glyphFaceFor(const FontSpec& fontSpec);
 
-}  // namespace mirel
+} // namespace mirel

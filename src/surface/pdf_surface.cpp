@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QRawFont>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -40,7 +39,7 @@ void num(std::string& out, double v, int decimals = 3)
 // A two-byte code inside a literal string.
 void code2(std::string& out, unsigned v)
 {
-    for (const unsigned char b : {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v & 0xFF)}) {
+    for (const unsigned char b : { static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v & 0xFF) }) {
         if (b == '(' || b == ')' || b == '\\')
             out += '\\';
         if (b == '\r') {
@@ -94,24 +93,25 @@ std::string psName(const QString& family, int weight, bool italic)
 
 std::string deflate(const std::string& data, int level)
 {
-    const QByteArray z = qCompress(reinterpret_cast<const uchar*>(data.data()), static_cast<qsizetype>(data.size()), level);
+    const QByteArray z
+        = qCompress(reinterpret_cast<const uchar*>(data.data()), static_cast<qsizetype>(data.size()), level);
     // qCompress puts the length in front of the zlib stream.
     return z.size() > 4 ? std::string(z.constData() + 4, static_cast<std::size_t>(z.size() - 4)) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 // One font of a face as embedded: a code for every character drawn with it.
 struct PdfDocument::Font {
     GlyphFace* face = nullptr;
     int font = 0;
     int object = 0;
-    std::string name;   // resource name
+    std::string name; // resource name
     std::unordered_map<char32_t, quint16> codes;
-    std::vector<char32_t> chars{0};     // by code; code 0 is .notdef
-    std::vector<quint32> glyphs{0};
-    std::vector<int> advances{0};       // thousandths of the em
-    bool emboldened = false;            // bold the font lacks (a slant it lacks is in the outlines)
+    std::vector<char32_t> chars { 0 }; // by code; code 0 is .notdef
+    std::vector<quint32> glyphs { 0 };
+    std::vector<int> advances { 0 }; // thousandths of the em
+    bool emboldened = false; // bold the font lacks (a slant it lacks is in the outlines)
 
     quint16 codeFor(char32_t c, quint32 glyph)
     {
@@ -124,9 +124,10 @@ struct PdfDocument::Font {
         chars.push_back(c);
         glyphs.push_back(glyph);
         const QRawFont& raw = face->designFont(font);
-        const QList<QPointF> adv =
-            raw.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-        advances.push_back(adv.isEmpty() ? 1000 : static_cast<int>(std::lround(adv.front().x() * 1000.0 / raw.pixelSize())));
+        const QList<QPointF> adv = raw.advancesForGlyphIndexes(
+            QList<quint32> { glyph }, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+        advances.push_back(
+            adv.isEmpty() ? 1000 : static_cast<int>(std::lround(adv.front().x() * 1000.0 / raw.pixelSize())));
         codes.emplace(c, code);
         return code;
     }
@@ -158,8 +159,8 @@ void PdfDocument::writeStream(int object, const std::string& dictionary, const s
 {
     beginObject(object);
     const std::string body = compress ? deflate(data, 6) : data;
-    out_ += "<<" + dictionary + (compress ? "/Filter/FlateDecode" : "") + "/Length " + std::to_string(body.size()) +
-            ">>\nstream\n";
+    out_ += "<<" + dictionary + (compress ? "/Filter/FlateDecode" : "") + "/Length " + std::to_string(body.size())
+        + ">>\nstream\n";
     out_ += body;
     out_ += "\nendstream\nendobj\n";
 }
@@ -181,7 +182,7 @@ void PdfDocument::endPage()
 {
     Page& page = pages_.back();
     if (!page.content.empty())
-        page.content += "Q\n";   // the page's outermost saved state (see PdfSurface::beginPage)
+        page.content += "Q\n"; // the page's outermost saved state (see PdfSurface::beginPage)
     const int contents = newObject();
     writeStream(contents, "", page.content, true);
     std::string().swap(page.content);
@@ -189,8 +190,8 @@ void PdfDocument::endPage()
     std::string d = "<</Type/Page/Parent " + std::to_string(pagesObject_) + " 0 R/MediaBox[0 0 ";
     num(d, page.width);
     num(d, page.height);
-    d += "]/Resources " + std::to_string(resourcesObject_) + " 0 R/Contents " + std::to_string(contents) +
-         " 0 R>>\nendobj\n";
+    d += "]/Resources " + std::to_string(resourcesObject_) + " 0 R/Contents " + std::to_string(contents)
+        + " 0 R>>\nendobj\n";
     out_ += d;
 }
 
@@ -201,7 +202,8 @@ PdfDocument::Font& PdfDocument::fontFor(GlyphFace& face, int font)
     if (it != fontsByFace_.end())
         return *it->second;
     // Faces that list the same family share its embedded font.
-    const QString family = face.familyName(font) + u'|' + QString::number(face.weight()) + (face.italic() ? u'i' : u'r');
+    const QString family
+        = face.familyName(font) + u'|' + QString::number(face.weight()) + (face.italic() ? u'i' : u'r');
     auto same = fonts_.find(family);
     if (same != fonts_.end()) {
         fontsByFace_.emplace(key, same->second.get());
@@ -265,20 +267,19 @@ void PdfDocument::writeFont(Font& f)
     out_ += d;
 
     beginObject(cid);
-    d = "<</Type/Font/Subtype/CIDFontType0/BaseFont/" + base +
-        "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
-        std::to_string(descriptor) + " 0 R/DW 1000/W[0[";
+    d = "<</Type/Font/Subtype/CIDFontType0/BaseFont/" + base
+        + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
+        + std::to_string(descriptor) + " 0 R/DW 1000/W[0[";
     for (int a : f.advances)
         num(d, a);
     d += "]]>>\nendobj\n";
     out_ += d;
 
     // The characters each code was drawn for.
-    std::string cmap =
-        "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
-        "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+    std::string cmap = "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                       "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
+                       "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                       "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
     for (std::size_t start = 1; start < f.chars.size(); start += 100) {
         const std::size_t end = std::min(f.chars.size(), start + 100);
         cmap += std::to_string(end - start) + " beginbfchar\n";
@@ -301,21 +302,22 @@ void PdfDocument::writeFont(Font& f)
     writeStream(toUnicode, "", cmap, true);
 
     beginObject(f.object);
-    out_ += "<</Type/Font/Subtype/Type0/BaseFont/" + base + "/Encoding/Identity-H/DescendantFonts[" +
-            std::to_string(cid) + " 0 R]/ToUnicode " + std::to_string(toUnicode) + " 0 R>>\nendobj\n";
+    out_ += "<</Type/Font/Subtype/Type0/BaseFont/" + base + "/Encoding/Identity-H/DescendantFonts["
+        + std::to_string(cid) + " 0 R]/ToUnicode " + std::to_string(toUnicode) + " 0 R>>\nendobj\n";
 }
 
 std::string PdfDocument::imageName(const QImage& picture, const QRect& part)
 {
     // A picture drawn again (a logo in every page's header) is written once.
-    const ImageKey key{picture.cacheKey(), part.x(), part.y(), part.width(), part.height()};
+    const ImageKey key { picture.cacheKey(), part.x(), part.y(), part.width(), part.height() };
     auto it = images_.find(key);
     if (it != images_.end())
         return it->second.first;
     const std::string name = "Im" + std::to_string(images_.size() + 1);
     const int object = newObject();
     const QImage source = part == picture.rect() ? picture : picture.copy(part);
-    const QImage image = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage image
+        = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     std::string pixels;
     std::string alpha;
     pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()) * 3);
@@ -333,12 +335,12 @@ std::string PdfDocument::imageName(const QImage& picture, const QRect& part)
     std::string mask;
     if (image.hasAlphaChannel()) {
         const int soft = newObject();
-        writeStream(soft, "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceGray/BitsPerComponent 8", alpha,
-                    true);
+        writeStream(
+            soft, "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceGray/BitsPerComponent 8", alpha, true);
         mask = "/SMask " + std::to_string(soft) + " 0 R";
     }
-    writeStream(object, "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB/BitsPerComponent 8" + mask,
-                pixels, true);
+    writeStream(
+        object, "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB/BitsPerComponent 8" + mask, pixels, true);
     images_.emplace(key, std::make_pair(name, object));
     return name;
 }
@@ -354,8 +356,8 @@ std::string PdfDocument::hatchPatternName(int hatch, double scale)
     std::string cell = "1 w 0 J\n";
     const bool horizontal = hatch == 0 || hatch == 4;
     const bool vertical = hatch == 1 || hatch == 4;
-    const bool forward = hatch == 2 || hatch == 5;    // down to the right on the page
-    const bool backward = hatch == 3 || hatch == 5;   // up to the right
+    const bool forward = hatch == 2 || hatch == 5; // down to the right on the page
+    const bool backward = hatch == 3 || hatch == 5; // up to the right
     if (horizontal)
         cell += "0 7.5 m 8 7.5 l S\n";
     if (vertical)
@@ -364,9 +366,11 @@ std::string PdfDocument::hatchPatternName(int hatch, double scale)
         cell += "-1 9 m 9 -1 l S\n";
     if (backward)
         cell += "-1 -1 m 9 9 l S\n";
-    writeStream(object, "/Type/Pattern/PatternType 1/PaintType 2/TilingType 1/BBox[0 0 8 8]/XStep 8/YStep 8"
-                        "/Resources<<>>/Matrix[" + std::to_string(scale) + " 0 0 " + std::to_string(scale) + " 0 0]",
-                cell, false);
+    writeStream(object,
+        "/Type/Pattern/PatternType 1/PaintType 2/TilingType 1/BBox[0 0 8 8]/XStep 8/YStep 8"
+        "/Resources<<>>/Matrix["
+            + std::to_string(scale) + " 0 0 " + std::to_string(scale) + " 0 0]",
+        cell, false);
     patterns_.emplace(hatch, std::make_pair(name, object));
     return name;
 }
@@ -404,8 +408,8 @@ QByteArray PdfDocument::finish()
         out_ += "<</Producer " + textString(QStringLiteral("岚舟文字")) + "/Creator " + textString(creator_);
         if (!title_.isEmpty())
             out_ += "/Title " + textString(title_);
-        out_ += "/CreationDate(D:" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss").toStdString() +
-                "Z)>>\nendobj\n";
+        out_ += "/CreationDate(D:" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss").toStdString()
+            + "Z)>>\nendobj\n";
         const int catalog = newObject();
         beginObject(catalog);
         out_ += "<</Type/Catalog/Pages " + std::to_string(pagesObject_) + " 0 R>>\nendobj\n";
@@ -417,8 +421,8 @@ QByteArray PdfDocument::finish()
             std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[i]);
             out_ += line;
         }
-        out_ += "trailer\n<</Size " + std::to_string(offsets_.size()) + "/Root " + std::to_string(catalog) +
-                " 0 R/Info " + std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        out_ += "trailer\n<</Size " + std::to_string(offsets_.size()) + "/Root " + std::to_string(catalog)
+            + " 0 R/Info " + std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
         finished_ = true;
     }
     return QByteArray(out_.data(), static_cast<qsizetype>(out_.size()));
@@ -435,10 +439,12 @@ DeviceInfo pdfDevice(int dpi, QSize size)
     info.isPrinter = true;
     return info;
 }
-}  // namespace
+} // namespace
 
 PdfSurface::PdfSurface(PdfDocument& document, int dpi, QSize size)
-    : Surface(pdfDevice(dpi, size)), doc_(document), scale_(72.0 / dpi)
+    : Surface(pdfDevice(dpi, size))
+    , doc_(document)
+    , scale_(72.0 / dpi)
 {
 }
 
@@ -555,7 +561,8 @@ void PdfSurface::fillPath(const QPainterPath& area, const Brush& brush)
 {
     const char* op = area.fillRule() == Qt::WindingFill ? "f\n" : "f*\n";
     switch (brush.kind) {
-    case Brush::Kind::Hollow: return;
+    case Brush::Kind::Hollow:
+        return;
     case Brush::Kind::Solid:
         setFill(brush.color);
         writePath(area);
@@ -608,11 +615,20 @@ void PdfSurface::renderPath(const QPainterPath& area, const QPainterPath& outlin
     const double shift = (w > 1 && w % 2) ? 0.5 : 0.0;
     std::string dash = "[]0";
     switch (pen.style()) {
-    case Qt::DashLine: dash = "[4 2]0"; break;
-    case Qt::DotLine: dash = "[1 2]0"; break;
-    case Qt::DashDotLine: dash = "[4 2 1 2]0"; break;
-    case Qt::DashDotDotLine: dash = "[4 2 1 2 1 2]0"; break;
-    default: break;
+    case Qt::DashLine:
+        dash = "[4 2]0";
+        break;
+    case Qt::DotLine:
+        dash = "[1 2]0";
+        break;
+    case Qt::DashDotLine:
+        dash = "[4 2 1 2]0";
+        break;
+    case Qt::DashDotDotLine:
+        dash = "[4 2 1 2 1 2]0";
+        break;
+    default:
+        break;
     }
     setLineWidth(width);
     if (dash != "[]0" && bkMode() == BkMode::Opaque) {
@@ -631,10 +647,17 @@ void PdfSurface::renderFill(const QPainterPath& area, const Brush& brush, BltOp 
 {
     applyClip();
     switch (op) {
-    case BltOp::InvertDest: return;
-    case BltOp::Blackness: fillPath(area, Brush::solid(0)); return;
-    case BltOp::Whiteness: fillPath(area, Brush::solid(0xFFFFFF)); return;
-    default: fillPath(area, brush); return;
+    case BltOp::InvertDest:
+        return;
+    case BltOp::Blackness:
+        fillPath(area, Brush::solid(0));
+        return;
+    case BltOp::Whiteness:
+        fillPath(area, Brush::solid(0xFFFFFF));
+        return;
+    default:
+        fillPath(area, brush);
+        return;
     }
 }
 
@@ -725,7 +748,8 @@ void PdfSurface::renderText(const TextRun& run)
         codes_.clear();
         long natural = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            const quint16 code = font.codeFor(run.chars[i], i == begin ? first.glyph : face.glyphFor(run.chars[i]).glyph);
+            const quint16 code
+                = font.codeFor(run.chars[i], i == begin ? first.glyph : face.glyphFor(run.chars[i]).glyph);
             codes_.push_back(code);
             if (i + 1 < end)
                 natural += font.advances[code];
@@ -734,8 +758,8 @@ void PdfSurface::renderText(const TextRun& run)
         double spacing = 0;
         if (end - begin > 1) {
             const double span = (run.offsets[end - 1] - run.offsets[begin]) / unit * 1000.0;
-            spacing = std::round((span - static_cast<double>(natural)) / static_cast<double>(end - begin - 1) * 1000.0) /
-                      1000.0;
+            spacing = std::round((span - static_cast<double>(natural)) / static_cast<double>(end - begin - 1) * 1000.0)
+                / 1000.0;
         }
         if (spacing != charSpacing_) {
             num(o, spacing / 1000.0, 6);
@@ -781,4 +805,4 @@ void PdfSurface::renderText(const TextRun& run)
     }
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -19,7 +19,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <array>
 #include <map>
 #include <memory>
@@ -71,18 +70,18 @@ private:
     std::string hatchPatternName(int hatch, double scale);
 
     std::string out_;
-    std::vector<std::size_t> offsets_;   // by object number
+    std::vector<std::size_t> offsets_; // by object number
     std::vector<Page> pages_;
     int pagesObject_ = 0;
     int resourcesObject_ = 0;
     QString title_;
     QString creator_;
-    std::map<QString, std::unique_ptr<Font>> fonts_;   // by family, weight and style
+    std::map<QString, std::unique_ptr<Font>> fonts_; // by family, weight and style
     std::map<std::pair<const GlyphFace*, int>, Font*> fontsByFace_;
     std::vector<Font*> fontOrder_;
-    using ImageKey = std::array<qint64, 5>;   // cache key and the part drawn
+    using ImageKey = std::array<qint64, 5>; // cache key and the part drawn
     std::map<ImageKey, std::pair<std::string, int>> images_;
-    std::map<int, std::pair<std::string, int>> patterns_;             // by hatch
+    std::map<int, std::pair<std::string, int>> patterns_; // by hatch
     bool finished_ = false;
 };
 
@@ -114,7 +113,7 @@ private:
     void resetTracking();
 
     PdfDocument& doc_;
-    double scale_;   // points per device pixel
+    double scale_; // points per device pixel
     quint64 clipSerial_ = 0;
     bool clipValid_ = false;
     std::optional<QRegion> clip_;
@@ -122,8 +121,8 @@ private:
     std::optional<ColorRef> stroke_;
     double lineWidth_ = -1;
     std::string dash_ = "-";
-    double charSpacing_ = 0;         // Tc, thousandths of the em
-    std::vector<quint16> codes_;     // of the run being written
+    double charSpacing_ = 0; // Tc, thousandths of the em
+    std::vector<quint16> codes_; // of the run being written
 };
 
-}  // namespace mirel
+} // namespace mirel

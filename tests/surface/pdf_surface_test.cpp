@@ -1,15 +1,13 @@
 // The PDF surface: figures, fills, hatches, clips, pictures and text land
 // where the coordinates say, as poppler renders the file; the file is well
 // formed (pdfinfo reads its pages and sizes).
-#include "surface/pdf_surface.h"
-
 #include "gui_app.h"
+#include "surface/pdf_surface.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace mirel;
@@ -37,8 +35,8 @@ protected:
         file.close();
         QProcess proc;
         proc.start(QStandardPaths::findExecutable("pdftoppm"),
-                   {"-r", "72", "-f", QString::number(page), "-l", QString::number(page), "-singlefile", path,
-                    dir.path() + "/page"});
+            { "-r", "72", "-f", QString::number(page), "-l", QString::number(page), "-singlefile", path,
+                dir.path() + "/page" });
         EXPECT_TRUE(proc.waitForFinished(30000));
         EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
         return QImage(dir.path() + "/page.ppm").convertToFormat(QImage::Format_RGB32);
@@ -52,7 +50,7 @@ QColor At(const QImage& image, int x, int y)
     return image.pixelColor(x, y);
 }
 
-}  // namespace
+} // namespace
 
 // At 72 dpi one device pixel is one point, so positions read back directly.
 TEST_F(PdfSurfaceTest, FiguresFillsAndClipsLandWhereTheCoordinatesSay)
@@ -61,20 +59,20 @@ TEST_F(PdfSurfaceTest, FiguresFillsAndClipsLandWhereTheCoordinatesSay)
     PdfSurface dc(doc, 72, QSize(200, 150));
     dc.setPrinting(true);
     dc.beginPage(200, 150);
-    dc.fillRect({10, 10, 60, 40}, Brush::solid(0x0000FF));        // red
-    dc.setPen(Pen{LineStyle::Solid, 4, 0xFF0000});                  // blue, 4 wide
-    dc.setBrush(Brush::solid(0x00FF00));                            // green
-    dc.rectangle({80, 10, 140, 60});
+    dc.fillRect({ 10, 10, 60, 40 }, Brush::solid(0x0000FF)); // red
+    dc.setPen(Pen { LineStyle::Solid, 4, 0xFF0000 }); // blue, 4 wide
+    dc.setBrush(Brush::solid(0x00FF00)); // green
+    dc.rectangle({ 80, 10, 140, 60 });
     dc.saveState();
-    dc.intersectClipRect({10, 80, 40, 140});
-    dc.fillRect({0, 70, 200, 150}, Brush::solid(0x000000));         // clipped to 10..40
+    dc.intersectClipRect({ 10, 80, 40, 140 });
+    dc.fillRect({ 0, 70, 200, 150 }, Brush::solid(0x000000)); // clipped to 10..40
     dc.restoreState();
     dc.setBkMode(BkMode::Transparent);
     dc.setBrush(Brush::hatched(Hatch::Cross, 0x000000));
     dc.setPen(Pen::null());
-    dc.rectangle({150, 80, 190, 140});
-    dc.beginPage(100, 50);   // a second page of another size
-    dc.fillRect({0, 0, 100, 50}, Brush::solid(0x00FFFF));
+    dc.rectangle({ 150, 80, 190, 140 });
+    dc.beginPage(100, 50); // a second page of another size
+    dc.fillRect({ 0, 0, 100, 50 }, Brush::solid(0x00FFFF));
 
     const QImage page = Render(doc);
     ASSERT_EQ(page.size(), QSize(200, 150));
@@ -107,10 +105,10 @@ TEST_F(PdfSurfaceTest, PicturesAreDrawnOnceAndWhereAsked)
     PdfDocument doc;
     PdfSurface dc(doc, 72, QSize(200, 100));
     dc.beginPage(200, 100);
-    dc.drawImage({20, 20, 100, 60}, picture);
-    dc.drawImage({120, 20, 160, 60}, picture, Box{2, 0, 4, 2});   // the blue half
+    dc.drawImage({ 20, 20, 100, 60 }, picture);
+    dc.drawImage({ 120, 20, 160, 60 }, picture, Box { 2, 0, 4, 2 }); // the blue half
     dc.beginPage(200, 100);
-    dc.drawImage({20, 20, 100, 60}, picture);
+    dc.drawImage({ 20, 20, 100, 60 }, picture);
     const QImage page = Render(doc);
     EXPECT_EQ(At(page, 30, 40), QColor(255, 0, 0));
     EXPECT_EQ(At(page, 90, 40), QColor(0, 0, 255));
@@ -132,8 +130,8 @@ TEST_F(PdfSurfaceTest, TextSitsOnItsBaselineAtTheGivenAdvances)
     dc.setFont(font);
     dc.setBkMode(BkMode::Transparent);
     dc.setTextAlign(TextAlign::Left | TextAlign::Baseline);
-    const int advances[] = {100, 100};
-    dc.textOut({20, 70}, u"一一", advances);   // two bars 100 points apart
+    const int advances[] = { 100, 100 };
+    dc.textOut({ 20, 70 }, u"一一", advances); // two bars 100 points apart
     const QImage page = Render(doc);
     // Ink of each 一 lies in its own 40-point cell, around the middle height.
     auto inkIn = [&](int left, int right) {

@@ -18,10 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace mirel;
 
@@ -49,7 +47,7 @@ protected:
         p.setWorldTransform(run.frame());
         if (run.background && run.width > 0)
             p.fillRect(QRectF(run.left, run.baseline - run.ascent, run.width, run.ascent + run.descent),
-                       toQColor(*run.background));
+                toQColor(*run.background));
         p.setPen(toQColor(run.color));
         const QFont font = qtFont(*run.fontSpec);
         p.setFont(font);
@@ -66,12 +64,12 @@ protected:
             const QFontMetricsF fm(font);
             const double thickness = std::max(1.0, std::round(fm.lineWidth()));
             if (run.underline)
-                p.fillRect(QRectF(run.left, run.baseline + std::max(1.0, std::round(fm.underlinePos())), run.width,
-                                  thickness),
-                           toQColor(run.color));
+                p.fillRect(
+                    QRectF(run.left, run.baseline + std::max(1.0, std::round(fm.underlinePos())), run.width, thickness),
+                    toQColor(run.color));
             if (run.strikeOut)
                 p.fillRect(QRectF(run.left, run.baseline - std::round(fm.strikeOutPos()), run.width, thickness),
-                           toQColor(run.color));
+                    toQColor(run.color));
         }
         p.restore();
     }
@@ -102,7 +100,7 @@ Difference Compare(const QImage& a, const QImage& b)
         }
     }
     const double n = double(size.width()) * size.height();
-    return {sum / n, strong / n};
+    return { sum / n, strong / n };
 }
 
 // A view of exported output, as the exporters use.
@@ -118,7 +116,7 @@ QImage Rasterise(const QString& pdf, int dpi)
     QProcess proc;
     const QString prefix = pdf + "-page";
     proc.start(QStandardPaths::findExecutable("pdftoppm"),
-               {"-r", QString::number(dpi), "-gray", "-singlefile", pdf, prefix});
+        { "-r", QString::number(dpi), "-gray", "-singlefile", pdf, prefix });
     if (!proc.waitForFinished(60000) || proc.exitCode() != 0)
         return {};
     return QImage(prefix + ".pgm");
@@ -132,11 +130,11 @@ void ExpectNoMarksOrShadow(const QImage& page, int dpi, const CWorkForm& wf, con
     const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
     const Rect c = wf.GetContentRect();
     int dark = 0;
-    for (const int x : {c.left - 40, c.right + 40})
-        for (const int y : {c.top, c.bottom})
+    for (const int x : { c.left - 40, c.right + 40 })
+        for (const int y : { c.top, c.bottom })
             dark += qGray(gray.pixel(view.ToPixels(x), view.ToPixels(y))) < 250;
-    for (const int y : {c.top - 40, c.bottom + 40})
-        for (const int x : {c.left, c.right})
+    for (const int y : { c.top - 40, c.bottom + 40 })
+        for (const int x : { c.left, c.right })
             dark += qGray(gray.pixel(view.ToPixels(x), view.ToPixels(y))) < 250;
     EXPECT_EQ(dark, 0) << what << ": margin marks";
     int shadow = 0;
@@ -147,7 +145,7 @@ void ExpectNoMarksOrShadow(const QImage& page, int dpi, const CWorkForm& wf, con
     EXPECT_EQ(shadow, 0) << what << ": shadow";
 }
 
-}  // namespace
+} // namespace
 
 TEST(DrawingUnchanged, ImagesMatchCharacterByCharacterDrawing)
 {
@@ -155,11 +153,11 @@ TEST(DrawingUnchanged, ImagesMatchCharacterByCharacterDrawing)
     const auto doc = test::MakeVariedDocument();
     const CWorkForm& wf = *doc->GetWorkForm(0);
     wf.GetPage(0);
-    for (const int dpi : {96, 150}) {
+    for (const int dpi : { 96, 150 }) {
         const QImage drawn = RenderPageImage(wf, 0, dpi);
         ASSERT_FALSE(drawn.isNull());
-        EXPECT_EQ(drawn.size(), QSize(test::TestView(100, dpi).ToPixels(wf.pageWidth),
-                                      test::TestView(100, dpi).ToPixels(wf.pageHeight)));
+        EXPECT_EQ(drawn.size(),
+            QSize(test::TestView(100, dpi).ToPixels(wf.pageWidth), test::TestView(100, dpi).ToPixels(wf.pageHeight)));
         QImage reference(drawn.size(), QImage::Format_RGB32);
         reference.fill(Qt::white);
         {
@@ -197,7 +195,7 @@ TEST(DrawingUnchanged, PdfPagesMatchCharacterByCharacterDrawing)
         QPdfWriter writer(referencePdf);
         writer.setResolution(1200);
         writer.setPageSize(QPageSize(QSizeF(wf.pageWidth / 10.0, wf.pageHeight / 10.0), QPageSize::Millimeter,
-                                     QString(), QPageSize::ExactMatch));
+            QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         ExportedView view(100, 1200);
         PerCharacterSurface dc(writer, DeviceOptions::forPdfWriter(writer));
@@ -205,7 +203,7 @@ TEST(DrawingUnchanged, PdfPagesMatchCharacterByCharacterDrawing)
         DrawPageContent(*wf.GetPage(0), view, dc);
     }
 
-    for (const int dpi : {100, 150}) {
+    for (const int dpi : { 100, 150 }) {
         const QImage drawn = Rasterise(drawnPdf, dpi);
         const QImage reference = Rasterise(referencePdf, dpi);
         ASSERT_FALSE(drawn.isNull());

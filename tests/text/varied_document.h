@@ -145,4 +145,4 @@ inline std::unique_ptr<CMirelData> MakeVariedDocument()
     return doc;
 }
 
-}  // namespace mirel::test
+} // namespace mirel::test
