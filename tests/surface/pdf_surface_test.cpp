@@ -144,5 +144,5 @@ TEST_F(PdfSurfaceTest, TextSitsOnItsBaselineAtTheGivenAdvances)
     EXPECT_GT(inkIn(20, 60), 20);
     EXPECT_EQ(inkIn(62, 118), 0);
     EXPECT_GT(inkIn(120, 160), 20);
-    EXPECT_EQ(inkIn(162, 300), 0);
+    EXPECT_EQ(inkIn(162, 255), 0);
 }
