@@ -255,7 +255,7 @@ private:
         FontMetricsValues metrics;
         double scaleX = 1.0;
         int pixelSize = 1;
-        mutable GlyphFace* face = nullptr;   // found on first use
+        GlyphFace* face = nullptr;
     };
     const FontCache& fontCache() const;
     TextRun layoutText(QPoint p, QStringView text, std::span<const int> advances);
@@ -272,6 +272,7 @@ private:
     QPainterPath path_;  // device coordinates
     quint64 serial_ = 1;
     mutable FontCache fontCache_;
+    mutable std::vector<std::pair<FontSpec, FontCache>> recentFonts_;
     // Buffers of text output, kept to spare allocations.
     std::vector<char32_t> runChars_;
     std::vector<double> runOffsets_;

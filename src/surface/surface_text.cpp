@@ -62,13 +62,24 @@ const Surface::FontCache& Surface::fontCache() const
 {
     if (!fontCache_.valid) {
         const FontSpec& fontSpec = state_.font;
+        // Text that alternates fonts (Chinese and Latin runs) finds them
+        // among the recent ones, without asking the metrics again.
+        for (const auto& [spec, cached] : recentFonts_) {
+            if (spec == fontSpec) {
+                fontCache_ = cached;
+                return fontCache_;
+            }
+        }
         fontCache_.metrics = metrics_->metrics(fontSpec);
         fontCache_.scaleX = metrics_->horizontalScale(fontSpec);
         // Absurd sizes from damaged documents are held to what a glyph
         // cache can take.
         fontCache_.pixelSize = static_cast<int>(std::lround(std::clamp(metrics_->emSize(fontSpec), 1.0, 32767.0)));
-        fontCache_.face = nullptr;
+        fontCache_.face = nullptr;   // looked up when glyphs are first needed
         fontCache_.valid = true;
+        if (recentFonts_.size() >= 16)
+            recentFonts_.erase(recentFonts_.begin());
+        recentFonts_.emplace_back(fontSpec, fontCache_);
     }
     return fontCache_;
 }
@@ -76,9 +87,13 @@ const Surface::FontCache& Surface::fontCache() const
 GlyphFace& Surface::currentGlyphFace() const
 {
     const FontCache& font = fontCache();
-    if (!font.face)
-        font.face = &glyphFaceFor(state_.font);
-    return *font.face;
+    if (!font.face) {
+        fontCache_.face = &glyphFaceFor(state_.font);
+        for (auto& [spec, cached] : recentFonts_)
+            if (spec == state_.font)
+                cached.face = fontCache_.face;
+    }
+    return *fontCache_.face;
 }
 
 Surface::TextRun Surface::layoutText(QPoint p, QStringView text, std::span<const int> advances)
