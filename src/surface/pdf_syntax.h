@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -99,7 +100,10 @@ inline std::string deflate(const std::string& data, int level)
     const QByteArray z
         = qCompress(reinterpret_cast<const uchar*>(data.data()), static_cast<qsizetype>(data.size()), level);
     // qCompress puts the length in front of the zlib stream.
-    return z.size() > 4 ? std::string(z.constData() + 4, static_cast<std::size_t>(z.size() - 4)) : std::string();
+    if (z.size() <= 4)
+        return {};
+    const std::string_view stream(z.constData(), static_cast<std::size_t>(z.size()));
+    return std::string(stream.substr(4));
 }
 
 } // namespace pdf
