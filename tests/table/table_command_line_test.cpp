@@ -57,20 +57,16 @@ TEST(TableCommandLine, ListsDrawsAndPrintsTheExpenseForm)
         EXPECT_EQ(qGray(page.pixel(px(200) - 1, y)), 0) << y;
     EXPECT_EQ(qGray(page.pixel(px(200) + 3, px(820))), 255);   // inside the first cell
 
-    // Printed to PDF, the texts of the form read back, the note's corner
-    // and the screen's marks left out.
+    // Printed to PDF, the texts of the form read back.
     RunProgram(lanzhou, {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), file},
         &code);
     EXPECT_EQ(code, 0);
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    // Glyphs the fonts share with radicals and variants may read back as
-    // those: compatibility forms are folded, and the texts checked avoid
-    // the characters that still differ (角, 户).
-    const QString text = RunProgram(pdftotext, {QStringLiteral("-layout"), dir.filePath(QStringLiteral("报销单.pdf")), QStringLiteral("-")})
-                             .normalized(QString::NormalizationForm_KC);
-    for (const char* expected : {"费用报销单", "业务招待费", "1,106.00", "856.50", "3,598.30", "叁仟伍佰玖拾捌元叁", "出纳"})
+    const QString text =
+        RunProgram(pdftotext, {QStringLiteral("-layout"), dir.filePath(QStringLiteral("报销单.pdf")), QStringLiteral("-")});
+    for (const char* expected : {"费用报销单", "客户接待午餐", "1,106.00", "856.50", "￥3,598.30", "叁仟伍佰玖拾捌元叁角整", "出纳"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
