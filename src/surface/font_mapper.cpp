@@ -121,7 +121,11 @@ ResolvedFace FontMapper::resolveUncached(const QString& faceName, int charSet) c
 
 QStringList FontMapper::availableFaceNames() const
 {
-    QStringList out;
+    // The main Chinese names first (宋体, 黑体, 楷体, 仿宋, 隶书), then the
+    // other Chinese names the table serves, then the installed families as
+    // documents name them: fontconfig's foundry suffix ("Nimbus Sans
+    // [UKWN]") is no part of a face name.
+    QStringList out, aliases;
     for (const FaceRow& row : kTable) {
         if (!row.cjk)
             continue;
@@ -130,13 +134,22 @@ QStringList FontMapper::availableFaceNames() const
             any = any || (f && isInstalled(QString::fromUtf16(f)));
         if (!any)
             continue;
-        for (const char16_t* name : row.names)
-            if (name && QString::fromUtf16(name).front().unicode() >= 0x80)
-                out << QString::fromUtf16(name);
+        bool first = true;
+        for (const char16_t* name : row.names) {
+            if (!name || QString::fromUtf16(name).front().unicode() < 0x80)
+                continue;
+            (first ? out : aliases) << QString::fromUtf16(name);
+            first = false;
+        }
     }
-    for (const QString& f : QFontDatabase::families())
+    out << aliases;
+    for (QString f : QFontDatabase::families()) {
+        const qsizetype foundry = f.indexOf(QLatin1String(" ["));
+        if (foundry > 0 && f.endsWith(u']'))
+            f.truncate(foundry);
         if (!out.contains(f))
             out << f;
+    }
     return out;
 }
 
