@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QStandardPaths>
 
 namespace mirel {
 
@@ -25,7 +26,15 @@ bool ChooseIconTheme()
     if (!current.isEmpty() && current != QLatin1String("hicolor"))
         return true;
     const QString wanted = QString::fromUtf8(kIconTheme);
-    for (const QString& path : QIcon::themeSearchPaths()) {
+    // Without a desktop Qt may look only in its resources: the XDG data
+    // folders' icons are where themes are installed.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir))
+            paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    for (const QString& path : paths) {
         if (QDir(path + QLatin1Char('/') + wanted).exists(QStringLiteral("index.theme"))) {
             QIcon::setThemeName(wanted);
             return true;
