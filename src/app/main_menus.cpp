@@ -373,6 +373,7 @@ void MainWindow::GoToPage()
     if (ok)
         control_->GoToPage(page);
     FocusPage();
+    SyncFormat();
     UpdateStatusBar();
 }
 

@@ -56,7 +56,10 @@ constexpr char kOpenFilter[] = "Qoda办公组件文件(*.qwd)|*.qwd|Mirel文件(
 
 bool MirelControl::NewFile()
 {
-    return frame_->NewDocument();
+    if (!frame_->NewDocument())
+        return false;
+    GoToPage(1); // the caret waits at the start of the text
+    return true;
 }
 
 bool MirelControl::OpenFile(
@@ -117,8 +120,10 @@ bool MirelControl::OpenFile(
         doc->filePassword = filePassword;
         doc->SetModified(false);
     }
-    if (ok)
+    if (ok) {
+        GoToPage(1); // the caret starts at the first character of the text
         Raise(mirel::HostEvent::Of(mirel::HostEventId::FileOpened));
+    }
     return ok;
 }
 

@@ -136,6 +136,28 @@ protected:
         return {};
     }
 
+    // Gives a window the keyboard (no click).
+    void Focus(const QString& window)
+    {
+        Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+        Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    }
+
+    // Ctrl+S, the caption loses its "*", then Ctrl+Q ends the program.
+    void SaveAndQuit(const QString& window, QProcess& app)
+    {
+        Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+s") });
+        EXPECT_TRUE(WaitFor([&] {
+            return !Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*'));
+        }));
+        Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
+        EXPECT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(2000);
+        }
+    }
+
     int RunLanzhou(const QStringList& args, QString* output = nullptr)
     {
         QProcess p;
@@ -227,8 +249,7 @@ TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    Focus(window);
     QThread::msleep(500);
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("abc") });
     Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+shift+p") });
@@ -246,12 +267,7 @@ TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
     QThread::msleep(400);
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ghi") });
     EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*')); }));
-    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+s") });
-    EXPECT_TRUE(WaitFor([&] {
-        return !Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*'));
-    }));
-    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
-    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
+    SaveAndQuit(window, app);
 
     QString dump;
     ASSERT_EQ(RunLanzhou({ QStringLiteral("--dump"), file }, &dump), 0);
@@ -281,8 +297,7 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    Focus(window);
     QThread::msleep(500);
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("kept by autosave") });
     ASSERT_TRUE(WaitFor([&] { return !copies().isEmpty(); })) << "no recovery copy was written";
@@ -312,8 +327,7 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
                     .section(QLatin1Char('\n'), 0, 0);
         return !offer.isEmpty();
     })) << "no recovery offer";
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), offer });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), offer });
+    Focus(offer);
     QThread::msleep(300);
     Xdo({ QStringLiteral("key"), QStringLiteral("Return") });
     // The recovered work is the document of that file, not yet saved.
@@ -321,16 +335,8 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
         const QString name = Xdo({ QStringLiteral("getwindowname"), window2 });
         return name.startsWith(QLatin1Char('*')) && name.contains(file);
     })) << Xdo({ QStringLiteral("getwindowname"), window2 }).toStdString();
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window2 });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window2 });
-    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+s") });
-    EXPECT_TRUE(WaitFor([&] {
-        return !Xdo({ QStringLiteral("getwindowname"), window2 }).startsWith(QLatin1Char('*'));
-    }));
-    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
-    if (!second.waitForFinished(30000))
-        second.kill();
-    second.waitForFinished(2000);
+    Focus(window2);
+    SaveAndQuit(window2, second);
     EXPECT_TRUE(copies().isEmpty()) << "a clean close leaves no copy: " << copies().join(' ').toStdString();
 
     QString dump;
