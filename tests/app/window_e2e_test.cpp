@@ -83,6 +83,8 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("MIREL_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+        // Recovery copies stay in the test's folder too.
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
         // No desktop session here: a bus address that fails at once keeps
         // Qt (accessibility, portals) from starting or waiting for one.
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
@@ -184,7 +186,8 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    EXPECT_TRUE(Xdo({ QStringLiteral("getwindowname"), window }).contains(file));
+    // The window shows first, then opens the file.
+    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
 
     Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
     Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
@@ -249,6 +252,7 @@ TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    ASSERT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
     Focus(window);
     QThread::msleep(500);
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("abc") });
@@ -282,7 +286,6 @@ TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
 TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
 {
     const QString state = dir.filePath(QStringLiteral("state"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), state);
     env.insert(QStringLiteral("LANZHOU_AUTOSAVE_SECONDS"), QStringLiteral("1"));
     const QDir recovery(state + QStringLiteral("/lanzhou/recovery"));
     auto copies = [&] { return recovery.entryList({ QStringLiteral("session-*.qwd") }, QDir::Files); };
@@ -297,6 +300,7 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    ASSERT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
     Focus(window);
     QThread::msleep(500);
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("kept by autosave") });
