@@ -5,7 +5,6 @@
 #include "platform/settings.h"
 
 #include <QDateTime>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -48,8 +47,8 @@ AutoSave::AutoSave(fs::path folder)
     std::error_code ec;
     fs::create_directories(folder_, ec);
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, ec);
-    const std::string id = "session-" + std::to_string(::getpid()) + "-"
-        + std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string id
+        = "session-" + std::to_string(::getpid()) + "-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
     copy_ = folder_ / (id + ".qwd");
     note_ = folder_ / (id + ".ini");
     lock_ = std::make_unique<QLockFile>(QString::fromStdString(LockPathOf(copy_).string()));

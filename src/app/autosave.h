@@ -10,7 +10,6 @@
 // all three. A session whose lock is free (its program is gone) and whose
 // copy is still there ended without closing: the next start offers it.
 #include <QLockFile>
-
 #include <filesystem>
 #include <memory>
 #include <string>

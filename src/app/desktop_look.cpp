@@ -29,8 +29,8 @@ bool ChooseIconTheme()
     // Without a desktop Qt may look only in its resources: the XDG data
     // folders' icons are where themes are installed.
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& dir :
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+    for (const QString& dir : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
         if (!paths.contains(dir))
             paths << dir;
     QIcon::setThemeSearchPaths(paths);

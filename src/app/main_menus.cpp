@@ -32,6 +32,15 @@ void Warn(const char* text)
     CurrentPrompt().MessageBox(kWarningTitle, text, PromptIcon::Warning, PromptButtons::Ok);
 }
 
+// Opens a folder or an address with the desktop's program; a failure is
+// said, never silent.
+void OpenWithDesktop(const QUrl& url)
+{
+    if (!QDesktopServices::openUrl(url))
+        CurrentPrompt().MessageBox(
+            "提示！", "无法打开：" + url.toDisplayString().toStdString(), PromptIcon::Warning, PromptButtons::Ok);
+}
+
 } // namespace
 
 QString PlainMenuText(QString text)
@@ -97,8 +106,7 @@ void MainWindow::BuildMenus()
     AddAction(file, QStringLiteral("打开(&O)..."), [this] { Open(); })->setShortcut(QKeySequence::Open);
     AddAction(file, QStringLiteral("打开(URL)..."), [this] { OpenUrl(); });
     AddAction(file, QStringLiteral("打开模板"), [] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/模板")));
+        OpenWithDesktop(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/模板")));
     });
     recentMenu_ = file->addMenu(QStringLiteral("最近的文件(&J)"));
     file->addSeparator();
@@ -134,7 +142,7 @@ void MainWindow::BuildMenus()
     waits(file, QStringLiteral("设置打印机(&R)..."));
     file->addSeparator();
     AddAction(file, QStringLiteral("发送邮件(&I)..."),
-        [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProductPage))); });
+        [] { OpenWithDesktop(QUrl(QString::fromUtf8(kProductPage))); });
     waits(file, QStringLiteral("文件信息(&I)..."));
     file->addSeparator();
     AddAction(file, QStringLiteral("退出(&X)"), [this] { close(); })->setShortcut(QKeySequence::Quit);
@@ -341,7 +349,7 @@ void MainWindow::BuildMenus()
     // --- 帮助 ---
     QMenu* help = menuBar()->addMenu(QStringLiteral(" 帮助(&H) "));
     AddAction(
-        help, QStringLiteral("常见问题(&H)"), [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kHelpPage))); });
+        help, QStringLiteral("常见问题(&H)"), [] { OpenWithDesktop(QUrl(QString::fromUtf8(kHelpPage))); });
     AddAction(help, QStringLiteral("自述文本"), [this] { ShowReadMe(); });
     AddAction(help, QStringLiteral("关于(&A)"), [this] { ShowAbout(); });
 

@@ -50,8 +50,8 @@ bool MainWindow::OfferRecovery()
     if (copies.empty())
         return false;
     const RecoveryCopy& newest = copies.front();
-    const QString name = newest.originalPath.empty() ? QStringLiteral("未保存的新文档")
-                                                     : QString::fromStdString(newest.originalPath);
+    const QString name
+        = newest.originalPath.empty() ? QStringLiteral("未保存的新文档") : QString::fromStdString(newest.originalPath);
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(kRecoveryTitle),
         QStringLiteral("岚舟文字上次没有正常关闭。\n找到 %1 自动保存的文档：\n%2\n\n要恢复它吗？")
             .arg(QString::fromStdString(newest.savedAt), name),
