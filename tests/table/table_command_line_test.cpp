@@ -4,6 +4,7 @@
 #include "persist/native_file.h"
 #include "surface/gui_app.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -56,6 +57,18 @@ TEST(TableCommandLine, ListsDrawsAndPrintsTheExpenseForm)
     for (const int y : {px(360), px(800), px(1240)})
         EXPECT_EQ(qGray(page.pixel(px(200) - 1, y)), 0) << y;
     EXPECT_EQ(qGray(page.pixel(px(200) + 3, px(820))), 255);   // inside the first cell
+
+    // As text: each row of the table a line, its cells' shown texts
+    // separated by tabs.
+    RunProgram(lanzhou, {QStringLiteral("--convert-to"), QStringLiteral("txt"), QStringLiteral("--outdir"), dir.path(), file},
+               &code);
+    EXPECT_EQ(code, 0);
+    QFile txt(dir.filePath(QStringLiteral("报销单.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(txt.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("\n序号\t费用项目\t摘要\t金额（元）\t备注\n"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\n3\t业务招待费\t客户接待午餐\t856.50\t见发票\n")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\n合计（大写）\t\t叁仟伍佰玖拾捌元叁角整\t\t\n")));
 
     // Printed to PDF, the texts of the form read back.
     RunProgram(lanzhou, {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), file},
