@@ -11,16 +11,16 @@
 // median and 8 ms at the 99th percentile; Enter in the middle of page 1
 // under 16 ms.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_obj.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/text_tool.h"
+#include "view/page/work_form_view.h"
+#include "text/text_flow.h"
+#include "view/text/text_tool.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 #include "app/qt_texts.h"
 #include "persist/file_dialogs.h"
 #include "platform/prompt.h"
-#include "view/qt_file_dialogs.h"
-#include "view/qt_prompt.h"
+#include "view/dialogs/qt_file_dialogs.h"
+#include "view/dialogs/qt_prompt.h"
 
 #include <QApplication>
 #include <QGuiApplication>

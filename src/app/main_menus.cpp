@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
 
 #include <QAction>
 #include <QCoreApplication>

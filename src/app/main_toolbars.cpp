@@ -1,7 +1,7 @@
 // MainWindow: the four toolbars, the zoom, font-name and font-size boxes and
 // keeping their states in step with the component.
 #include "app/main_window.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
 
 #include <QAction>
 #include <QComboBox>

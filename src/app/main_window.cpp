@@ -2,10 +2,10 @@
 // the drop target.
 #include "app/main_window.h"
 
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // MirelControl: the document's files, pages, zoom, password and revision
 // switch.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "host/mirel_control.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
@@ -12,11 +12,11 @@
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
-#include "view/command_ids.h"
-#include "view/o_frame.h"
-#include "view/page_export.h"
-#include "view/table_view.h"
-#include "view/view_hooks.h"
+#include "view/page/command_ids.h"
+#include "view/frame/o_frame.h"
+#include "render/page_export.h"
+#include "view/page/work_form_view.h"
+#include "view/page/view_hooks.h"
 
 #include <QImage>
 #include <algorithm>

@@ -6,10 +6,10 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "text/attributes.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
-#include "view/view_hooks.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
+#include "view/page/view_hooks.h"
 
 #include <QFontDatabase>
 

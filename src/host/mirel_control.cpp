@@ -2,12 +2,12 @@
 #include "host/mirel_control.h"
 
 #include "model/basic_obj.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
-#include "view/view_hooks.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
+#include "view/page/view_hooks.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "model/basic_obj.h"
 
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/messages.h"
 #include "surface/surface.h"
 #include "text/attributes.h"

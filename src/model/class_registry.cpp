@@ -8,7 +8,7 @@
 #include "model/basic_obj.h"
 #include "model/doc_info.h"
 #include "model/filled_obj.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "table/cell_attributes.h"
 #include "table/expression.h"

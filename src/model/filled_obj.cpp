@@ -2,7 +2,7 @@
 
 #include "graphics/image.h"
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "surface/surface.h"
 
 MIREL_IMPLEMENT_CLASS(CFilledObj, &CBasicObj::kClass, 2000)

@@ -1,6 +1,6 @@
 #include "text/text_layout.h"
 
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/cells.h"

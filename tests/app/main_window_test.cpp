@@ -9,10 +9,10 @@
 #include "platform/ini_file.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/text_tool.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "text/text_flow.h"
+#include "view/text/text_tool.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,14 +3,14 @@
 #include "host/mirel_control.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/prompt.h"
-#include "view/command_table.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
+#include "view/page/command_table.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The document, its work forms and pages: naming, columns, page numbers,
 // object names and drawing the paper.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "support/test_view.h"
 #include "surface/draw_surface.h"

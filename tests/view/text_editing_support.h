@@ -11,11 +11,11 @@
 #include "text/sentence.h"
 #include "text/text_measure.h"
 #include "text/text_row.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/text_geometry.h"
-#include "view/text_tool.h"
-#include "view/undo_manager.h"
+#include "view/page/work_form_view.h"
+#include "text/text_flow.h"
+#include "view/text/text_geometry.h"
+#include "view/text/text_tool.h"
+#include "view/undo/undo_manager.h"
 #include "view_support.h"
 
 #include <QInputMethodEvent>
