@@ -7,7 +7,7 @@
 #include "model/archive.h"
 #include "platform/messages.h"
 #include "surface/surface.h"
-#include "text/attributes.h"
+#include "model/font_size.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
 #include "model/filled_obj.h"
 
-#include "graphics/image.h"
+#include "model/picture.h"
 #include "model/view_context.h"
 #include "model/archive.h"
 #include "surface/surface.h"

@@ -1,11 +1,9 @@
 #include "model/page.h"
 
-#include "graphics/image.h"
-#include "graphics/watermark.h"
+#include "model/picture.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "model/archive.h"
-#include "surface/surface.h"
 #include "text/text_frame.h"
 #include "text/text_obj.h"
 
@@ -138,76 +136,6 @@ void CTablePage::PrefixObjectNames(int pageNumber)
         }
         obj->SetName("Page" + std::to_string(pageNumber) + name);
     }
-}
-
-// ---------------------------------------------------------------- paper
-
-namespace {
-void FrameBox(mirel::Surface& dc, const mirel::Box& box, int width, uint32_t color)
-{
-    const mirel::Pen pen = dc.setPen(mirel::Pen{mirel::LineStyle::InsideFrame, width, color});
-    const mirel::Brush brush = dc.setBrush(mirel::Brush::hollow());
-    dc.rectangle(box);
-    dc.setBrush(brush);
-    dc.setPen(pen);
-}
-}  // namespace
-
-void CTablePage::DrawPaper(ViewContext& view, Surface& dc) const
-{
-    if (dc.isPrinting() || !workForm_)
-        return;
-    const CWorkForm& wf = *workForm_;
-    const Point origin = view.PageOrigin(this);
-    const QPoint savedOrigin = dc.offsetViewportOrigin(origin.x, origin.y);
-
-    const mirel::Box paper{0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight)};
-    const CImage* picture = wf.GetBackgroundPicture();
-    const bool pictureCovers = picture && picture->CoversPage();
-    const bool current = view.CurrentPage() == this;
-
-    if (view.IsPreviewing()) {
-        const bool useBackground = view.PrintsBackground() && !pictureCovers;
-        dc.fillRect(paper, mirel::Brush::solid(useBackground ? wf.backgroundColor : 0xFFFFFF));
-        if (current)
-            FrameBox(dc, paper, 2, 0xA00000);
-        else
-            FrameBox(dc, paper, 1, 0x000000);
-        if (picture && view.PrintsBackground())
-            picture->Draw(view, dc);
-    } else {
-        if (!pictureCovers)
-            dc.fillRect(paper, mirel::Brush::solid(wf.backgroundColor));
-        if (picture)
-            picture->Draw(view, dc);
-    }
-
-    DrawWatermark(wf, view, dc);
-
-    // A one-pixel shadow along the right and bottom edges: the page
-    // rectangle moved by one pixel, less the page rectangle.
-    const mirel::Brush shadow = mirel::Brush::solid((current && view.IsPreviewing()) ? 0xA00000 : 0x000000);
-    dc.fillRect({paper.right, paper.top + 1, paper.right + 1, paper.bottom + 1}, shadow);
-    dc.fillRect({paper.left + 1, paper.bottom, paper.right + 1, paper.bottom + 1}, shadow);
-
-    if (wf.showMarginMarks && (wf.marginLeft || wf.marginTop || wf.marginRight || wf.marginBottom)) {
-        const Rect c = wf.GetContentRect();
-        const int m = 60;
-        const mirel::Pen pen = dc.setPen(mirel::Pen{mirel::LineStyle::Solid, 1, 0xC0C0C0});
-        auto line = [&](int x1, int y1, int x2, int y2) {
-            dc.moveTo({view.ToPixels(x1), view.ToPixels(y1)});
-            dc.lineTo({view.ToPixels(x2), view.ToPixels(y2)});
-        };
-        for (const int x : {c.left, c.right}) {
-            const int out = x == c.left ? -m : m;
-            for (const int y : {c.top, c.bottom}) {
-                line(x, y, x + out, y);
-                line(x, y, x, y + (y == c.top ? -m : m));
-            }
-        }
-        dc.setPen(pen);
-    }
-    dc.setViewportOrigin(savedOrigin);
 }
 
 // ---------------------------------------------------------------- the record

@@ -35,8 +35,6 @@ public:
     // Sizes the text columns from the work form's page setup, creating the
     // missing ones.
     void LayoutColumns(ViewContext* view);
-    // Draws the paper: background, watermark, shadow and margin marks.
-    void DrawPaper(ViewContext& view, Surface& dc) const;
     // Gives every unnamed object "Obj%d" with the running counter.
     void NameObjects(int32_t& counter);
     // Strips "Page%d" prefixes (1000 down to 0) and prefixes the page number.

@@ -1,6 +1,6 @@
 #include "model/work_form.h"
 
-#include "graphics/image.h"
+#include "model/picture.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/archive.h"

@@ -1,3 +1,4 @@
+#include "render/page_paper.h"
 #include "render/page_renderer.h"
 
 #include "model/doc_info.h"
@@ -87,7 +88,7 @@ void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
 
 void DrawPageContent(const CTablePage& page, ViewContext& view, Surface& dc)
 {
-    page.DrawPaper(view, dc);
+    DrawPaper(page, view, dc);
     DrawPageObjects(page, view, dc);
 }
 

@@ -4,6 +4,7 @@
 #include "model/work_form.h"
 #include "surface/draw_surface.h"
 #include "surface/system_colors.h"
+#include "render/page_paper.h"
 #include "render/page_renderer.h"
 #include "view/page/work_form_view.h"
 
@@ -70,7 +71,7 @@ void CTableView::PaintContent(mirel::Surface& dc, const Rect& clip)
 
     // 2. The paper of every page that meets the clip.
     for (const auto& [page, r] : pages)
-        page->DrawPaper(*this, dc);
+        mirel::DrawPaper(*page, *this, dc);
 
     // 3. Each page's content, with the page current while it draws.
     CTablePage* const saved = currentPage_;
