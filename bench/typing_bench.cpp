@@ -93,7 +93,7 @@ struct Fixture {
     // An offset in the middle of page 1.
     int MiddleOfPageOne()
     {
-        const BodyFlow flow(*doc->GetWorkForm(0));
+        const TextFlow flow(*doc->GetWorkForm(0));
         return flow.ObjectStart(1) / 2 / 2 * 2;
     }
 };
@@ -158,7 +158,7 @@ BENCHMARK(BM_KeystrokesOnPageOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_KeystrokesOnTheLastPage(benchmark::State& state)
 {
     Fixture& f = Shared();
-    const BodyFlow flow(*f.doc->GetWorkForm(0));
+    const TextFlow flow(*f.doc->GetWorkForm(0));
     TypeAThousandKeys(state, f, flow.Length() / 2 * 2);
 }
 BENCHMARK(BM_KeystrokesOnTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(1);

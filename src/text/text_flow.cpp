@@ -1,9 +1,11 @@
 #include "text/text_flow.h"
 
 #include "model/basic_obj.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
+#include "text/text_frame.h"
 #include "text/text_layout.h"
 #include "text/text_row.h"
 
@@ -11,18 +13,31 @@
 
 namespace mirel {
 
-BodyFlow::BodyFlow(CWorkForm& wf)
-    : wf_(&wf)
+TextFlow::TextFlow(CWorkForm& wf)
+    : body_(&wf)
     , objects_(FlowChain(wf))
 {
 }
 
-void BodyFlow::Refresh() const
+TextFlow::TextFlow(CTextObj& obj)
+    : body_(BodyWorkForm(obj))
+    , objects_(FlowChain(obj))
+{
+}
+
+TextTarget TextFlow::Target() const
+{
+    if (body_ || objects_.empty())
+        return {};
+    return { objects_.front() };
+}
+
+void TextFlow::Refresh() const
 {
     starts_.clear();
 }
 
-int BodyFlow::ObjectStart(int index) const
+int TextFlow::ObjectStart(int index) const
 {
     index = std::clamp(index, 0, static_cast<int>(objects_.size()));
     if (starts_.empty())
@@ -34,12 +49,12 @@ int BodyFlow::ObjectStart(int index) const
     return starts_[index];
 }
 
-int BodyFlow::Length() const
+int TextFlow::Length() const
 {
     return ObjectStart(static_cast<int>(objects_.size()));
 }
 
-int BodyFlow::Clamp(int offset, int low) const
+int TextFlow::Clamp(int offset, int low) const
 {
     if (offset <= low)
         return low;
@@ -50,7 +65,7 @@ int BodyFlow::Clamp(int offset, int low) const
     return std::max(low, ObjectStart(n));
 }
 
-FlowPlace BodyFlow::Place(int offset) const
+FlowPlace TextFlow::Place(int offset) const
 {
     FlowPlace place;
     if (objects_.empty())
@@ -70,24 +85,49 @@ FlowPlace BodyFlow::Place(int offset) const
     return place;
 }
 
-int BodyFlow::Offset(int index, TextPosition pos) const
+int TextFlow::Offset(int index, TextPosition pos) const
 {
     if (index < 0 || index >= static_cast<int>(objects_.size()))
         return 0;
     return ObjectStart(index) + objects_[index]->PositionToOffset(pos);
 }
 
-int BodyFlow::IndexOf(const CTextObj* obj) const
+int TextFlow::IndexOf(const CTextObj* obj) const
 {
+    // Body columns are numbered in flow order: try the number first.
+    if (obj && body_) {
+        const int i = obj->GetFlowIndex();
+        if (i >= 0 && i < static_cast<int>(objects_.size()) && objects_[i] == obj)
+            return i;
+    }
     const auto it = std::find(objects_.begin(), objects_.end(), obj);
     return it == objects_.end() ? -1 : static_cast<int>(it - objects_.begin());
+}
+
+std::vector<int> TextFlow::IndicesOnPage(const CTablePage* page) const
+{
+    std::vector<int> out;
+    if (!page)
+        return out;
+    if (body_) {
+        for (const auto& col : page->TextColumns())
+            if (const int i = IndexOf(col.get()); i >= 0)
+                out.push_back(i);
+        return out;
+    }
+    for (int i = 0; i < static_cast<int>(objects_.size()); ++i) {
+        const CTablePage* on = objects_[i]->GetTopPage();
+        if (!on || on == page)
+            out.push_back(i);
+    }
+    return out;
 }
 
 namespace {
 
 // Calls fn(sentence, row, sentenceStart) for every sentence that meets
 // [from, to) (offsets over the flow), in order.
-template <class Fn> void ForEachSentence(const BodyFlow& flow, int from, int to, Fn&& fn)
+template <class Fn> void ForEachSentence(const TextFlow& flow, int from, int to, Fn&& fn)
 {
     const auto& objects = flow.Objects();
     for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
@@ -112,7 +152,7 @@ template <class Fn> void ForEachSentence(const BodyFlow& flow, int from, int to,
 
 } // namespace
 
-std::string BodyFlow::Cells(int from, int to) const
+std::string TextFlow::Cells(int from, int to) const
 {
     std::string out;
     if (from >= to)
@@ -125,7 +165,7 @@ std::string BodyFlow::Cells(int from, int to) const
     return out;
 }
 
-std::vector<FlowRun> BodyFlow::Runs(int from, int to) const
+std::vector<FlowRun> TextFlow::Runs(int from, int to) const
 {
     std::vector<FlowRun> runs;
     if (from >= to)
@@ -149,7 +189,7 @@ std::vector<FlowRun> BodyFlow::Runs(int from, int to) const
     return runs;
 }
 
-int BodyFlow::Delete(int from, int to)
+int TextFlow::Delete(int from, int to)
 {
     if (from > to)
         std::swap(from, to);
@@ -171,7 +211,7 @@ int BodyFlow::Delete(int from, int to)
     return from;
 }
 
-int BodyFlow::Insert(int at, std::string_view cells, const SentenceAttributes& attrs)
+int TextFlow::Insert(int at, std::string_view cells, const SentenceAttributes& attrs)
 {
     if (objects_.empty() || cells.empty())
         return at;
@@ -183,7 +223,7 @@ int BodyFlow::Insert(int at, std::string_view cells, const SentenceAttributes& a
     return at + added;
 }
 
-int BodyFlow::InsertRuns(int at, const std::vector<FlowRun>& runs)
+int TextFlow::InsertRuns(int at, const std::vector<FlowRun>& runs)
 {
     struct Mark {
         int offset;
@@ -208,23 +248,32 @@ int BodyFlow::InsertRuns(int at, const std::vector<FlowRun>& runs)
         at = Insert(at, run.cells, run.attrs);
     }
     // Each restored paragraph gets back its own attributes.
-    for (const Mark& m : marks) {
-        const FlowPlace place = Place(m.offset);
-        if (!place.obj)
-            continue;
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrLineSpace, m.para.lineSpace);
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrAlignment, m.para.alignment);
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrVerAlignment, m.para.verAlignment);
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrFirstLineIndent, m.para.firstLineIndent);
-    }
+    for (const Mark& m : marks)
+        SetParagraph(m.offset, m.para);
     return at;
 }
 
-void BodyFlow::Relayout(ViewContext* view)
+void TextFlow::SetParagraph(int at, const ParagraphAttributes& para)
 {
-    if (!objects_.empty())
-        LayoutBodyText(*wf_, view);
-    objects_ = FlowChain(*wf_);
+    const FlowPlace place = Place(at);
+    if (!place.obj)
+        return;
+    SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrLineSpace, para.lineSpace);
+    SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrAlignment, para.alignment);
+    SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrVerAlignment, para.verAlignment);
+    SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrFirstLineIndent, para.firstLineIndent);
+}
+
+void TextFlow::Relayout(ViewContext* view)
+{
+    if (objects_.empty())
+        return;
+    if (body_) {
+        LayoutBodyText(*body_, view);
+        objects_ = FlowChain(*body_);
+    } else {
+        LayoutText(*objects_.front(), view);
+    }
     Refresh();
 }
 
@@ -234,6 +283,50 @@ std::string CellsOf(const std::vector<FlowRun>& runs)
     for (const FlowRun& r : runs)
         out += r.cells;
     return out;
+}
+
+namespace {
+
+bool Holds(const CBasicObj& container, const CBasicObj* obj)
+{
+    if (&container == obj || container.ContainsChild(obj))
+        return true;
+    for (int i = 0; i < container.ChildCount(); ++i)
+        if (Holds(*container.GetChild(i), obj))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool HoldsTextObject(const CWorkForm& wf, const CTextObj* obj)
+{
+    if (!obj)
+        return false;
+    for (const CBasicObj* frame : { static_cast<const CBasicObj*>(wf.GetHeader()), static_cast<const CBasicObj*>(wf.GetFooter()) })
+        if (frame && Holds(*frame, obj))
+            return true;
+    for (int p = 0; p < wf.PageCount(); ++p) {
+        const CTablePage& page = *wf.GetPage(p);
+        for (const auto& col : page.TextColumns())
+            if (col.get() == obj)
+                return true;
+        if (page.NumberFrame() && Holds(*page.NumberFrame(), obj))
+            return true;
+        for (const auto& o : page.Objects())
+            if (Holds(*o, obj))
+                return true;
+    }
+    return false;
+}
+
+std::optional<TextFlow> FlowOf(CWorkForm& wf, const TextTarget& target)
+{
+    if (target.IsBody())
+        return TextFlow(wf);
+    if (!HoldsTextObject(wf, target.object))
+        return std::nullopt;
+    return TextFlow(*target.object);
 }
 
 } // namespace mirel

@@ -1087,6 +1087,8 @@ bool FindDirty(const std::vector<CTextObj*>& chain, int& col, int& row)
     return false;
 }
 
+}  // namespace
+
 CWorkForm* BodyWorkForm(const CTextObj& obj)
 {
     if (obj.GetFlowIndex() < 0 || obj.GetParent())
@@ -1100,6 +1102,8 @@ CWorkForm* BodyWorkForm(const CTextObj& obj)
             return wf;
     return nullptr;
 }
+
+namespace {
 
 LayoutStats LayoutChain(std::vector<CTextObj*> chain, bool flow, CWorkForm* wf, ViewContext* view, bool everything)
 {

@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, FormatBoxesAndButtonsFormatTheTextAndFollowTheCaret)
     emit w.SizeBox()->activated(size);
     centre->trigger();
     bold->trigger();
-    const mirel::BodyFlow flow(*view->GetWorkForm());
+    const mirel::TextFlow flow(*view->GetWorkForm());
     const std::vector<mirel::FlowRun> runs = flow.Runs(0, flow.Length());
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.front().attrs.sizeCode, 22);

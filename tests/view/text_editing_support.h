@@ -72,18 +72,18 @@ protected:
         doc.reset();
     }
 
-    BodyFlow Flow() const { return BodyFlow(*wf); }
+    TextFlow Flow() const { return TextFlow(*wf); }
     // The body text as UTF-8, "¶" for paragraph marks.
     std::string FlowText() const
     {
-        const BodyFlow f = Flow();
+        const TextFlow f = Flow();
         return Text(f.Cells(0, f.Length()));
     }
     // Every run of the body text with the attributes that matter here,
     // neighbours of one format merged: "text[w700,i1,u1]|…", paragraphs as "¶<align>".
     std::string Runs() const
     {
-        const BodyFlow f = Flow();
+        const TextFlow f = Flow();
         std::string out;
         for (const FlowRun& r : f.Runs(0, f.Length())) {
             out += Text(r.cells) + "[w" + std::to_string(r.attrs.weight) + ",i" + std::to_string(r.attrs.italic) + ",u"

@@ -4,6 +4,8 @@
 // frame (ruler updates, host events, command-state refreshes).
 #include "model/geometry.h"
 
+#include <QRect>
+#include <QString>
 #include <string>
 
 namespace mirel {
@@ -20,18 +22,43 @@ inline constexpr unsigned Shift = 0x4;
 inline constexpr unsigned Control = 0x8;
 } // namespace MouseFlags
 
-// A tool that receives the input of the current page: the selection and
-// drawing tools, and each view's text tool. Points are grid pixels.
+// A tool that receives the input of the current page: the mouse tools
+// (select, rectangle, locate, polyline, table lines) and each view's text
+// tool. The view knows tools only through this interface: it hands them
+// mouse input, keys, typed text and the input method's composition, asks
+// them for the caret and their feedback, and lets a tool that wants a click
+// start on it. Points are grid pixels. A new tool derives from ViewTool,
+// overrides what it takes and is made current with SetCurrentTool (see
+// docs/editing.md).
 class ViewTool {
 public:
     virtual ~ViewTool() = default;
+
+    // --- the mouse ---
     virtual void OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint) { }
     virtual void OnMouseMove(CTableView& view, unsigned flags, Point gridPoint) { }
     virtual void OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint) { }
     virtual void OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint) { }
+    // With no tool current, does a press at the point start this tool (the
+    // text tool: a press into text it edits)?
+    virtual bool WantsClick(const CTableView& view, Point gridPoint) const { return false; }
+
+    // --- keys and text ---
     // A key (Windows virtual-key code) for the tool; true when it used it.
     virtual bool OnKeyDown(CTableView& view, int key, unsigned flags) { return false; }
-    // Leaves the operation in progress (Esc).
+    // Whether the tool takes typed text and the input method (the view
+    // enables the input method and starts the tool on typing).
+    virtual bool TakesText() const { return false; }
+    // Text typed or committed by the input method, taken whole.
+    virtual void TypeText(CTableView& view, const QString& text) { }
+    // The input method's composition, shown at the caret until committed
+    // (empty: none).
+    virtual void SetPreedit(CTableView& view, const QString& text) { }
+    // The caret in client pixels, where the input method places its window;
+    // empty when the tool has none.
+    virtual QRect CaretClientRect(const CTableView& view) const { return {}; }
+
+    // Leaves the operation in progress (Esc, or the view's document goes).
     virtual void Cancel(CTableView& view) { }
     // Rubber bands, drag outlines, the caret and text highlight, painted on
     // top of the pages on screen (grid pixels).

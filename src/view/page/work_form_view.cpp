@@ -7,7 +7,7 @@
 #include "platform/muldiv.h"
 #include "view/page/command_ids.h"
 #include "view/page/page_tip.h"
-#include "view/text/text_tool.h"
+#include "view/page/view_features.h"
 
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -34,9 +34,9 @@ CTableView::CTableView(QWidget* parent)
     if (flash > 0)
         QObject::connect(&caretBlink_, &QTimer::timeout, this, [this] { SetCaretOn(!caretOn_); });
     RegisterCommands();
-    // Text editing: the text tool, the undo manager and their commands.
+    // Text editing, undo and the other features built around the view.
     setAttribute(Qt::WA_InputMethodEnabled);
-    mirel::InstallTextEditing(*this);
+    mirel::InstallViewFeatures(*this);
 }
 
 CTableView::~CTableView()
@@ -50,6 +50,11 @@ CTableView::~CTableView()
 
 void CTableView::AttachDocument(CMirelData* doc, CWorkForm* workForm)
 {
+    // The tools let go of what they worked on in the old work form.
+    if (currentTool_ && currentTool_ != textTool_.get())
+        currentTool_->Cancel(*this);
+    if (textTool_)
+        textTool_->Cancel(*this);
     if (workForm_ && workForm_->view == this)
         workForm_->view = nullptr;
     document_ = doc;

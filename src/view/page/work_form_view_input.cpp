@@ -11,7 +11,6 @@
 #include "view/page/command_ids.h"
 #include "view/page/key_codes.h"
 #include "view/page/work_form_view.h"
-#include "view/text/text_tool.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -67,10 +66,9 @@ void CTableView::mousePressEvent(QMouseEvent* event)
     if (host_)
         host_->UpdateRulers();
     const unsigned flags = MouseFlagsOf(event->modifiers()) | mirel::MouseFlags::LeftButton;
-    // With no tool chosen, a click into body text starts the text tool.
-    if (!currentTool_)
-        if (CTextTool* text = mirel::TextToolOf(*this); text && text->WantsClick(*this, p))
-            currentTool_ = text;
+    // With no tool chosen, a click into text starts the text tool.
+    if (!currentTool_ && textTool_ && textTool_->WantsClick(*this, p))
+        currentTool_ = textTool_.get();
     if (currentTool_)
         currentTool_->OnLButtonDown(*this, flags, p);
     autoScroll_.start();
@@ -246,8 +244,8 @@ void CTableView::TypeCharacters(QKeyEvent* event)
     const QString text = event->text();
     if (text.isEmpty() || text.front().unicode() < 0x20 || text.front().unicode() == 0x7F)
         return;
-    CTextTool* tool = mirel::TextToolOf(*this);
-    if (!tool || KeyBlockedByProtection(0))
+    mirel::ViewTool* tool = textTool_.get();
+    if (!tool || !tool->TakesText() || KeyBlockedByProtection(0))
         return;
     if (!TextToolActive()) {
         if (!selection_.empty())
@@ -262,8 +260,8 @@ void CTableView::TypeCharacters(QKeyEvent* event)
 void CTableView::inputMethodEvent(QInputMethodEvent* event)
 {
     RestartCaretBlink();
-    CTextTool* tool = mirel::TextToolOf(*this);
-    if (!tool || KeyBlockedByProtection(0)) {
+    mirel::ViewTool* tool = textTool_.get();
+    if (!tool || !tool->TakesText() || KeyBlockedByProtection(0)) {
         event->ignore();
         return;
     }
@@ -285,13 +283,13 @@ void CTableView::inputMethodEvent(QInputMethodEvent* event)
 
 QVariant CTableView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    CTextTool* tool = mirel::TextToolOf(*this);
+    const mirel::ViewTool* tool = textTool_.get();
     switch (query) {
     case Qt::ImEnabled:
-        return tool != nullptr && workForm_ != nullptr;
+        return tool != nullptr && tool->TakesText() && workForm_ != nullptr;
     case Qt::ImCursorRectangle:
         if (tool)
-            return QRectF(tool->CaretClientRect(const_cast<CTableView&>(*this)));
+            return QRectF(tool->CaretClientRect(*this));
         return QRectF();
     default:
         return QWidget::inputMethodQuery(query);

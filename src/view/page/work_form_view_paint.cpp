@@ -20,17 +20,6 @@ mirel::Box ToBox(const Rect& r)
     return { r.left, r.top, r.right, r.bottom };
 }
 
-// The page an object stands on, through its containers.
-const CTablePage* PageOfObject(const CBasicObj* obj)
-{
-    const CBasicObj* top = obj;
-    while (top->GetParent())
-        top = top->GetParent();
-    if (const CTablePage* page = mirel::DynamicCast<CTablePage>(top))
-        return page;
-    return top->GetPage();
-}
-
 } // namespace
 
 void CTableView::paintEvent(QPaintEvent* event)
@@ -92,7 +81,7 @@ void CTableView::PaintOverlays(mirel::Surface& dc, const Rect& clip)
 {
     // Selection handles, above every page's content.
     for (const CBasicObj* obj : selection_) {
-        const CTablePage* page = PageOfObject(obj);
+        const CTablePage* page = obj->GetTopPage();
         const int index = page && workForm_ ? workForm_->IndexOfPage(page) : -1;
         if (index >= 0 && grid_.IsVisible(index))
             obj->DrawTracker(*this, dc, 0);

@@ -5,8 +5,8 @@
 #include "platform/messages.h"
 #include "platform/prompt.h"
 #include "text/sentence.h"
-#include "view/page/work_form_view.h"
 #include "text/text_flow.h"
+#include "view/page/work_form_view.h"
 #include "view/text/text_geometry.h"
 #include "view/text/text_tool.h"
 
@@ -34,11 +34,11 @@ bool SameText(std::string_view a, std::string_view b, bool matchCase)
 
 bool FindNext(CTableView& view, CTextTool& tool, std::string_view patternGbk, const FindOptions& options)
 {
-    CWorkForm* wf = view.GetWorkForm();
+    const std::optional<TextFlow> found = tool.Flow(view);
     const std::string pattern = ToCells(patternGbk, false);
-    if (!wf || pattern.empty())
+    if (!found || pattern.empty())
         return false;
-    const BodyFlow flow(*wf);
+    const TextFlow& flow = *found;
     const std::string text = flow.Cells(0, flow.Length());
     const size_t from = static_cast<size_t>(tool.SelectionEnd());
     size_t at = FindCells(text, pattern, from, options.matchCase);
@@ -53,8 +53,8 @@ bool FindNext(CTableView& view, CTextTool& tool, std::string_view patternGbk, co
     const int start = static_cast<int>(at);
     tool.Select(view, start, start + static_cast<int>(pattern.size()));
     const FlowPlace place = flow.Place(start + 2);
-    if (place.obj && place.obj->GetPage())
-        view.SetCurrentPage(place.obj->GetPage(), true);
+    if (place.obj && place.obj->GetTopPage())
+        view.SetCurrentPage(place.obj->GetTopPage(), true);
     tool.UpdateCaret(view);
     view.Invalidate(CTableView::kInvalidateAll);
     return true;
@@ -63,18 +63,15 @@ bool FindNext(CTableView& view, CTextTool& tool, std::string_view patternGbk, co
 bool Replace(CTableView& view, CTextTool& tool, std::string_view patternGbk, std::string_view replacementGbk,
     const FindOptions& options)
 {
-    CWorkForm* wf = view.GetWorkForm();
+    const std::optional<TextFlow> flow = tool.Flow(view);
     const std::string pattern = ToCells(patternGbk, false);
-    if (!wf || pattern.empty())
+    if (!flow || pattern.empty())
         return false;
     bool replaced = false;
     if (tool.HasSelection() && SameText(tool.SelectedCells(view), pattern, options.matchCase)) {
         SentenceAttributes attrs = tool.TypingAttributes();
-        {
-            const BodyFlow flow(*wf);
-            if (const CSentence* s = SentenceAt(flow.Place(tool.SelectionStart() + 2)))
-                attrs = s->Attributes();
-        }
+        if (const CSentence* s = SentenceAt(flow->Place(tool.SelectionStart() + 2)))
+            attrs = s->Attributes();
         attrs.emend.reset();
         tool.ReplaceRange(view, tool.SelectionStart(), tool.SelectionEnd(), ToCells(replacementGbk, false), attrs);
         replaced = true;
@@ -87,11 +84,11 @@ bool Replace(CTableView& view, CTextTool& tool, std::string_view patternGbk, std
 int ReplaceAll(CTableView& view, CTextTool& tool, std::string_view patternGbk, std::string_view replacementGbk,
     const FindOptions& options)
 {
-    CWorkForm* wf = view.GetWorkForm();
+    const std::optional<TextFlow> found = tool.Flow(view);
     const std::string pattern = ToCells(patternGbk, false);
-    if (!wf || pattern.empty())
+    if (!found || pattern.empty())
         return 0;
-    BodyFlow flow(*wf);
+    const TextFlow& flow = *found;
     const std::string text = flow.Cells(0, flow.Length());
     // Every match of the text as it stands, without overlaps.
     std::vector<int> matches;

@@ -1,13 +1,11 @@
 #include "view/text/text_clipboard.h"
 
-#include "model/basic_obj.h"
-#include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "text/format_text.h"
-#include "view/page/work_form_view.h"
 #include "text/text_flow.h"
+#include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
 
 #include <QClipboard>
@@ -44,20 +42,17 @@ std::string PlainText(const std::string& cells)
 
 } // namespace
 
-std::string FormatTextBytes(CTableView& view, int from, int to)
+std::string FormatTextBytes(const TextFlow& flow, int from, int to)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
-        return {};
-    return WriteFormatText(BodyFlow(*wf).Runs(from, to));
+    return WriteFormatText(flow.Runs(from, to));
 }
 
 bool CopyText(CTableView& view, CTextTool& tool)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf || !tool.HasSelection())
+    const std::optional<TextFlow> flow = tool.Flow(view);
+    if (!flow || !tool.HasSelection())
         return false;
-    const std::string bytes = FormatTextBytes(view, tool.SelectionStart(), tool.SelectionEnd());
+    const std::string bytes = FormatTextBytes(*flow, tool.SelectionStart(), tool.SelectionEnd());
     auto data = std::make_unique<QMimeData>();
     data->setData(kFormatTextMime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     const std::string plain = PlainText(tool.SelectedCells(view));

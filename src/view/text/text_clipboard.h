@@ -12,10 +12,12 @@ class QMimeData;
 
 namespace mirel {
 
+class TextFlow;
+
 inline constexpr char kFormatTextMime[] = "application/x-mirel-formattext";
 
-// The archive bytes of the formatted text in [from, to) of the view's flow.
-std::string FormatTextBytes(CTableView& view, int from, int to);
+// The archive bytes of the formatted text in [from, to) of a flow.
+std::string FormatTextBytes(const TextFlow& flow, int from, int to);
 
 bool CopyText(CTableView& view, CTextTool& tool);
 bool CutText(CTableView& view, CTextTool& tool);

@@ -1,35 +1,24 @@
 #pragma once
-// Where body text stands on screen: the caret's rectangle, the selection's
-// rectangles and the flow offset under a point, in the view's grid pixels.
+// Where the text a tool edits stands on screen: the caret's rectangle, the
+// selection's rectangles and the flow offset under a point, in the view's
+// grid pixels (text/flow_geometry.h gives them in document units).
 #include "model/geometry.h"
+#include "text/flow_geometry.h"
 #include "text/text_flow.h"
 
 #include <vector>
 
 class CTableView;
-class CSentence;
 
 namespace mirel {
 
-// The sentence a place lies in (null when the object has no rows).
-const CSentence* SentenceAt(const FlowPlace& place);
-// The place's offset inside its sentence.
-int OffsetInSentence(const FlowPlace& place);
-// The caret's place; an offset on a soft row break belongs to the end of
-// the earlier row unless `atRowStart`.
-FlowPlace CaretPlace(const BodyFlow& flow, int offset, bool atRowStart);
 // The caret as a zero-width rectangle (one pixel wide) in grid pixels.
-bool CaretGridRect(const CTableView& view, const BodyFlow& flow, int offset, bool atRowStart, Rect& out);
-// The flow offset under a grid point: in the text column that contains it,
-// or, with `nearest`, in the nearest column of the page under it (or of the
-// current page). -1 when there is none.
-int HitFlow(const CTableView& view, const BodyFlow& flow, Point gridPoint, bool nearest);
-// The offset one row up or down from the caret at the same x (into the
-// neighbouring object of the flow at the first or last row); -1 at the ends.
-int VerticalNeighbour(const BodyFlow& flow, int offset, bool atRowStart, bool down);
+bool CaretGridRect(const CTableView& view, const TextFlow& flow, int offset, bool atRowStart, Rect& out);
+// The flow offset under a grid point: in the object of the flow that
+// contains it, or, with `nearest`, in the nearest one on the page under it
+// (or on the current page). -1 when there is none.
+int HitFlow(const CTableView& view, const TextFlow& flow, Point gridPoint, bool nearest);
 // One rectangle a row for the range [from, to), on the visible pages.
-std::vector<Rect> SelectionGridRects(const CTableView& view, const BodyFlow& flow, int from, int to);
-// The position under a point of an object (0.1 mm, relative to the object).
-TextPosition HitInObject(const CTextObj& obj, int x, int y);
+std::vector<Rect> SelectionGridRects(const CTableView& view, const TextFlow& flow, int from, int to);
 
 } // namespace mirel

@@ -1,4 +1,4 @@
-// CTextTool: caret, selection, typing and deleting in the body text.
+// CTextTool: caret, selection, typing and deleting in the text edited.
 #include "view/text/text_tool.h"
 
 #include "model/mirel_data.h"
@@ -14,7 +14,6 @@
 #include "text/text_row.h"
 #include "view/page/key_codes.h"
 #include "view/page/work_form_view.h"
-#include "text/text_flow.h"
 #include "view/text/text_geometry.h"
 #include "view/undo/text_actions.h"
 #include "view/undo/undo_manager.h"
@@ -24,7 +23,7 @@
 #include <algorithm>
 #include <string>
 
-using mirel::BodyFlow;
+using mirel::TextFlow;
 using mirel::FlowPlace;
 using mirel::Point;
 using mirel::Rect;
@@ -35,13 +34,13 @@ bool gOverwrite = false;
 
 const std::string kMarkCell("\r\0", 2);
 
-bool IsMarkAt(const BodyFlow& flow, int offset)
+bool IsMarkAt(const TextFlow& flow, int offset)
 {
     return flow.Cells(offset, offset + 2) == kMarkCell;
 }
 
 // The lowest caret offset: after a paragraph mark that opens the flow.
-int MinCaret(const BodyFlow& flow)
+int MinCaret(const TextFlow& flow)
 {
     return IsMarkAt(flow, 0) ? 2 : 0;
 }
@@ -58,6 +57,53 @@ bool ReadOnly(const CTableView& view)
 CTextTool::CTextTool() = default;
 CTextTool::~CTextTool() = default;
 
+// ---------------------------------------------------------------- the text edited
+
+std::optional<TextFlow> CTextTool::Flow(const CTableView& view) const
+{
+    CWorkForm* wf = view.GetWorkForm();
+    if (!wf)
+        return std::nullopt;
+    if (target_.IsBody())
+        return TextFlow(*wf);
+    return TextFlow(*target_.object);
+}
+
+std::optional<TextFlow> CTextTool::EditableFlow(const CTableView& view) const
+{
+    if (ReadOnly(view))
+        return std::nullopt;
+    std::optional<TextFlow> flow = Flow(view);
+    if (!flow || flow->Empty())
+        return std::nullopt;
+    return flow;
+}
+
+void CTextTool::EditText(CTableView& view, const mirel::TextTarget& text, int caret)
+{
+    if (text == target_ && text.IsBody()) {
+        SetCaret(view, caret);
+        return;
+    }
+    const CWorkForm* wf = view.GetWorkForm();
+    if (!wf || (!text.IsBody() && !mirel::HoldsTextObject(*wf, text.object)))
+        return;
+    InvalidateCaret(view);
+    if (target_.IsBody())
+        bodyCaret_ = caret_;
+    target_ = text;
+    anchor_ = -1;
+    caret_ = 0;
+    pendingLead_ = -1;
+    selecting_ = dragging_ = false;
+    view.Invalidate(CTableView::kInvalidateAll);
+    if (const std::optional<TextFlow> flow = Flow(view); flow && !flow->Empty())
+        caret_ = flow->Clamp(caret, MinCaret(*flow));
+    caretAtRowStart_ = false;
+    TakeTypingAttributes(view);
+    UpdateCaret(view);
+}
+
 bool CTextTool::Overwrite()
 {
     return gOverwrite;
@@ -72,12 +118,10 @@ void CTextTool::SetOverwrite(bool on)
 
 void CTextTool::SetCaret(CTableView& view, int offset, bool extend)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> found = Flow(view);
+    if (!found || found->Empty())
         return;
-    const BodyFlow flow(*wf);
-    if (flow.Empty())
-        return;
+    const TextFlow& flow = *found;
     const bool hadSelection = HasSelection();
     InvalidateCaret(view);
     if (extend) {
@@ -102,11 +146,8 @@ void CTextTool::Select(CTableView& view, int from, int to)
 
 void CTextTool::SelectAll(CTableView& view)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
-        return;
-    const BodyFlow flow(*wf);
-    Select(view, 0, flow.Length());
+    if (const std::optional<TextFlow> flow = Flow(view))
+        Select(view, 0, flow->Length());
 }
 
 void CTextTool::ClearSelection(CTableView& view)
@@ -118,34 +159,32 @@ void CTextTool::ClearSelection(CTableView& view)
 
 std::string CTextTool::SelectedCells(CTableView& view) const
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf || !HasSelection())
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow || !HasSelection())
         return {};
-    return BodyFlow(*wf).Cells(SelectionStart(), SelectionEnd());
+    return flow->Cells(SelectionStart(), SelectionEnd());
 }
 
 void CTextTool::TakeTypingAttributes(CTableView& view)
 {
     // Typing continues in the format of the character before the caret
     // (after a paragraph mark: of the text after it).
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
         return;
-    const BodyFlow flow(*wf);
-    const FlowPlace place = flow.Place(caret_);
+    const FlowPlace place = flow->Place(caret_);
     if (const CSentence* s = mirel::SentenceAt(place)) {
         typing_ = s->Attributes();
         typing_.emend.reset();
     }
 }
 
-int CTextTool::OffsetAt(CTableView& view, Point gridPoint) const
+int CTextTool::OffsetAt(const CTableView& view, Point gridPoint) const
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
         return -1;
-    const BodyFlow flow(*wf);
-    return mirel::HitFlow(view, flow, gridPoint, false);
+    return mirel::HitFlow(view, *flow, gridPoint, false);
 }
 
 // ---------------------------------------------------------------- editing
@@ -166,12 +205,10 @@ int CTextTool::ReplaceWithRuns(CTableView& view, int from, int to, const std::ve
 
 int CTextTool::Replace(CTableView& view, int from, int to, const std::vector<mirel::FlowRun>& runs, bool keepParagraphs)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf || ReadOnly(view))
+    std::optional<TextFlow> editable = EditableFlow(view);
+    if (!editable)
         return caret_;
-    BodyFlow flow(*wf);
-    if (flow.Empty())
-        return caret_;
+    TextFlow& flow = *editable;
     if (from > to)
         std::swap(from, to);
     from = flow.Clamp(from);
@@ -187,14 +224,14 @@ int CTextTool::Replace(CTableView& view, int from, int to, const std::vector<mir
     else
         end = flow.InsertRuns(from, runs);
     if (mirel::UndoManager* undo = mirel::UndoManagerOf(view))
-        mirel::RecordTextRange(*undo, mirel::kUndoNewAction, from, end, std::move(former));
+        mirel::RecordTextRange(*undo, mirel::kUndoNewAction, flow, from, end, std::move(former));
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
     AfterEdit(view, flow, end);
     return end;
 }
 
-void CTextTool::AfterEdit(CTableView& view, BodyFlow& flow, int caret)
+void CTextTool::AfterEdit(CTableView& view, TextFlow& flow, int caret)
 {
     CWorkForm* wf = view.GetWorkForm();
     const int pagesBefore = wf->PageCount();
@@ -206,6 +243,15 @@ void CTextTool::AfterEdit(CTableView& view, BodyFlow& flow, int caret)
     if (wf->PageCount() != pagesBefore) {
         view.Relayout(false);
         view.Invalidate(CTableView::kInvalidateAll);
+    } else if (!flow.IsBody()) {
+        // The objects of the flow; one on no page shows on every page.
+        for (const CTextObj* obj : flow.Objects()) {
+            if (!obj->GetTopPage()) {
+                view.Invalidate(CTableView::kInvalidateAll);
+                break;
+            }
+            view.Invalidate(CTableView::kInvalidateObject, obj);
+        }
     } else {
         // The edited column and the columns after it on the pages shown.
         const int first = std::max(0, before.index);
@@ -223,16 +269,14 @@ void CTextTool::AfterEdit(CTableView& view, BodyFlow& flow, int caret)
 
 void CTextTool::InsertText(CTableView& view, std::string_view cells)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf || cells.empty())
+    if (!view.GetWorkForm() || cells.empty())
         return;
     int from = SelectionStart();
     int to = SelectionEnd();
     if (Overwrite() && !HasSelection()) {
         // What follows the caret, as long as the new text, but never past
         // the end of the paragraph or of the text.
-        const BodyFlow flow(*wf);
-        const std::string after = flow.Cells(caret_, caret_ + static_cast<int>(cells.size()));
+        const std::string after = Flow(view)->Cells(caret_, caret_ + static_cast<int>(cells.size()));
         size_t n = 0;
         while (n + 1 < after.size() && !(after[n] == '\r' && after[n + 1] == 0))
             n += 2;
@@ -282,14 +326,13 @@ void CTextTool::TypeText(CTableView& view, const QString& text)
 
 void CTextTool::InsertParagraph(CTableView& view)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
         return;
     // The new paragraph takes the attributes of the text where it breaks.
     mirel::SentenceAttributes attrs = typing_;
     {
-        const BodyFlow flow(*wf);
-        if (const CSentence* s = mirel::SentenceAt(flow.Place(SelectionStart()))) {
+        if (const CSentence* s = mirel::SentenceAt(flow->Place(SelectionStart()))) {
             attrs = s->Attributes();
             attrs.emend.reset();
         }
@@ -309,12 +352,10 @@ void CTextTool::DeleteChar(CTableView& view, bool forward)
         DeleteSelection(view);
         return;
     }
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> found = Flow(view);
+    if (!found || found->Empty())
         return;
-    const BodyFlow flow(*wf);
-    if (flow.Empty())
-        return;
+    const TextFlow& flow = *found;
     if (forward) {
         if (flow.Clamp(caret_ + 1) > caret_)
             ReplaceRange(view, caret_, caret_ + 2, {}, typing_);
@@ -323,16 +364,20 @@ void CTextTool::DeleteChar(CTableView& view, bool forward)
     }
 }
 
-void CTextTool::AfterUndo(CTableView& view, int caret)
+void CTextTool::AfterUndo(CTableView& view, const mirel::TextTarget& text, int caret)
 {
+    if (text != target_) {
+        if (target_.IsBody())
+            bodyCaret_ = caret_;
+        target_ = text;
+        pendingLead_ = -1;
+    }
     anchor_ = -1;
     caret_ = caret;
     caretAtRowStart_ = false;
     view.Invalidate(CTableView::kInvalidateAll);
-    if (CWorkForm* wf = view.GetWorkForm()) {
-        const BodyFlow flow(*wf);
-        caret_ = flow.Clamp(caret, MinCaret(flow));
-    }
+    if (const std::optional<TextFlow> flow = Flow(view))
+        caret_ = flow->Clamp(caret, MinCaret(*flow));
     TakeTypingAttributes(view);
     UpdateCaret(view);
 }
@@ -344,12 +389,10 @@ bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
     namespace vk = mirel::vk;
     const bool shift = flags & mirel::MouseFlags::Shift;
     const bool control = flags & mirel::MouseFlags::Control;
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> found = Flow(view);
+    if (!found || found->Empty())
         return false;
-    const BodyFlow flow(*wf);
-    if (flow.Empty())
-        return false;
+    const TextFlow& flow = *found;
     switch (key) {
     case vk::Back:
         DeleteChar(view, false);
@@ -405,8 +448,10 @@ bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
 
 void CTextTool::MoveToRowEdge(CTableView& view, bool end, bool extend)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    const BodyFlow flow(*wf);
+    const std::optional<TextFlow> found = Flow(view);
+    if (!found)
+        return;
+    const TextFlow& flow = *found;
     const FlowPlace place = mirel::CaretPlace(flow, caret_, caretAtRowStart_);
     if (!place.obj || place.obj->RowCount() == 0)
         return;
@@ -420,9 +465,10 @@ void CTextTool::MoveToRowEdge(CTableView& view, bool end, bool extend)
 
 void CTextTool::MoveVertical(CTableView& view, bool down)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    const BodyFlow flow(*wf);
-    const int target = mirel::VerticalNeighbour(flow, caret_, caretAtRowStart_, down);
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
+        return;
+    const int target = mirel::VerticalNeighbour(*flow, caret_, caretAtRowStart_, down);
     if (target < 0)
         return;
     const int anchor = anchor_;
@@ -452,6 +498,17 @@ void CTextTool::Cancel(CTableView& view)
     selecting_ = false;
     dragging_ = false;
     SetPreedit(view, {});
+    if (!target_.IsBody()) {
+        // Back to the body text, with its caret where it was.
+        target_ = {};
+        anchor_ = -1;
+        caret_ = bodyCaret_;
+        caretAtRowStart_ = false;
+        pendingLead_ = -1;
+        view.Invalidate(CTableView::kInvalidateAll);
+        if (const std::optional<TextFlow> flow = Flow(view); flow && !flow->Empty())
+            caret_ = flow->Clamp(caret_, MinCaret(*flow));
+    }
 }
 
 // ---------------------------------------------------------------- mouse
@@ -483,8 +540,8 @@ void CTextTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
         const int at = OffsetAt(view, gridPoint);
         const CSentence* s = nullptr;
         if (at >= 0)
-            if (CWorkForm* wf = view.GetWorkForm())
-                s = mirel::SentenceAt(BodyFlow(*wf).Place(at));
+            if (const std::optional<TextFlow> flow = Flow(view))
+                s = mirel::SentenceAt(flow->Place(at));
         if (s && !s->Attributes().autoCommand.empty()) {
             view.setCursor(Qt::PointingHandCursor);
             view.setToolTip(mirel::GbkToQString(s->Attributes().autoCommand));
@@ -500,10 +557,10 @@ void CTextTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
     }
     if (!selecting_)
         return;
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
         return;
-    const int at = mirel::HitFlow(view, BodyFlow(*wf), gridPoint, true);
+    const int at = mirel::HitFlow(view, *flow, gridPoint, true);
     if (at < 0 || at == caret_)
         return;
     if (anchor_ < 0)
@@ -530,8 +587,10 @@ void CTextTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
     }
     // Move (or copy with Control) the selected text to the drop point, as
     // one undo step over the whole stretch that changes.
-    CWorkForm* wf = view.GetWorkForm();
-    BodyFlow flow(*wf);
+    std::optional<TextFlow> editable = EditableFlow(view);
+    if (!editable)
+        return;
+    TextFlow& flow = *editable;
     const std::vector<mirel::FlowRun> moved = flow.Runs(a, b);
     const bool copy = (flags & mirel::MouseFlags::Control) != 0;
     const int lo = std::min(a, at);
@@ -552,7 +611,7 @@ void CTextTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
         end = copy ? hi + (b - a) : hi;
     }
     if (mirel::UndoManager* undo = mirel::UndoManagerOf(view))
-        mirel::RecordTextRange(*undo, mirel::kUndoNewAction, lo, end, std::move(former));
+        mirel::RecordTextRange(*undo, mirel::kUndoNewAction, flow, lo, end, std::move(former));
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
     AfterEdit(view, flow, caret);
@@ -562,13 +621,13 @@ void CTextTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
 void CTextTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint)
 {
     (void)flags;
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> found = Flow(view);
+    if (!found)
         return;
     const int at = OffsetAt(view, gridPoint);
     if (at < 0)
         return;
-    const BodyFlow flow(*wf);
+    const TextFlow& flow = *found;
     const FlowPlace place = flow.Place(at);
     const CSentence* s = mirel::SentenceAt(place);
     if (!s || s->IsBareMark() || !s->Attributes().autoCommand.empty())
@@ -601,14 +660,13 @@ void CTextTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoin
 
 // ---------------------------------------------------------------- the caret on screen
 
-QRect CTextTool::CaretClientRect(CTableView& view) const
+QRect CTextTool::CaretClientRect(const CTableView& view) const
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
         return {};
-    const BodyFlow flow(*wf);
     Rect r;
-    if (!mirel::CaretGridRect(view, flow, caret_, caretAtRowStart_, r))
+    if (!mirel::CaretGridRect(view, *flow, caret_, caretAtRowStart_, r))
         return {};
     const Point tl = view.GridToClient({ r.left, r.top });
     return QRect(tl.x, tl.y, std::max(1, r.Width()), std::max(1, r.Height()));
@@ -645,10 +703,10 @@ void CTextTool::SetPreedit(CTableView& view, const QString& text)
 
 void CTextTool::DrawFeedback(CTableView& view, mirel::Surface& dc)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf || view.TextTool() != this)
+    const std::optional<TextFlow> found = Flow(view);
+    if (!found || view.TextTool() != this)
         return;
-    const BodyFlow flow(*wf);
+    const TextFlow& flow = *found;
     if (HasSelection()) {
         for (const Rect& r : mirel::SelectionGridRects(view, flow, SelectionStart(), SelectionEnd()))
             dc.patBlt({ r.left, r.top, r.right, r.bottom }, mirel::BltOp::InvertDest);

@@ -1,13 +1,18 @@
 #pragma once
-// CTextTool: the caret editor of a work form's body text, which flows
-// through the text columns of all its pages. One per view.
+// CTextTool: the caret editor of a view. One per view. It edits one text at
+// a time (text/text_flow.h): the work form's body text, which flows through
+// the text columns of all its pages, or the text of any other text object —
+// a text box, a header or footer, a table cell, a seal's text, a button's
+// caption — with the same caret, selection, input method, formatting and
+// undo (EditText).
 //
 // The caret, the selection anchor and the selection end are absolute
-// offsets over the flow (view/text_flow.h); they hold across layout. Every
-// edit is one undo step (view/undo_actions.h), ends with a layout of what
-// it touched, invalidates the changed columns and marks the document
+// offsets over the flow of the text edited; they hold across layout. Every
+// edit is one undo step (view/undo/text_actions.h), ends with a layout of
+// what it touched, invalidates what changed and marks the document
 // modified.
 #include "text/attributes.h"
+#include "text/text_flow.h"
 #include "view/page/view_hooks.h"
 
 #include <QPoint>
@@ -27,9 +32,6 @@ class CTablePage;
 namespace mirel {
 struct AttrValue;
 class UndoManager;
-class BodyFlow;
-struct FormatRun;
-using FlowRun = FormatRun;
 } // namespace mirel
 
 class CTextTool : public mirel::ViewTool {
@@ -49,6 +51,26 @@ public:
     void DrawFeedback(CTableView& view, mirel::Surface& dc) override;
     bool HasTextSelection() const override { return HasSelection(); }
     bool CaretFormat(std::string& faceGbk, int& sizeCode) const override;
+    // A press lands in the text being edited.
+    bool WantsClick(const CTableView& view, Point gridPoint) const override { return OffsetAt(view, gridPoint) >= 0; }
+    bool TakesText() const override { return true; }
+    // Text typed or committed by the input method: taken whole, converted to
+    // GBK; a character GBK cannot hold becomes "?" and the user is told once.
+    void TypeText(CTableView& view, const QString& text) override;
+    // The input method's composition, drawn at the caret.
+    void SetPreedit(CTableView& view, const QString& text) override;
+    // The caret in client pixels (input-method placement).
+    QRect CaretClientRect(const CTableView& view) const override;
+
+    // --- the text edited ---
+    // Edits `text` from now on, with the caret at `caret`: the body text
+    // (the default) or the text of any text object of the view's work form.
+    // Leaving the body text keeps its caret for the return; Esc (Cancel)
+    // returns to the body text.
+    void EditText(CTableView& view, const mirel::TextTarget& text, int caret = 0);
+    const mirel::TextTarget& Target() const { return target_; }
+    // The flow of the text edited (nothing while the view shows no work form).
+    std::optional<mirel::TextFlow> Flow(const CTableView& view) const;
 
     // --- where the tool stands ---
     int Caret() const { return caret_; }
@@ -65,18 +87,13 @@ public:
     void ClearSelection(CTableView& view);
     // The selected cells (empty without a selection).
     std::string SelectedCells(CTableView& view) const;
-    // The flow offset under a grid point, or -1 when no body text is there.
-    int OffsetAt(CTableView& view, Point gridPoint) const;
-    // Does a click at the point land in body text?
-    bool WantsClick(CTableView& view, Point gridPoint) const { return OffsetAt(view, gridPoint) >= 0; }
+    // The flow offset under a grid point, or -1 when the text edited is not there.
+    int OffsetAt(const CTableView& view, Point gridPoint) const;
 
     // --- editing ---
     // Inserts cell text at the caret with the typing attributes, replacing
     // the selection (and in overwrite mode what follows the caret).
     void InsertText(CTableView& view, std::string_view cells);
-    // Text typed or committed by the input method: taken whole, converted to
-    // GBK; a character GBK cannot hold becomes "?" and the user is told once.
-    void TypeText(CTableView& view, const QString& text);
     // A single character message (GBK byte): a lead byte waits for its trail.
     void OnChar(CTableView& view, unsigned char byte);
     void InsertParagraph(CTableView& view);
@@ -102,11 +119,7 @@ public:
     // undo step.
     bool SetParagraph(CTableView& view, const mirel::ParagraphAttributes& para);
 
-    // The input method's composition, drawn at the caret.
-    void SetPreedit(CTableView& view, const QString& text);
     const QString& Preedit() const { return preedit_; }
-    // The caret in client pixels (input-method placement).
-    QRect CaretClientRect(CTableView& view) const;
     // Scrolls the caret into view and updates its rectangle.
     void UpdateCaret(CTableView& view);
     void CaretBlinked(CTableView& view) override { InvalidateCaret(view); }
@@ -115,8 +128,9 @@ public:
     static bool Overwrite();
     static void SetOverwrite(bool on);
 
-    // Undo put text back: the caret goes to `caret`, the view repaints.
-    void AfterUndo(CTableView& view, int caret);
+    // Undo put text back: the tool edits that text again with the caret at
+    // `caret`, and the view repaints (the undo manager's caret hook).
+    void AfterUndo(CTableView& view, const mirel::TextTarget& text, int caret);
 
     // The text the quick menu of an auto command offers (the items of
     // "MENU(a|b|c)"), and choosing one: the whole run of sentences with that
@@ -126,10 +140,12 @@ public:
 
 private:
     int Replace(CTableView& view, int from, int to, const std::vector<mirel::FlowRun>& runs, bool keepParagraphs);
-    void AfterEdit(CTableView& view, mirel::BodyFlow& flow, int caret);
+    void AfterEdit(CTableView& view, mirel::TextFlow& flow, int caret);
     // After a format change: the document is modified, the text laid out
     // again and repainted, the selection kept.
-    void FinishFormatting(CTableView& view, mirel::BodyFlow& flow);
+    void FinishFormatting(CTableView& view, mirel::TextFlow& flow);
+    // The flow when the document may be changed (not read-only).
+    std::optional<mirel::TextFlow> EditableFlow(const CTableView& view) const;
     void TakeTypingAttributes(CTableView& view);
     void MoveVertical(CTableView& view, bool down);
     void MoveToRowEdge(CTableView& view, bool end, bool extend);
@@ -138,6 +154,8 @@ private:
     void InvalidateCaret(CTableView& view);
     void InvalidateRange(CTableView& view, int from, int to);
 
+    mirel::TextTarget target_;
+    int bodyCaret_ = 0; // the body text's caret while another text is edited
     int caret_ = 0;
     int anchor_ = -1;
     bool selecting_ = false; // the mouse is captured for selecting

@@ -25,7 +25,7 @@
 #include <functional>
 #include <optional>
 
-using mirel::BodyFlow;
+using mirel::TextFlow;
 using mirel::FlowPlace;
 
 namespace {
@@ -37,7 +37,7 @@ bool IsParagraphCode(int code)
 }
 
 // Applies fn(obj, from, to) to each object's share of [a, b].
-template <class Fn> void ForEachObjectPart(const BodyFlow& flow, int a, int b, Fn&& fn)
+template <class Fn> void ForEachObjectPart(const TextFlow& flow, int a, int b, Fn&& fn)
 {
     const auto& objects = flow.Objects();
     for (int i = 0; i < static_cast<int>(objects.size()); ++i) {
@@ -54,33 +54,20 @@ template <class Fn> void ForEachObjectPart(const BodyFlow& flow, int a, int b, F
     }
 }
 
-// The body text of a view's work form when its document may be formatted.
-std::optional<BodyFlow> FormattableFlow(CTableView& view)
-{
-    CWorkForm* wf = view.GetWorkForm();
-    const CMirelData* doc = view.GetDocumentData();
-    if (!wf || !doc || doc->GetProtectType() == 1)
-        return std::nullopt;
-    BodyFlow flow(*wf);
-    if (flow.Empty())
-        return std::nullopt;
-    return flow;
-}
-
 } // namespace
 
 bool CTextTool::SetFormatByCode(CTableView& view, int code, const mirel::AttrValue& value)
 {
-    std::optional<BodyFlow> formattable = FormattableFlow(view);
+    std::optional<TextFlow> formattable = EditableFlow(view);
     if (!formattable)
         return false;
-    BodyFlow& flow = *formattable;
+    TextFlow& flow = *formattable;
     const int a = SelectionStart();
     const int b = SelectionEnd();
     mirel::UndoManager* undo = mirel::UndoManagerOf(view);
     if (IsParagraphCode(code)) {
         if (undo)
-            mirel::RecordParagraphAttributes(*undo, mirel::kUndoNewAction, a, b);
+            mirel::RecordParagraphAttributes(*undo, mirel::kUndoNewAction, flow, a, b);
         ForEachObjectPart(flow, a, b, [&](CTextObj& obj, mirel::TextPosition from, mirel::TextPosition to) {
             mirel::SetParagraphFormat(obj, from, to, code, value);
         });
@@ -105,7 +92,7 @@ bool CTextTool::SetFormatByCode(CTableView& view, int code, const mirel::AttrVal
         if (!HasSelection())
             return true;
         if (undo)
-            mirel::RecordTextAttributes(*undo, mirel::kUndoNewAction, a, b);
+            mirel::RecordTextAttributes(*undo, mirel::kUndoNewAction, flow, a, b);
         ForEachObjectPart(flow, a, b, [&](CTextObj& obj, mirel::TextPosition from, mirel::TextPosition to) {
             mirel::SetCharFormat(obj, from, to, code, v);
             if (whiteToo)
@@ -116,7 +103,7 @@ bool CTextTool::SetFormatByCode(CTableView& view, int code, const mirel::AttrVal
     return true;
 }
 
-void CTextTool::FinishFormatting(CTableView& view, BodyFlow& flow)
+void CTextTool::FinishFormatting(CTableView& view, TextFlow& flow)
 {
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
@@ -128,25 +115,24 @@ void CTextTool::FinishFormatting(CTableView& view, BodyFlow& flow)
 
 mirel::ParagraphAttributes CTextTool::CaretParagraph(CTableView& view) const
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
         return {};
-    const BodyFlow flow(*wf);
-    const FlowPlace place = mirel::CaretPlace(flow, caret_, caretAtRowStart_);
+    const FlowPlace place = mirel::CaretPlace(*flow, caret_, caretAtRowStart_);
     const CTextRow* row = place.obj ? place.obj->GetRow(place.pos.row) : nullptr;
     return row ? row->Paragraph() : mirel::ParagraphAttributes {};
 }
 
 bool CTextTool::SetParagraph(CTableView& view, const mirel::ParagraphAttributes& para)
 {
-    std::optional<BodyFlow> formattable = FormattableFlow(view);
+    std::optional<TextFlow> formattable = EditableFlow(view);
     if (!formattable)
         return false;
-    BodyFlow& flow = *formattable;
+    TextFlow& flow = *formattable;
     const int a = SelectionStart();
     const int b = SelectionEnd();
     if (mirel::UndoManager* undo = mirel::UndoManagerOf(view))
-        mirel::RecordParagraphAttributes(*undo, mirel::kUndoNewAction, a, b);
+        mirel::RecordParagraphAttributes(*undo, mirel::kUndoNewAction, flow, a, b);
     const std::pair<int, int32_t> values[] = { { mirel::kAttrAlignment, para.alignment },
         { mirel::kAttrVerAlignment, para.verAlignment }, { mirel::kAttrLineSpace, para.lineSpace },
         { mirel::kAttrFirstLineIndent, para.firstLineIndent } };
@@ -191,7 +177,7 @@ namespace {
 
 // The stretch of neighbouring sentences in the caret's object that carry
 // the same command as the sentence at `offset`; its paragraph mark stays.
-bool CommandRun(const BodyFlow& flow, int offset, int& from, int& to, mirel::SentenceAttributes& attrs)
+bool CommandRun(const TextFlow& flow, int offset, int& from, int& to, mirel::SentenceAttributes& attrs)
 {
     const FlowPlace place = flow.Place(offset);
     const CSentence* s = mirel::SentenceAt(place);
@@ -246,13 +232,13 @@ std::function<int(CTableView&, const std::vector<std::string>&, QPoint)>& MenuCh
 
 bool CTextTool::ChooseQuickMenuItem(CTableView& view, int offset, std::string_view itemGbk)
 {
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!flow)
         return false;
     int from = 0;
     int to = 0;
     mirel::SentenceAttributes attrs;
-    if (!CommandRun(BodyFlow(*wf), offset, from, to, attrs))
+    if (!CommandRun(*flow, offset, from, to, attrs))
         return false;
     attrs.emend.reset();
     const int end = ReplaceRange(view, from, to, mirel::ToCells(itemGbk, false), attrs);
@@ -264,11 +250,10 @@ bool CTextTool::RunAutoCommand(CTableView& view, unsigned flags)
 {
     if (flags & mirel::MouseFlags::Shift)
         return false;
-    CWorkForm* wf = view.GetWorkForm();
-    const CMirelData* doc = view.GetDocumentData();
-    if (!wf || !doc || doc->GetProtectType() == 1)
+    const std::optional<TextFlow> found = EditableFlow(view);
+    if (!found)
         return false;
-    const BodyFlow flow(*wf);
+    const TextFlow& flow = *found;
     FlowPlace place = flow.Place(caret_);
     const CSentence* s = mirel::SentenceAt(place);
     if (!s)
@@ -369,7 +354,13 @@ void InstallTextEditing(CTableView& view)
     ViewTool* current = view.CurrentTool();
     view.SetTextTool(std::make_unique<CTextTool>());
     view.SetCurrentTool(current); // the text tool starts with a click into the text or with typing
-    view.SetUndoHistory(std::make_unique<UndoManager>(&view));
+    // Undo puts the caret back into the text it changed, through the text tool.
+    auto undo = std::make_unique<UndoManager>(&view);
+    undo->SetCaretRestorer([&view](const TextTarget& text, int offset) {
+        if (CTextTool* t = TextToolOf(view))
+            t->AfterUndo(view, text, offset);
+    });
+    view.SetUndoHistory(std::move(undo));
     CommandTable& commands = view.Commands();
     auto tool = [&view] { return TextToolOf(view); };
     auto active = [&view] { return view.TextToolActive() && TextToolOf(view); };

@@ -1,12 +1,10 @@
 #include "view/undo/text_actions.h"
 
-#include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
 #include "text/text_row.h"
 #include "view/page/work_form_view.h"
-#include "view/text/text_tool.h"
 
 #include <algorithm>
 
@@ -14,23 +12,7 @@ namespace mirel {
 
 namespace {
 
-CWorkForm* WorkFormOf(const UndoManager& manager)
-{
-    return manager.View() ? manager.View()->GetWorkForm() : nullptr;
-}
-
-// After the flow changed: layout, the caret, the screen.
-void Finish(UndoManager& manager, BodyFlow& flow, int caret)
-{
-    CTableView* view = manager.View();
-    flow.Relayout(view);
-    if (auto* tool = dynamic_cast<CTextTool*>(view->TextTool()))
-        tool->AfterUndo(*view, caret);
-    else
-        view->Invalidate(CTableView::kInvalidateAll);
-}
-
-std::vector<UndoSenAttribData> CaptureAttributes(const BodyFlow& flow, int a, int b)
+std::vector<UndoSenAttribData> CaptureAttributes(const TextFlow& flow, int a, int b)
 {
     std::vector<UndoSenAttribData> out;
     int at = a;
@@ -42,7 +24,7 @@ std::vector<UndoSenAttribData> CaptureAttributes(const BodyFlow& flow, int a, in
     return out;
 }
 
-std::vector<UndoRowAttribData> CaptureParagraphs(const BodyFlow& flow, int a, int b)
+std::vector<UndoRowAttribData> CaptureParagraphs(const TextFlow& flow, int a, int b)
 {
     std::vector<UndoRowAttribData> out;
     const auto& objects = flow.Objects();
@@ -72,125 +54,133 @@ std::vector<UndoRowAttribData> CaptureParagraphs(const BodyFlow& flow, int a, in
 
 } // namespace
 
+// ---------------------------------------------------------------- every text action
+
+TextAction::TextAction(const TextTarget& text, int start, int end)
+    : text_(text)
+    , start_(std::min(start, end))
+    , end_(std::max(start, end))
+{
+}
+
+std::optional<TextFlow> TextAction::Flow(UndoManager& manager) const
+{
+    CWorkForm* wf = manager.View() ? manager.View()->GetWorkForm() : nullptr;
+    if (!wf)
+        return std::nullopt;
+    std::optional<TextFlow> flow = FlowOf(*wf, text_);
+    if (!flow || flow->Empty() || flow->Clamp(end_) < end_)
+        return std::nullopt;
+    return flow;
+}
+
+void TextAction::Finish(UndoManager& manager, TextFlow& flow, int caret) const
+{
+    flow.Relayout(manager.View());
+    manager.RestoreCaret(text_, caret);
+}
+
 // ---------------------------------------------------------------- text range
 
-TextRangeAction::TextRangeAction(int start, int end, std::vector<FlowRun> former)
-    : start_(std::min(start, end))
-    , end_(std::max(start, end))
+TextRangeAction::TextRangeAction(const TextTarget& text, int start, int end, std::vector<FlowRun> former)
+    : TextAction(text, start, end)
     , former_(std::move(former))
 {
 }
 
 bool TextRangeAction::Execute(UndoManager& manager)
 {
-    CWorkForm* wf = WorkFormOf(manager);
-    if (!wf)
+    std::optional<TextFlow> flow = Flow(manager);
+    if (!flow)
         return false;
-    BodyFlow flow(*wf);
-    if (flow.Empty() || flow.Clamp(end_) < end_)
-        return false;
-    std::vector<FlowRun> now = flow.Runs(start_, end_);
-    flow.Delete(start_, end_);
-    const int end = flow.InsertRuns(start_, former_);
-    manager.Record(std::make_unique<TextRangeAction>(start_, end, std::move(now)), InverseMode());
-    Finish(manager, flow, end);
+    std::vector<FlowRun> now = flow->Runs(start_, end_);
+    flow->Delete(start_, end_);
+    const int end = flow->InsertRuns(start_, former_);
+    manager.Record(std::make_unique<TextRangeAction>(text_, start_, end, std::move(now)), InverseMode());
+    Finish(manager, *flow, end);
     return true;
 }
 
-void RecordTextRange(UndoManager& manager, int mode, int start, int end, std::vector<FlowRun> former)
+void RecordTextRange(
+    UndoManager& manager, int mode, const TextFlow& flow, int start, int end, std::vector<FlowRun> former)
 {
     if (start == end && former.empty())
         return;
-    manager.Record(std::make_unique<TextRangeAction>(start, end, std::move(former)), mode);
+    manager.Record(std::make_unique<TextRangeAction>(flow.Target(), start, end, std::move(former)), mode);
 }
 
 // ---------------------------------------------------------------- character attributes
 
-TextAttributesAction::TextAttributesAction(int start, int end, std::vector<UndoSenAttribData> runs)
-    : start_(std::min(start, end))
-    , end_(std::max(start, end))
+TextAttributesAction::TextAttributesAction(
+    const TextTarget& text, int start, int end, std::vector<UndoSenAttribData> runs)
+    : TextAction(text, start, end)
     , runs_(std::move(runs))
 {
 }
 
 bool TextAttributesAction::Execute(UndoManager& manager)
 {
-    CWorkForm* wf = WorkFormOf(manager);
-    if (!wf)
+    std::optional<TextFlow> flow = Flow(manager);
+    if (!flow)
         return false;
-    BodyFlow flow(*wf);
-    if (flow.Empty() || flow.Clamp(end_) < end_)
-        return false;
-    manager.Record(
-        std::make_unique<TextAttributesAction>(start_, end_, CaptureAttributes(flow, start_, end_)), InverseMode());
+    manager.Record(std::make_unique<TextAttributesAction>(text_, start_, end_, CaptureAttributes(*flow, start_, end_)),
+        InverseMode());
     for (const UndoSenAttribData& run : runs_) {
         // A run lies inside one object or is cut at the objects' boundaries.
-        for (int i = 0; i < static_cast<int>(flow.Objects().size()); ++i) {
-            const int s = flow.ObjectStart(i);
-            const int e = flow.ObjectStart(i + 1);
+        for (int i = 0; i < static_cast<int>(flow->Objects().size()); ++i) {
+            const int s = flow->ObjectStart(i);
+            const int e = flow->ObjectStart(i + 1);
             if (e <= run.start || s >= run.end)
                 continue;
-            CTextObj& obj = *flow.Objects()[i];
+            CTextObj& obj = *flow->Objects()[i];
             SetCharAttributes(obj, obj.OffsetToPosition(std::max(run.start, s) - s),
                 obj.OffsetToPosition(std::min(run.end, e) - s), run.attrs);
         }
     }
-    Finish(manager, flow, end_);
+    Finish(manager, *flow, end_);
     return true;
 }
 
-void RecordTextAttributes(UndoManager& manager, int mode, int a, int b)
+void RecordTextAttributes(UndoManager& manager, int mode, const TextFlow& flow, int a, int b)
 {
-    CWorkForm* wf = WorkFormOf(manager);
-    if (!wf || a == b)
+    if (a == b)
         return;
-    const BodyFlow flow(*wf);
     const int start = std::min(a, b);
     const int end = std::max(a, b);
-    manager.Record(std::make_unique<TextAttributesAction>(start, end, CaptureAttributes(flow, start, end)), mode);
+    manager.Record(
+        std::make_unique<TextAttributesAction>(flow.Target(), start, end, CaptureAttributes(flow, start, end)), mode);
 }
 
 // ---------------------------------------------------------------- paragraph attributes
 
-ParagraphAttributesAction::ParagraphAttributesAction(int start, int end, std::vector<UndoRowAttribData> paragraphs)
-    : start_(std::min(start, end))
-    , end_(std::max(start, end))
+ParagraphAttributesAction::ParagraphAttributesAction(
+    const TextTarget& text, int start, int end, std::vector<UndoRowAttribData> paragraphs)
+    : TextAction(text, start, end)
     , paragraphs_(std::move(paragraphs))
 {
 }
 
 bool ParagraphAttributesAction::Execute(UndoManager& manager)
 {
-    CWorkForm* wf = WorkFormOf(manager);
-    if (!wf)
+    std::optional<TextFlow> flow = Flow(manager);
+    if (!flow)
         return false;
-    BodyFlow flow(*wf);
-    if (flow.Empty() || flow.Clamp(end_) < end_)
-        return false;
-    manager.Record(std::make_unique<ParagraphAttributesAction>(start_, end_, CaptureParagraphs(flow, start_, end_)),
+    manager.Record(
+        std::make_unique<ParagraphAttributesAction>(text_, start_, end_, CaptureParagraphs(*flow, start_, end_)),
         InverseMode());
-    for (const UndoRowAttribData& p : paragraphs_) {
-        const FlowPlace place = flow.Place(p.start);
-        if (!place.obj)
-            continue;
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrLineSpace, p.para.lineSpace);
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrAlignment, p.para.alignment);
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrVerAlignment, p.para.verAlignment);
-        SetParagraphFormat(*place.obj, place.pos, place.pos, kAttrFirstLineIndent, p.para.firstLineIndent);
-    }
-    Finish(manager, flow, end_);
+    for (const UndoRowAttribData& p : paragraphs_)
+        flow->SetParagraph(p.start, p.para);
+    Finish(manager, *flow, end_);
     return true;
 }
 
-void RecordParagraphAttributes(UndoManager& manager, int mode, int a, int b)
+void RecordParagraphAttributes(UndoManager& manager, int mode, const TextFlow& flow, int a, int b)
 {
-    CWorkForm* wf = WorkFormOf(manager);
-    if (!wf)
-        return;
-    const BodyFlow flow(*wf);
     const int start = std::min(a, b);
     const int end = std::max(a, b);
-    manager.Record(std::make_unique<ParagraphAttributesAction>(start, end, CaptureParagraphs(flow, start, end)), mode);
+    manager.Record(
+        std::make_unique<ParagraphAttributesAction>(flow.Target(), start, end, CaptureParagraphs(flow, start, end)),
+        mode);
 }
 
 } // namespace mirel

@@ -1,7 +1,8 @@
 #pragma once
-// The undo actions of body-text editing. Each holds absolute offsets over
-// the flow of the view's work form (view/text_flow.h), never positions, so
-// it stays valid across layout.
+// The undo actions of text editing. Each names the text it changed (the
+// body text of the view's work form or one text object, text/text_flow.h)
+// and holds absolute offsets over that text's flow, never positions, so it
+// stays valid across layout.
 //  - TextRangeAction: a range and the formatted text it replaced (typing,
 //    deleting, Enter, pasting, moving text, replacing);
 //  - TextAttributesAction: a range and the character attributes of each
@@ -9,8 +10,9 @@
 //  - ParagraphAttributesAction: the paragraphs a range touches and their
 //    attributes (paragraph formatting).
 // Executing one records the current state of the same range first, then
-// puts back the held one, lays the flow out, places the text tool's caret
-// at the end of the range and invalidates the view.
+// puts back the held one, lays the flow out and has the manager restore the
+// caret at the end of the range (UndoManager::RestoreCaret). An action whose
+// text object is no longer part of the work form cannot be executed.
 #include "text/text_flow.h"
 #include "view/undo/undo_manager.h"
 
@@ -18,18 +20,31 @@
 
 namespace mirel {
 
-class TextRangeAction : public UndoAction {
+// What every text action holds: the text and the range [start, end).
+class TextAction : public UndoAction {
+protected:
+    TextAction(const TextTarget& text, int start, int end);
+    // The flow of the text when it can still be edited as recorded (the
+    // range lies inside it); nothing otherwise.
+    std::optional<TextFlow> Flow(UndoManager& manager) const;
+    // After the flow changed: layout, the caret, the screen.
+    void Finish(UndoManager& manager, TextFlow& flow, int caret) const;
+
+    TextTarget text_;
+    int start_;
+    int end_;
+};
+
+class TextRangeAction : public TextAction {
 public:
     // [start, end) holds now what `former` held before the edit.
-    TextRangeAction(int start, int end, std::vector<FlowRun> former);
+    TextRangeAction(const TextTarget& text, int start, int end, std::vector<FlowRun> former);
     bool Execute(UndoManager& manager) override;
     int Start() const { return start_; }
     int End() const { return end_; }
     const std::vector<FlowRun>& Former() const { return former_; }
 
 private:
-    int start_;
-    int end_;
     std::vector<FlowRun> former_;
 };
 
@@ -47,33 +62,32 @@ struct UndoRowAttribData {
     ParagraphAttributes para;
 };
 
-class TextAttributesAction : public UndoAction {
+class TextAttributesAction : public TextAction {
 public:
-    TextAttributesAction(int start, int end, std::vector<UndoSenAttribData> runs);
+    TextAttributesAction(const TextTarget& text, int start, int end, std::vector<UndoSenAttribData> runs);
     bool Execute(UndoManager& manager) override;
 
 private:
-    int start_;
-    int end_;
     std::vector<UndoSenAttribData> runs_;
 };
 
-class ParagraphAttributesAction : public UndoAction {
+class ParagraphAttributesAction : public TextAction {
 public:
-    ParagraphAttributesAction(int start, int end, std::vector<UndoRowAttribData> paragraphs);
+    ParagraphAttributesAction(
+        const TextTarget& text, int start, int end, std::vector<UndoRowAttribData> paragraphs);
     bool Execute(UndoManager& manager) override;
 
 private:
-    int start_;
-    int end_;
     std::vector<UndoRowAttribData> paragraphs_;
 };
 
-// The recording operations (offsets in either order; the smaller is the
-// start). RecordTextRange takes the former content the caller cut out
-// before its edit; the other two read the current state of the range.
-void RecordTextRange(UndoManager& manager, int mode, int start, int end, std::vector<FlowRun> former);
-void RecordTextAttributes(UndoManager& manager, int mode, int a, int b);
-void RecordParagraphAttributes(UndoManager& manager, int mode, int a, int b);
+// The recording operations, on the flow the edit changed (offsets in either
+// order; the smaller is the start). RecordTextRange takes the former content
+// the caller cut out before its edit; the other two read the current state
+// of the range.
+void RecordTextRange(
+    UndoManager& manager, int mode, const TextFlow& flow, int start, int end, std::vector<FlowRun> former);
+void RecordTextAttributes(UndoManager& manager, int mode, const TextFlow& flow, int a, int b);
+void RecordParagraphAttributes(UndoManager& manager, int mode, const TextFlow& flow, int a, int b);
 
 } // namespace mirel

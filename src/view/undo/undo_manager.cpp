@@ -99,6 +99,14 @@ void UndoManager::Redo()
     Run(redo_);
 }
 
+void UndoManager::RestoreCaret(const TextTarget& text, int offset)
+{
+    if (caretRestorer_)
+        caretRestorer_(text, offset);
+    else if (view_)
+        view_->Invalidate(CTableView::kInvalidateAll);
+}
+
 void UndoManager::Clear()
 {
     undo_.clear();

@@ -14,10 +14,16 @@
 // document) is the clean one, and after Undo or Redo the document counts
 // as modified exactly when it stands elsewhere. So undoing past a save
 // brings "modified" back, and redoing to the saved state clears it.
+//
+// Actions know no tool. An action that changed text tells the manager where
+// the caret belongs afterwards (RestoreCaret); the feature that owns the
+// caret (the text tool) installs the hook that puts it there.
+#include "text/text_flow.h"
 #include "view/page/view_hooks.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 class CTableView;
@@ -78,6 +84,13 @@ public:
     CTableView* View() const { return view_; }
     CMirelData* Document() const;
 
+    // Where the caret goes after an action changed text: the text it
+    // changed and the offset in that text's flow. Without a hook the view
+    // is only repainted.
+    using CaretRestorer = std::function<void(const TextTarget& text, int offset)>;
+    void SetCaretRestorer(CaretRestorer restorer) { caretRestorer_ = std::move(restorer); }
+    void RestoreCaret(const TextTarget& text, int offset);
+
 private:
     void Run(std::deque<std::unique_ptr<UndoAction>>& from);
     void Trim(std::deque<std::unique_ptr<UndoAction>>& stack);
@@ -91,6 +104,7 @@ private:
     uint64_t clean_ = 0; // the saved state
     uint64_t nextState_ = 1;
     const UndoAction* executing_ = nullptr; // the action whose inverse is being recorded
+    CaretRestorer caretRestorer_;
 };
 
 } // namespace mirel

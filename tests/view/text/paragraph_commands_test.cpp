@@ -28,7 +28,7 @@ protected:
     std::vector<ParagraphAttributes> Paragraphs() const
     {
         std::vector<ParagraphAttributes> out;
-        const BodyFlow flow = Flow();
+        const TextFlow flow = Flow();
         for (const CTextObj* obj : flow.Objects())
             for (const auto& row : obj->Rows())
                 if (out.empty() || row->StartsParagraph())

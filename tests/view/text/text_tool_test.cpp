@@ -68,7 +68,7 @@ TEST_F(TextToolTest, InputMethodTextOfAnyLengthIsTakenWholeAndUnknownCharactersB
 
     Commit(QString::fromUtf8("A\xF0\x9F\x98\x80"
                              "B\xF0\x9F\x98\x81")); // two emoji
-    const BodyFlow f = Flow();
+    const TextFlow f = Flow();
     EXPECT_EQ(Text(f.Cells(300, f.Length())), "A?B?");
     // Told once for the whole text.
     ASSERT_EQ(scripted.Calls().size(), 1u);
