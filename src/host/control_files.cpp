@@ -6,9 +6,6 @@
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/document_files.h"
-#include "persist/file_dialogs.h"
-#include "persist/native_file.h"
-#include "persist/remote/temp_folder.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
@@ -20,34 +17,7 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cctype>
 
-namespace {
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-// A local file that the native reader takes directly.
-bool IsLocalNativeFile(const std::string& path)
-{
-    const std::string lower = Lower(path);
-    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("ftp:", 0) == 0)
-        return false;
-    const std::size_t dot = lower.find_last_of('.');
-    const std::size_t slash = lower.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    const std::string ext = lower.substr(dot + 1);
-    return ext == "qwd" || ext == "mrl";
-}
-
-constexpr char kOpenFilter[] = "Qoda办公组件文件(*.qwd)|*.qwd|Mirel文件(*.mrl)|*.mrl|Word文件(*.doc)|*.doc|"
-                               "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||";
-
-} // namespace
 
 bool MirelControl::NewFile()
 {
@@ -56,58 +26,14 @@ bool MirelControl::NewFile()
 
 bool MirelControl::OpenFile(const std::string& path, const std::string& password, bool, bool)
 {
-    CMirelData* doc = frame_->GetDocumentData();
     if (CTableView* view = View())
         if (mirel::UndoHistory* undo = view->UndoStack())
             undo->Clear();
     Raise(mirel::HostEvent::Of(mirel::HostEventId::OpeningFile));
-    std::string name = path;
-    if (name.empty()) {
-        const std::optional<std::string> chosen = mirel::CurrentFileDialogs().AskOpenFileName(kOpenFilter);
-        if (!chosen)
-            return false;
-        name = *chosen;
-    }
-    bool ok = false;
-    if (IsLocalNativeFile(name)) {
-        ok = frame_->OpenDocument(name, password);
-    } else {
-        // Other kinds (text, RTF, XML, remote files) are read by the open
-        // dispatch into a document of their own. The frame then takes it
-        // over through a private native copy, so that its views are rebuilt
-        // exactly as after a native open.
-        if (!frame_->SaveModified(true))
-            return false;
-        const bool wasModified = doc->IsModified();
-        CMirelData incoming;
-        incoming.SetModified(false);
-        mirel::DocumentFiles files(incoming);
-        if (!files.OpenFile(name, password, false, true))
-            return false;
-        mirel::TempFolder folder("open");
-        const std::optional<std::filesystem::path> copy = folder.FilePath("incoming.qwd");
-        if (!folder.ok() || !copy)
-            return false;
-        const std::string pathName = incoming.GetPathName();
-        const int32_t tempCopy = incoming.isTempCopy;
-        const std::string filePassword = incoming.filePassword;
-        incoming.filePassword.clear();
-        const mirel::FileOutcome saved = mirel::SaveNativeFile(copy->string(), incoming);
-        if (!saved.ok()) {
-            mirel::ReportFileOutcome(saved);
-            return false;
-        }
-        doc->SetModified(false); // the user has already answered the save question
-        ok = frame_->OpenDocument(copy->string());
-        if (!ok) {
-            doc->SetModified(wasModified);
-            return false;
-        }
-        doc->SetPathName(pathName.empty() ? name : pathName);
-        doc->isTempCopy = tempCopy;
-        doc->filePassword = filePassword;
-        doc->SetModified(false);
-    }
+    // The open dispatch takes every kind of name (an empty one asks for a
+    // file) and hands the new document to the frame through its document
+    // events.
+    const bool ok = frame_->Files().OpenFile(path, password);
     if (ok)
         Raise(mirel::HostEvent::Of(mirel::HostEventId::FileOpened));
     return ok;

@@ -1,37 +1,17 @@
-// COFrame: new, open, save and page bitmaps of the document it owns.
+// COFrame: new, open, save and page bitmaps of the document it owns, and
+// the document events through which every new document reaches the frame.
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/file_dialogs.h"
-#include "persist/native_file.h"
-#include "platform/messages.h"
+#include "persist/open_messages.h"
 #include "platform/prompt.h"
-#include "view/frame/o_frame.h"
 #include "render/page_export.h"
+#include "view/frame/o_frame.h"
 #include "view/page/work_form_view.h"
-
-#include <QWidget>
 
 namespace {
 
-constexpr char kSaveChanges[] = "文档已修改，是否保存？";
 constexpr char kBitmapFilter[] = "位图(*.bmp)|*.bmp||";
-constexpr char kNativeExtensions[] = "qwd|mrl";
-
-// Screen updates wait while a document is being replaced.
-class UpdatesSuspended {
-public:
-    explicit UpdatesSuspended(QWidget* w)
-        : w_(w)
-        , was_(w->updatesEnabled())
-    {
-        w_->setUpdatesEnabled(false);
-    }
-    ~UpdatesSuspended() { w_->setUpdatesEnabled(was_); }
-
-private:
-    QWidget* w_;
-    bool was_;
-};
 
 } // namespace
 
@@ -39,7 +19,7 @@ bool COFrame::SaveModified(bool withCancel)
 {
     if (!document_->IsModified())
         return true;
-    const mirel::PromptAnswer answer = mirel::ShowComponentMessage(kSaveChanges, mirel::PromptIcon::Question,
+    const mirel::PromptAnswer answer = mirel::ShowComponentMessage(mirel::open_msg::kSaveModified, mirel::PromptIcon::Question,
         withCancel ? mirel::PromptButtons::YesNoCancel : mirel::PromptButtons::YesNo);
     if (answer == mirel::PromptAnswer::Cancel)
         return false;
@@ -51,83 +31,50 @@ bool COFrame::SaveModified(bool withCancel)
 
 bool COFrame::NewDocument()
 {
-    if (!SaveModified(false))
-        return false;
-    {
-        UpdatesSuspended suspended(this);
-        for (CTableView* view : views_) {
-            view->ClearSelection();
-            view->AttachDocument(nullptr, nullptr);
-        }
-        active_ = nullptr;
-        document_->ResetDocument();
-        document_->SetPathName({});
-        document_->SetModified(false);
-        ResetViews();
-    }
-    update();
-    RefreshCommandStates();
-    return true;
+    return files_.NewDocument();
 }
 
 bool COFrame::OpenDocument(const std::string& path, const std::string& password)
 {
-    if (!SaveModified(true))
-        return false;
-    std::string name = path;
-    if (name.empty()) {
-        const std::optional<std::string> chosen = mirel::CurrentFileDialogs().AskOpenFileName(mirel::Message(41723));
-        if (!chosen)
-            return false;
-        name = *chosen;
-    }
-    // The file is read into a document of its own; the open one is replaced
-    // only when the whole file was read.
-    CMirelData incoming;
-    const mirel::FileOutcome outcome = mirel::OpenNativeFile(name, incoming, password, true);
-    if (!outcome.ok()) {
-        mirel::ReportFileOutcome(outcome);
-        return false;
-    }
-    {
-        UpdatesSuspended suspended(this);
-        for (CTableView* view : views_) {
-            view->ClearSelection();
-            view->AttachDocument(nullptr, nullptr);
-        }
-        active_ = nullptr;
-        document_->TakeContentsFrom(incoming);
-        document_->SetPathName(name);
-        document_->SetModified(false);
-        ResetViews();
-    }
-    update();
-    RefreshCommandStates();
-    return true;
+    return files_.OpenDocument(path, password);
 }
 
 bool COFrame::SaveDocument(const std::string& path)
 {
-    std::string name = path;
-    if (name != document_->GetPathName())
-        document_->isTempCopy = 0;
-    if (document_->isTempCopy)
-        name.clear(); // a temporary copy is saved under a new name
-    if (name.empty()) {
-        const std::optional<std::string> chosen
-            = mirel::CurrentFileDialogs().AskSaveFileName(mirel::Message(41723), kNativeExtensions);
-        if (!chosen)
-            return false;
-        name = *chosen;
-    }
-    const mirel::FileOutcome outcome = mirel::SaveNativeFile(name, *document_);
-    if (!outcome.ok()) {
-        mirel::ReportFileOutcome(outcome);
-        return false;
-    }
-    document_->isTempCopy = 0;
+    const bool saved = files_.SaveDocument(path);
     RefreshCommandStates();
-    return true;
+    return saved;
+}
+
+// ---------------------------------------------------------------- document events
+
+void COFrame::ReleaseCaret()
+{
+    if (CTableView* view = ActiveView()) {
+        view->ClearSelection();
+        if (mirel::ViewTool* tool = view->CurrentTool())
+            tool->Cancel(*view);
+    }
+}
+
+void COFrame::DocumentReplacing()
+{
+    // Screen updates wait until the views show the new document.
+    updatesWere_ = updatesEnabled();
+    setUpdatesEnabled(false);
+    for (CTableView* view : views_) {
+        view->ClearSelection();
+        view->AttachDocument(nullptr, nullptr);
+    }
+    active_ = nullptr;
+}
+
+void COFrame::DocumentReplaced()
+{
+    ResetViews();
+    setUpdatesEnabled(updatesWere_);
+    update();
+    RefreshCommandStates();
 }
 
 bool COFrame::ExportPageBitmaps(const std::string& path)

@@ -20,6 +20,7 @@
 COFrame::COFrame(QWidget* parent)
     : QWidget(parent)
     , document_(std::make_unique<CMirelData>())
+    , files_(*document_, this)
 {
     hRuler_ = new mirel::RulerBar(Qt::Horizontal, this);
     vRuler_ = new mirel::RulerBar(Qt::Vertical, this);

@@ -6,6 +6,12 @@
 // work-form, ruler and document commands, routes every command id to the
 // active view first and then to itself, and evaluates the enabling rules
 // again after each command.
+//
+// Every document reaches the frame the same way: the document layer
+// (persist/document_files.h) reads a file of any kind into a new document
+// and hands its contents over through the frame's document events, which
+// detach and re-attach the views around the hand-over.
+#include "persist/document_files.h"
 #include "view/page/command_table.h"
 #include "view/page/view_hooks.h"
 
@@ -27,7 +33,7 @@ class LabelBar;
 class RulerBar;
 } // namespace mirel
 
-class COFrame : public QWidget, public mirel::ViewHost {
+class COFrame : public QWidget, public mirel::ViewHost, public mirel::DocumentEvents {
 public:
     explicit COFrame(QWidget* parent = nullptr);
     ~COFrame() override;
@@ -74,6 +80,8 @@ public:
     void SetLabelBarWidth(int width);
 
     // --- documents ---
+    // The files of the document: every open, new and save goes through it.
+    mirel::DocumentFiles& Files() { return files_; }
     // Asks "文档已修改，是否保存？" when the document is modified; false when
     // the user cancels or saving failed (the caller must not discard then).
     bool SaveModified(bool withCancel);
@@ -92,6 +100,11 @@ public:
     // Called whenever the evaluated command states changed.
     void SetCommandStateListener(std::function<void()> f) { stateListener_ = std::move(f); }
     const std::map<int, mirel::CommandState>& CommandStates() const { return states_; }
+
+    // --- document events (mirel::DocumentEvents) ---
+    void ReleaseCaret() override;
+    void DocumentReplacing() override;
+    void DocumentReplaced() override;
 
     // --- host ---
     void SetHostEventSink(std::function<void(const mirel::HostEvent&)> sink) { sink_ = std::move(sink); }
@@ -128,6 +141,7 @@ private:
     int IndexOf(const CWorkForm* wf) const;
 
     std::unique_ptr<CMirelData> document_;
+    mirel::DocumentFiles files_;
     std::vector<CTableView*> views_;
     CWorkForm* active_ = nullptr;
     mirel::RulerBar* hRuler_ = nullptr;
@@ -140,6 +154,7 @@ private:
     bool vRulerShown_ = true;
     int labelBarWidth_ = 350;
     int rulerStyle_ = 0;
+    bool updatesWere_ = true; // while the document is replaced
     mirel::CommandTable commands_;
     std::map<int, mirel::CommandState> states_;
     std::function<void()> stateListener_;
