@@ -113,7 +113,7 @@ bool MirelControl::ExportPageImage(const std::string& file, int page, int zoom, 
     CWorkForm* wf = WorkForm();
     if (!wf || file.empty() || page < 1 || page > wf->PageCount())
         return false;
-    zoom = std::clamp(zoom, 10, 400);
+    zoom = std::clamp(zoom, mirel::kMinZoom, mirel::kMaxZoom);
     const CTableView* view = View();
     const int dpi = std::max(1, (view ? view->DpiY() : 96) * zoom / 100);
     QImage image = mirel::RenderPageImage(*wf, page - 1, dpi);
@@ -146,7 +146,7 @@ int MirelControl::GetZoom() const
 bool MirelControl::SetZoomPercent(int percent)
 {
     CTableView* view = View();
-    if (!view || percent < 10 || percent > 400)
+    if (!view || percent < mirel::kMinZoom || percent > mirel::kMaxZoom)
         return false;
     view->SetZoom(1, percent);
     return true;

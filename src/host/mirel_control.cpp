@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kMinZoom = 10;
-constexpr int kMaxZoom = 400;
 constexpr int kWheelZoomStep = 10;
 
 // True when the object's class or one of its bases has this name (the
@@ -88,7 +86,7 @@ bool MirelControl::eventFilter(QObject* watched, QEvent* event)
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y() / 120;
             if (steps != 0)
-                SetZoomPercent(std::clamp(GetZoom() + steps * kWheelZoomStep, kMinZoom, kMaxZoom));
+                SetZoomPercent(std::clamp(GetZoom() + steps * kWheelZoomStep, mirel::kMinZoom, mirel::kMaxZoom));
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress) {

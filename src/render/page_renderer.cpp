@@ -97,7 +97,7 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
     const CTablePage* page = wf.GetPage(pageIndex);
     if (!page || dpi <= 0)
         return {};
-    ExportView view(dpi, std::clamp(zoom, 10, 400));
+    ExportView view(dpi, std::clamp(zoom, kMinZoom, kMaxZoom));
     view.SetPage(page);
     const int w = std::max(1, view.ToPixels(wf.pageWidth)) + 1;
     const int h = std::max(1, view.ToPixels(wf.pageHeight)) + 1;

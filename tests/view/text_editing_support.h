@@ -7,6 +7,7 @@
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "support/text_cells.h"
 #include "surface/fixed_font_metrics.h"
 #include "text/sentence.h"
 #include "text/text_measure.h"
@@ -25,25 +26,6 @@
 #include <string>
 
 namespace mirel::test {
-
-// UTF-8 -> cells ("\r" is the paragraph mark).
-inline std::string Cells(std::string_view utf8)
-{
-    return ToCells(Utf8ToGbk(utf8).text, false);
-}
-
-// Cells -> UTF-8 with "¶" for the paragraph mark.
-inline std::string Text(std::string_view cells)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
-        if (cells[i] == '\r' && cells[i + 1] == 0)
-            out += "¶";
-        else
-            out += GbkToUtf8(FromCells(cells.substr(i, 2), false)).text;
-    }
-    return out;
-}
 
 class TextEditingTest : public testing::Test {
 protected:

@@ -9,6 +9,7 @@
 // visible row of the grid (the view origin); client pixels are grid pixels
 // plus (viewOriginX, viewOriginY).
 #include "model/geometry.h"
+#include "model/view_context.h"
 
 #include <optional>
 
@@ -24,8 +25,6 @@ enum ZoomMode : int {
     kZoomManyPages = 6, // as many pages per row as fit
 };
 
-inline constexpr int kMinZoom = 10;
-inline constexpr int kMaxZoom = 400;
 inline constexpr int kPageGap = 3; // pixels between pages and around the grid
 inline constexpr int kMaxScrollPosition = 32767;
 // Pages larger than this (a damaged page size) are laid out at this size so
