@@ -175,7 +175,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // The input method: its composition is drawn at the text caret and its
-    // result typed there (view/text_tool.h).
+    // result typed there, by the text tool (ViewTool::SetPreedit, TypeText).
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 // The find and replace dialog of a view: modeless, one per view (a child
 // window of the view, found again by ShowFindDialog), searching the body
-// text through view/find_replace.h.
+// text through view/text/find_replace.h.
 #include <QDialog>
 
 class CTableView;
