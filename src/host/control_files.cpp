@@ -4,6 +4,7 @@
 #include "host/mirel_control.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/document_files.h"
 #include "platform/gbk.h"
@@ -14,6 +15,10 @@
 #include "render/page_export.h"
 #include "view/page/work_form_view.h"
 #include "view/page/view_hooks.h"
+#include "view/dialogs/document_protection.h"
+#include "view/page/page_grid.h"
+#include "text/text_flow.h"
+#include "view/text/text_tool.h"
 
 #include <QImage>
 #include <algorithm>
@@ -21,21 +26,28 @@
 
 bool MirelControl::NewFile()
 {
-    return frame_->NewDocument();
+    if (!frame_->NewDocument())
+        return false;
+    GoToPage(1); // the caret waits at the start of the text
+    return true;
 }
 
-bool MirelControl::OpenFile(const std::string& path, const std::string& password, bool, bool)
+bool MirelControl::OpenFile(
+    const std::string& path, const std::string& password, bool allowDialog, bool askForPassword)
 {
-    if (CTableView* view = View())
-        if (mirel::UndoHistory* undo = view->UndoStack())
-            undo->Clear();
+    // The undo history goes only with the document it belongs to: a failed
+    // open keeps both (the frame clears it when a document replaces it).
     Raise(mirel::HostEvent::Of(mirel::HostEventId::OpeningFile));
+    // The document keeps its passwords in GBK, as the file does.
+    const std::string passwordGbk = mirel::Utf8ToGbk(password).text;
     // The open dispatch takes every kind of name (an empty one asks for a
-    // file) and hands the new document to the frame through its document
-    // events.
-    const bool ok = frame_->Files().OpenFile(path, password);
-    if (ok)
+    // file when a dialog is allowed) and hands the new document to the frame
+    // through its document events.
+    const bool ok = frame_->Files().OpenFile(path, passwordGbk, allowDialog, askForPassword);
+    if (ok) {
+        GoToPage(1); // the caret starts at the first character of the text
         Raise(mirel::HostEvent::Of(mirel::HostEventId::FileOpened));
+    }
     return ok;
 }
 
@@ -80,14 +92,8 @@ bool MirelControl::ProtectDocument()
 
 bool MirelControl::SetFilePassword()
 {
-    CMirelData* doc = frame_->GetDocumentData();
-    const std::string current = mirel::GbkToUtf8(doc->filePassword).text;
-    const std::optional<std::string> entry
-        = mirel::CurrentPrompt().AskText(mirel::Message(41669), mirel::Message(41669), current, true, 0);
-    if (!entry)
+    if (!mirel::EditFilePassword(*frame_->GetDocumentData()))
         return false;
-    doc->filePassword = mirel::Utf8ToGbk(*entry).text; // empty removes it
-    doc->SetModified(true);
     frame_->RefreshCommandStates();
     return true;
 }
@@ -150,6 +156,56 @@ bool MirelControl::SetZoomPercent(int percent)
         return false;
     view->SetZoom(1, percent);
     return true;
+}
+
+int MirelControl::GetZoomMode() const
+{
+    CTableView* view = View();
+    return view ? view->GetZoomMode() : mirel::kZoomPercent;
+}
+
+bool MirelControl::SetZoomMode(int mode)
+{
+    CTableView* view = View();
+    if (!view || (mode != mirel::kZoomPercent && mode != mirel::kZoomPageWidth && mode != mirel::kZoomWholePage))
+        return false;
+    view->SetZoom(mode, view->GetZoom());
+    return true;
+}
+
+int MirelControl::CurrentPageNumber() const
+{
+    CTableView* view = View();
+    return view && view->GetCurrentPage() ? view->CurrentPageIndex() + 1 : 0;
+}
+
+bool MirelControl::GoToPage(int number)
+{
+    CTableView* view = View();
+    CWorkForm* wf = WorkForm();
+    if (!view || !wf || number < 1 || number > wf->PageCount())
+        return false;
+    CTablePage* page = wf->GetPage(number - 1);
+    view->SetCurrentPage(page, true);
+    if (CTextTool* tool = mirel::TextToolOf(*view); tool && !page->TextColumns().empty()) {
+        // The caret goes to the first character of the page's text.
+        const mirel::TextFlow flow(*wf);
+        const int index = flow.IndexOf(page->TextColumns().front().get());
+        if (index >= 0 && view->Selection().empty()) {
+            view->SetCurrentTool(tool);
+            tool->EditText(*view, {}, flow.ObjectStart(index));
+        }
+    }
+    view->EnsureVisible();
+    view->ReportFormatState();
+    frame_->RefreshCommandStates();
+    return true;
+}
+
+std::string MirelControl::ActiveWorkFormName() const
+{
+    const CWorkForm* wf = WorkForm();
+    return wf ? mirel::GbkToUtf8(wf->name).text : std::string();
 }
 
 bool MirelControl::Print(const std::string& range)

@@ -24,15 +24,32 @@ void FrameBox(Surface& dc, const Box& box, int width, uint32_t color)
 
 void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc)
 {
-    if (dc.isPrinting() || !page.GetWorkForm())
+    if (!page.GetWorkForm())
         return;
     const CWorkForm& wf = *page.GetWorkForm();
+    const CImage* picture = wf.GetBackgroundPicture();
+    const bool pictureCovers = picture && picture->CoversPage();
+    // Paper, printers and exported files get the page's background, picture
+    // and watermark only when asked to print the background, and never what
+    // is meant for the screen (shadow, margin marks).
+    if (dc.isPrinting() || view.IsPrinting()) {
+        if (!view.PrintsBackground())
+            return;
+        const Point origin = view.PageOrigin(&page);
+        const QPoint savedOrigin = dc.offsetViewportOrigin(origin.x, origin.y);
+        const Box paper{0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight)};
+        if (!pictureCovers && wf.backgroundColor != 0xFFFFFF)
+            dc.fillRect(paper, Brush::solid(wf.backgroundColor));
+        if (picture)
+            picture->Draw(view, dc);
+        DrawWatermark(wf, view, dc);
+        dc.setViewportOrigin(savedOrigin);
+        return;
+    }
     const Point origin = view.PageOrigin(&page);
     const QPoint savedOrigin = dc.offsetViewportOrigin(origin.x, origin.y);
 
     const Box paper{0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight)};
-    const CImage* picture = wf.GetBackgroundPicture();
-    const bool pictureCovers = picture && picture->CoversPage();
     const bool current = view.CurrentPage() == &page;
 
     if (view.IsPreviewing()) {

@@ -34,9 +34,27 @@ bool COFrame::NewDocument()
     return files_.NewDocument();
 }
 
-bool COFrame::OpenDocument(const std::string& path, const std::string& password)
+void COFrame::ResetToNewDocument()
 {
-    return files_.OpenDocument(path, password);
+    DocumentReplacing();
+    document_->ResetDocument();
+    document_->SetPathName({});
+    document_->SetModified(false);
+    DocumentReplaced();
+}
+
+bool COFrame::OpenDocument(const std::string& path, const std::string& password, bool askForPassword)
+{
+    return files_.OpenDocument(path, password, true, askForPassword);
+}
+
+void COFrame::CloseEmptyDocument()
+{
+    if (document_->WorkFormCount() > 0)
+        return; // another document took its place meanwhile
+    ResetToNewDocument();
+    if (closedListener_)
+        closedListener_();
 }
 
 bool COFrame::SaveDocument(const std::string& path)
