@@ -15,6 +15,7 @@ set(MIREL_LAYERS
   "view/page"
   "view/undo"
   "view/text"
+  "view/table"
   "view/frame"
   "view"
   "print"
