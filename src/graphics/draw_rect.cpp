@@ -50,6 +50,8 @@ bool CDrawRect::IntersectsRect(const Rect& r, const ViewContext* view) const
     if (int64_t(n.right) - n.left > 1 || int64_t(n.bottom) - n.top > 1)
         return CBasicObj::IntersectsRect(n, view);
     const int tol = mirel::HitTolerance(view);
+    if (!CBasicObj::IntersectsRect(n.Inflated(tol + 1), view))
+        return false;
     const Rect b = GetRect();
     const QPoint p(n.left, n.top);
     switch (shapeType_) {

@@ -208,20 +208,23 @@ std::vector<QPoint> CPolyLine::UnitPoints() const
     return OutlinePoints(std::move(pts));
 }
 
+int CPolyLine::CurveSwing() const
+{
+    if (!IsCurve())
+        return 0;
+    // A point of a span weighs its outer neighbours by at most 0.074 each
+    // below zero: the curve stays within 15 % of the extent beyond the
+    // points' rectangle.
+    const Rect r = rect_.Normalized();
+    const int64_t extent = std::max(int64_t(r.right) - r.left, int64_t(r.bottom) - r.top);
+    return static_cast<int>(std::min<int64_t>(extent * 15 / 100 + 1, INT32_MAX / 4));
+}
+
 int CPolyLine::PaintMargin(const ViewContext* view) const
 {
-    int64_t margin = OutlinedShape::PaintMargin(view);
+    int64_t margin = int64_t(OutlinedShape::PaintMargin(view)) + CurveSwing();
     if (HasArrows())
         margin += mirel::ArrowHeadsMargin(startArrow_, endArrow_, outline_.width, view);
-    if (IsCurve()) {
-        // A curve swings out beyond its points.
-        const Rect r = rect_.Normalized();
-        int64_t out = 0;
-        for (const QPoint& p : UnitPoints())
-            out = std::max({out, int64_t(r.left) - p.x(), int64_t(p.x()) - r.right, int64_t(r.top) - p.y(),
-                            int64_t(p.y()) - r.bottom});
-        margin += out;
-    }
     return static_cast<int>(std::min<int64_t>(margin, INT32_MAX / 4));
 }
 
@@ -231,7 +234,7 @@ bool CPolyLine::IntersectsRect(const Rect& r, const ViewContext* view) const
         return false;
     const Rect n = r.Normalized();
     const int tol = mirel::HitTolerance(view);
-    if (!CBasicObj::IntersectsRect(n.Inflated(tol + PaintMargin(view)), view))
+    if (!CBasicObj::IntersectsRect(n.Inflated(tol + CurveSwing()), view))
         return false;
     const std::vector<QPoint> pts = UnitPoints();
     if (int64_t(n.right) - n.left <= 1 && int64_t(n.bottom) - n.top <= 1) {

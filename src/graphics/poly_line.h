@@ -69,6 +69,8 @@ protected:
 
 private:
     std::vector<QPoint> UnitPoints() const;
+    // How far a curve can swing out beyond its points' rectangle (units).
+    int CurveSwing() const;
 
     int32_t kind_ = OpenPolyline;
     int16_t capacity_ = 0;

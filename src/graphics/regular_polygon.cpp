@@ -73,13 +73,16 @@ bool COutCirPoly::GetHandle(int n, Point& p) const
 
 bool COutCirPoly::IntersectsRect(const Rect& r, const ViewContext* view) const
 {
+    const Rect n = r.Normalized();
+    const int tol = mirel::HitTolerance(view);
+    if (!CBasicObj::IntersectsRect(n.Inflated(tol), view))
+        return false;
     const std::vector<QPoint> pts = Vertices();
     if (pts.empty())
-        return CBasicObj::IntersectsRect(r, view);
-    const Rect n = r.Normalized();
+        return true;   // drawn as nothing, but still there to be picked
     if (int64_t(n.right) - n.left <= 1 && int64_t(n.bottom) - n.top <= 1) {
         const QPoint p(n.left, n.top);
-        return mirel::PointInPolygon(p, pts) || mirel::NearPath(p, pts, true, mirel::HitTolerance(view));
+        return mirel::PointInPolygon(p, pts) || mirel::NearPath(p, pts, true, tol);
     }
     return mirel::PolygonMeetsBox(pts, {n.left, n.top, n.right, n.bottom});
 }
