@@ -80,7 +80,8 @@ void CBasicObj::OffsetBy(int dx, int dy)
 Point CBasicObj::GetCenter() const
 {
     const Rect b = GetBoundRect();
-    return {b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
+    return {static_cast<int>(b.left + (int64_t(b.right) - b.left) / 2),
+            static_cast<int>(b.top + (int64_t(b.bottom) - b.top) / 2)};
 }
 
 void CBasicObj::Offset(int dx, int dy)
@@ -140,8 +141,9 @@ Rect CBasicObj::GetClientRect(const mirel::ViewContext& view) const
 bool CBasicObj::GetHandle(int n, Point& p) const
 {
     const Rect r = GetRect();
-    const int cx = r.left + (r.right - r.left) / 2;
-    const int cy = r.top + (r.bottom - r.top) / 2;
+    // Midpoints in 64 bits: a damaged file can hold any edges.
+    const int cx = static_cast<int>(r.left + (int64_t(r.right) - r.left) / 2);
+    const int cy = static_cast<int>(r.top + (int64_t(r.bottom) - r.top) / 2);
     switch (n) {
     case 1: p = {r.left, r.top}; return true;
     case 2: p = {r.left, cy}; return true;
@@ -154,7 +156,7 @@ bool CBasicObj::GetHandle(int n, Point& p) const
     case 10:
         if (!IsRotatable())
             return false;
-        p = {cx, r.top - 50};
+        p = {cx, static_cast<int>(std::max<int64_t>(int64_t(r.top) - 50, INT32_MIN))};
         return true;
     default: return false;
     }

@@ -366,6 +366,13 @@ TEST(ShapeDrawing, AbsurdGeometryDrawsWithoutHarm)
         s->DrawMoveFeedback(view, dc, 1000, -1000);
         s->DrawResizeFeedback(view, dc, 5, {INT_MAX, INT_MAX});
         s->GetInfoText();
+        s->GetCenter();
+        Point h;
+        for (int n = 1; n <= 11; ++n)
+            s->GetHandle(n, h);
+        s->DrawTracker(view, dc, 0);
+        s->HitTest(view, {5, 5}, true);
+        s->HitTest(view, {5, 5}, false);
     }
     SUCCEED();
 }
