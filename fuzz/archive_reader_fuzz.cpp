@@ -46,6 +46,11 @@ void ExerciseShapes(const CMirelData& doc)
                 mirel::Point h;
                 for (int n = 1; n <= 11; ++n)
                     obj->GetHandle(n, h);
+                obj->DrawTracker(view, dc, 0);
+                obj->HitTest(view, {120, 130}, true);
+                obj->HitTest(view, {120, 130}, false);
+                obj->GetCenter();
+                obj->GetInfoText();
                 dc.clear();
             }
             page.ObjectAt({500, 500}, &view);

@@ -125,8 +125,11 @@ Point CBasicObj::ToViewPixels(const mirel::ViewContext& view, Point p) const
         y += o->GetRect().top;
     }
     auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    // Pixels stay far enough inside the int range that handle squares and
+    // outlines around them can be computed.
+    auto pixels = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
     const Point origin = view.PageOrigin(TopPage(this));
-    return {clamp(int64_t(origin.x) + view.ToPixels(clamp(x))), clamp(int64_t(origin.y) + view.ToPixels(clamp(y)))};
+    return {pixels(int64_t(origin.x) + view.ToPixels(clamp(x))), pixels(int64_t(origin.y) + view.ToPixels(clamp(y)))};
 }
 
 Rect CBasicObj::GetClientRect(const mirel::ViewContext& view) const
