@@ -1,6 +1,7 @@
 // lanzhou: the word processor. With --new, --convert-to or --dump it works
 // headless; otherwise it opens the main window with the files named.
 #include "app/command_line.h"
+#include "app/desktop_look.h"
 #include "app/main_window.h"
 #include "app/qt_texts.h"
 #include "persist/file_dialogs.h"
@@ -10,7 +11,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -20,6 +23,8 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanzhou"));
     mirel::InstallChineseQtTexts(app);
+    mirel::InstallUiFont();
+    mirel::ChooseIconTheme();
     QGuiApplication::setDesktopFileName(QStringLiteral("lanzhou"));
     mirel::MainWindow window;
     mirel::QtPrompt prompt(&window);
@@ -27,9 +32,17 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
     mirel::QtFileDialogs dialogs(&window);
     mirel::FileDialogs* previousDialogs = mirel::SetCurrentFileDialogs(&dialogs);
     window.show();
-    // In order, so that the last one stays open.
-    for (const std::string& file : cmd.files)
-        window.OpenDocumentFile(file);
+    // Work a crash left behind comes first; then the files named, in
+    // order, so that the last one stays open.
+    const bool restored = window.OfferRecovery();
+    if (!restored)
+        for (const std::string& file : cmd.files)
+            window.OpenDocumentFile(file);
+    // LANZHOU_AUTOSAVE_SECONDS overrides the interval of the settings.
+    int seconds = 0;
+    if (const char* text = std::getenv("LANZHOU_AUTOSAVE_SECONDS"))
+        std::from_chars(text, text + std::strlen(text), seconds);
+    window.StartAutoSave(seconds);
     window.Control()->setFocus();
     const int code = app.exec();
     mirel::SetCurrentFileDialogs(previousDialogs);

@@ -4,6 +4,7 @@
 #include "host/mirel_control.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
+#include "model/table_page.h"
 #include "model/work_form.h"
 #include "persist/document_files.h"
 #include "persist/file_dialogs.h"
@@ -13,9 +14,13 @@
 #include "platform/messages.h"
 #include "platform/prompt.h"
 #include "view/command_ids.h"
+#include "view/document_protection.h"
 #include "view/o_frame.h"
 #include "view/page_export.h"
+#include "view/page_grid.h"
 #include "view/table_view.h"
+#include "view/text_flow.h"
+#include "view/text_tool.h"
 #include "view/view_hooks.h"
 
 #include <QImage>
@@ -51,26 +56,33 @@ constexpr char kOpenFilter[] = "Qoda办公组件文件(*.qwd)|*.qwd|Mirel文件(
 
 bool MirelControl::NewFile()
 {
-    return frame_->NewDocument();
+    if (!frame_->NewDocument())
+        return false;
+    GoToPage(1); // the caret waits at the start of the text
+    return true;
 }
 
-bool MirelControl::OpenFile(const std::string& path, const std::string& password, bool, bool)
+bool MirelControl::OpenFile(
+    const std::string& path, const std::string& password, bool allowDialog, bool askForPassword)
 {
     CMirelData* doc = frame_->GetDocumentData();
-    if (CTableView* view = View())
-        if (mirel::UndoHistory* undo = view->UndoStack())
-            undo->Clear();
+    // The undo history goes only with the document it belongs to: a failed
+    // open keeps both (the frame clears it when a document replaces it).
     Raise(mirel::HostEvent::Of(mirel::HostEventId::OpeningFile));
     std::string name = path;
     if (name.empty()) {
+        if (!allowDialog)
+            return false;
         const std::optional<std::string> chosen = mirel::CurrentFileDialogs().AskOpenFileName(kOpenFilter);
         if (!chosen)
             return false;
         name = *chosen;
     }
+    // The document keeps its passwords in GBK, as the file does.
+    const std::string passwordGbk = mirel::Utf8ToGbk(password).text;
     bool ok = false;
     if (IsLocalNativeFile(name)) {
-        ok = frame_->OpenDocument(name, password);
+        ok = frame_->OpenDocument(name, passwordGbk, askForPassword);
     } else {
         // Other kinds (text, RTF, XML, remote files) are read by the open
         // dispatch into a document of their own. The frame then takes it
@@ -82,7 +94,7 @@ bool MirelControl::OpenFile(const std::string& path, const std::string& password
         CMirelData incoming;
         incoming.SetModified(false);
         mirel::DocumentFiles files(incoming);
-        if (!files.OpenFile(name, password, false, true))
+        if (!files.OpenFile(name, passwordGbk, false, askForPassword))
             return false;
         mirel::TempFolder folder("open");
         const std::optional<std::filesystem::path> copy = folder.FilePath("incoming.qwd");
@@ -108,8 +120,10 @@ bool MirelControl::OpenFile(const std::string& path, const std::string& password
         doc->filePassword = filePassword;
         doc->SetModified(false);
     }
-    if (ok)
+    if (ok) {
+        GoToPage(1); // the caret starts at the first character of the text
         Raise(mirel::HostEvent::Of(mirel::HostEventId::FileOpened));
+    }
     return ok;
 }
 
@@ -154,14 +168,8 @@ bool MirelControl::ProtectDocument()
 
 bool MirelControl::SetFilePassword()
 {
-    CMirelData* doc = frame_->GetDocumentData();
-    const std::string current = mirel::GbkToUtf8(doc->filePassword).text;
-    const std::optional<std::string> entry
-        = mirel::CurrentPrompt().AskText(mirel::Message(41669), mirel::Message(41669), current, true, 0);
-    if (!entry)
+    if (!mirel::EditFilePassword(*frame_->GetDocumentData()))
         return false;
-    doc->filePassword = mirel::Utf8ToGbk(*entry).text; // empty removes it
-    doc->SetModified(true);
     frame_->RefreshCommandStates();
     return true;
 }
@@ -224,6 +232,56 @@ bool MirelControl::SetZoomPercent(int percent)
         return false;
     view->SetZoom(1, percent);
     return true;
+}
+
+int MirelControl::GetZoomMode() const
+{
+    CTableView* view = View();
+    return view ? view->GetZoomMode() : mirel::kZoomPercent;
+}
+
+bool MirelControl::SetZoomMode(int mode)
+{
+    CTableView* view = View();
+    if (!view || (mode != mirel::kZoomPercent && mode != mirel::kZoomPageWidth && mode != mirel::kZoomWholePage))
+        return false;
+    view->SetZoom(mode, view->GetZoom());
+    return true;
+}
+
+int MirelControl::CurrentPageNumber() const
+{
+    CTableView* view = View();
+    return view && view->GetCurrentPage() ? view->CurrentPageIndex() + 1 : 0;
+}
+
+bool MirelControl::GoToPage(int number)
+{
+    CTableView* view = View();
+    CWorkForm* wf = WorkForm();
+    if (!view || !wf || number < 1 || number > wf->PageCount())
+        return false;
+    CTablePage* page = wf->GetPage(number - 1);
+    view->SetCurrentPage(page, true);
+    if (CTextTool* tool = mirel::TextToolOf(*view); tool && !page->TextColumns().empty()) {
+        // The caret goes to the first character of the page's text.
+        const mirel::BodyFlow flow(*wf);
+        const int index = flow.IndexOf(page->TextColumns().front().get());
+        if (index >= 0 && view->Selection().empty()) {
+            view->SetCurrentTool(tool);
+            tool->SetCaret(*view, flow.ObjectStart(index));
+        }
+    }
+    view->EnsureVisible();
+    view->ReportFormatState();
+    frame_->RefreshCommandStates();
+    return true;
+}
+
+std::string MirelControl::ActiveWorkFormName() const
+{
+    const CWorkForm* wf = WorkForm();
+    return wf ? mirel::GbkToUtf8(wf->name).text : std::string();
 }
 
 bool MirelControl::Print(const std::string& range)

@@ -88,6 +88,19 @@ int IdOf(const char* name)
 
 } // namespace
 
+bool MirelControl::IsCommandEnabled(int id) const
+{
+    return id != 0 && frame_->IsCommandEnabled(id);
+}
+
+bool MirelControl::IsOperationEnabled(const std::string& name) const
+{
+    for (const mirel::CommandOperation& op : mirel::CommandOperations())
+        if (name == op.name)
+            return (op.toFrame || frame_->ActiveView()) && IsCommandEnabled(op.id);
+    return false;
+}
+
 bool MirelControl::DeliverToView(int id)
 {
     // Sent as if chosen from the component's menu: the frame hands it to

@@ -43,7 +43,12 @@ MirelControl::MirelControl(QWidget* parent)
     frame_->setGeometry(rect());
     frame_->SetHostEventSink([this](const mirel::HostEvent& e) { Raise(e); });
     frame_->SetCommandStateListener([this] { emit commandStatesChanged(); });
+    frame_->SetDocumentClosedListener([this] { emit documentClosed(); });
+    frame_->SetViewListener([this] { emit viewChanged(); });
     frame_->installEventFilter(this);
+    // The focus goes on to the frame and from there to the active page.
+    setFocusProxy(frame_);
+    setFocusPolicy(Qt::StrongFocus);
     for (QObject* child : frame_->children())
         WatchView(child);
     frame_->show();
@@ -54,6 +59,8 @@ MirelControl::~MirelControl()
     // The frame's listeners point back here: cut them before it goes.
     frame_->SetHostEventSink(nullptr);
     frame_->SetCommandStateListener(nullptr);
+    frame_->SetDocumentClosedListener(nullptr);
+    frame_->SetViewListener(nullptr);
     frame_->removeEventFilter(this);
 }
 
@@ -133,16 +140,16 @@ void MirelControl::Raise(const mirel::HostEvent& e)
         emit documentSaved();
         break;
     case 9:
-        emit cellEditEnded(text, {});
+        emit cellEditEnded(text, QString::fromStdString(e.text2));
         break;
     case 10:
-        emit cellValueChanged(text, {});
+        emit cellValueChanged(text, QString::fromStdString(e.text2));
         break;
     case 11:
         emit buttonClicked(text);
         break;
     case 12:
-        emit cellEntered(text, {});
+        emit cellEntered(text, QString::fromStdString(e.text2));
         break;
     case 13:
         emit keyPressed(e.value, e.flag);

@@ -228,6 +228,8 @@ Rect CWorkForm::PageNumberRect(int i, int* alignment) const
 
 void CWorkForm::CopyFrom(const CWorkForm& o)
 {
+    // The copy has the other's pages, not those of a new work form too.
+    pages_.clear();
     for (const auto& page : o.pages_) {
         auto copy = page->Clone();
         InsertPage(PageCount(), std::unique_ptr<CTablePage>(static_cast<CTablePage*>(copy.release())));

@@ -166,6 +166,14 @@ std::span<const FontSizeChoice> FontSizeChoices()
     return kSizeChoices;
 }
 
+int SizeCodeToPoints(int sizeCode)
+{
+    static constexpr int kPoints[] = { 42, 36, 26, 24, 22, 18, 16, 14, 12, 11, 9, 8, 7, 6, 5 };
+    if (sizeCode > 0)
+        return sizeCode;
+    return kPoints[-NormaliseSizeCode(sizeCode)];
+}
+
 int NormaliseSizeCode(int sizeCode)
 {
     return sizeCode < -14 ? -9 : sizeCode;

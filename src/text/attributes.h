@@ -119,6 +119,9 @@ struct TextObjAttributes {
 // A font size resolved to 0.01 mm: points, or a Chinese size code 0 … -14
 // (codes below -14 count as -9).
 int SizeToHundredthsMm(int sizeCode);
+// Points for a size code: 0 -> 42 (初号) … -14 -> 5 (小七号); positive codes
+// are points already; codes below -14 count as -9 (11 points).
+int SizeCodeToPoints(int sizeCode);
 // A size read from an old file in 0.01 mm, turned into points where it is
 // one of the old table's values.
 int ConvertLegacySize(int value);

@@ -2,6 +2,7 @@
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "view/command_ids.h"
+#include "view/document_protection.h"
 #include "view/o_frame.h"
 
 void COFrame::RegisterCommands()
@@ -16,6 +17,17 @@ void COFrame::RegisterCommands()
     commands_.Add(Command {
         cmd::kSaveDocument, "保存(&S)", [this] { SaveDocument(document_->GetPathName()); }, nullptr, nullptr });
     commands_.Add(Command { cmd::kSaveDocumentAs, "另存为(&A)...", [this] { SaveDocument({}); }, nullptr, nullptr });
+    commands_.Add(Command { cmd::kProtectDocument, "保护文档(&M)...",
+        [this] {
+            if (mirel::ProtectDocument(*document_))
+                update();
+        },
+        nullptr, nullptr });
+    // Posted by a view that finds no work form to show (a file holding
+    // none): the document is closed, leaving a new empty one.
+    commands_.Add(Command { cmd::kCloseDocument, {},
+        [this] { QMetaObject::invokeMethod(this, [this] { CloseEmptyDocument(); }, Qt::QueuedConnection); }, nullptr,
+        nullptr });
     commands_.Add(Command { cmd::kExportPageBitmaps, "输出页面位图(&B)", [this] { ExportPageBitmaps({}); },
         [this] { return active_ != nullptr; }, nullptr });
 

@@ -53,6 +53,12 @@ bool COFrame::NewDocument()
 {
     if (!SaveModified(false))
         return false;
+    ResetToNewDocument();
+    return true;
+}
+
+void COFrame::ResetToNewDocument()
+{
     {
         UpdatesSuspended suspended(this);
         for (CTableView* view : views_) {
@@ -67,10 +73,9 @@ bool COFrame::NewDocument()
     }
     update();
     RefreshCommandStates();
-    return true;
 }
 
-bool COFrame::OpenDocument(const std::string& path, const std::string& password)
+bool COFrame::OpenDocument(const std::string& path, const std::string& password, bool askForPassword)
 {
     if (!SaveModified(true))
         return false;
@@ -84,7 +89,7 @@ bool COFrame::OpenDocument(const std::string& path, const std::string& password)
     // The file is read into a document of its own; the open one is replaced
     // only when the whole file was read.
     CMirelData incoming;
-    const mirel::FileOutcome outcome = mirel::OpenNativeFile(name, incoming, password, true);
+    const mirel::FileOutcome outcome = mirel::OpenNativeFile(name, incoming, password, askForPassword);
     if (!outcome.ok()) {
         mirel::ReportFileOutcome(outcome);
         return false;
@@ -104,6 +109,15 @@ bool COFrame::OpenDocument(const std::string& path, const std::string& password)
     update();
     RefreshCommandStates();
     return true;
+}
+
+void COFrame::CloseEmptyDocument()
+{
+    if (document_->WorkFormCount() > 0)
+        return; // another document took its place meanwhile
+    ResetToNewDocument();
+    if (closedListener_)
+        closedListener_();
 }
 
 bool COFrame::SaveDocument(const std::string& path)

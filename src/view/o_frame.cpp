@@ -157,6 +157,9 @@ void COFrame::ShowView(CWorkForm* wf)
     view->AttachScrollBars(hBar_, vBar_);
     view->show();
     RecalcLayout();
+    // Whoever gives the frame (or the control around it) the focus gives
+    // it to the page: keys typed after a dialog or a toolbar box reach it.
+    setFocusProxy(view);
     view->setFocus(Qt::OtherFocusReason);
     labelBar_->Refresh();
     UpdateRulers();
@@ -257,6 +260,8 @@ void COFrame::UpdateRulers()
 {
     hRuler_->update();
     vRuler_->update();
+    if (viewListener_)
+        viewListener_();
 }
 
 void COFrame::ShowRulerMenu(QPoint globalPos)

@@ -78,11 +78,20 @@ public:
     // the user cancels or saving failed (the caller must not discard then).
     bool SaveModified(bool withCancel);
     bool NewDocument();
-    // Native documents (qwd, mrl); an empty path asks for one.
-    bool OpenDocument(const std::string& path, const std::string& password = {});
+    // Native documents (qwd, mrl); an empty path asks for one. `password`
+    // (GBK) opens a file that has one; without it the user is asked when
+    // `askForPassword` is set, else the file is refused.
+    bool OpenDocument(const std::string& path, const std::string& password = {}, bool askForPassword = true);
     // An empty path (or a temporary copy) asks for one.
     bool SaveDocument(const std::string& path);
     bool ExportPageBitmaps(const std::string& path = {});
+    // A document without work forms cannot be shown: it is closed and a new
+    // empty one takes its place (no path name). The listener hears it.
+    void CloseEmptyDocument();
+    void SetDocumentClosedListener(std::function<void()> f) { closedListener_ = std::move(f); }
+    // Hears whenever the rulers are brought up to date: the current page,
+    // the zoom or the active work form changed.
+    void SetViewListener(std::function<void()> f) { viewListener_ = std::move(f); }
 
     // --- commands ---
     bool ExecuteCommand(int id) override;
@@ -121,6 +130,8 @@ private:
     void ShowView(CWorkForm* wf);
     // After a new or opened document: one view, attached to the first work form.
     void ResetViews();
+    // Replaces the document by a new empty one, without asking.
+    void ResetToNewDocument();
     void RegisterCommands();
     void ShowLabelMenu(int index, QPoint globalPos);
     void ShowRulerMenu(QPoint globalPos);
@@ -143,5 +154,7 @@ private:
     mirel::CommandTable commands_;
     std::map<int, mirel::CommandState> states_;
     std::function<void()> stateListener_;
+    std::function<void()> closedListener_;
+    std::function<void()> viewListener_;
     std::function<void(const mirel::HostEvent&)> sink_;
 };

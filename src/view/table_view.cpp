@@ -493,5 +493,5 @@ void CTableView::resizeEvent(QResizeEvent* event)
 void CTableView::RaiseEvent(int id, const std::string& text, int value, bool flag)
 {
     if (host_)
-        host_->RaiseHostEvent(mirel::HostEvent { id, text, value, flag });
+        host_->RaiseHostEvent(mirel::HostEvent { id, text, value, flag, {} });
 }

@@ -170,6 +170,12 @@ void SetParagraphDialogRunner(
 CTextTool* TextToolOf(const CTableView& view);
 UndoManager* UndoManagerOf(const CTableView& view);
 
+// One named font size up or down from a size code: the code of the next
+// named size (初号 0 … 小七号 -14) beyond its points; nothing at either end.
+std::optional<int> NamedSizeStep(int sizeCode, bool larger);
+inline constexpr int kCmdFontSizeSmaller = 41715;
+inline constexpr int kCmdFontSizeLarger = 41716;
+
 // The overwrite toggle and its status-bar texts.
 inline constexpr int kCmdOverwrite = 59140;
 inline constexpr char kOverwriteText[] = "改写";

@@ -359,6 +359,22 @@ CTextTool* TextToolOf(const CTableView& view)
     return dynamic_cast<CTextTool*>(view.TextTool());
 }
 
+std::optional<int> NamedSizeStep(int sizeCode, bool larger)
+{
+    // Size codes 0 (初号, 42 pt) to -14 (小七号, 5 pt).
+    const int points = SizeCodeToPoints(sizeCode);
+    if (larger) {
+        for (int code = -14; code <= 0; ++code)
+            if (SizeCodeToPoints(code) > points)
+                return code;
+    } else {
+        for (int code = 0; code >= -14; --code)
+            if (SizeCodeToPoints(code) < points)
+                return code;
+    }
+    return std::nullopt;
+}
+
 UndoManager* UndoManagerOf(const CTableView& view)
 {
     return dynamic_cast<UndoManager*>(view.UndoStack());
@@ -387,6 +403,10 @@ void InstallTextEditing(CTableView& view)
         { cmd::kCopy, "复制(&C)\tCtrl+C", [](CTableView& v, CTextTool& t) { CopyText(v, t); },
             [](CTableView&, CTextTool& t) { return t.HasSelection(); } },
         { cmd::kCut, "剪切(&T)\tCtrl+X", [](CTableView& v, CTextTool& t) { CutText(v, t); },
+            [](CTableView& v, CTextTool& t) {
+                return t.HasSelection() && v.GetDocumentData() && v.GetDocumentData()->GetProtectType() == 0;
+            } },
+        { cmd::kDelete, "删除(&D)\tDel", [](CTableView& v, CTextTool& t) { t.DeleteSelection(v); },
             [](CTableView& v, CTextTool& t) {
                 return t.HasSelection() && v.GetDocumentData() && v.GetDocumentData()->GetProtectType() == 0;
             } },
@@ -496,6 +516,24 @@ void InstallTextEditing(CTableView& view)
                 t->SetParagraph(view, *chosen);
         },
         editable, nullptr });
+
+    // One named size up or down (the sizes of the host's size box from
+    // 小七号 to 初号): the next named size beyond the caret's points.
+    for (const bool larger : { false, true }) {
+        commands.Add(Command { larger ? kCmdFontSizeLarger : kCmdFontSizeSmaller,
+            larger ? "增大字号\tCtrl+]" : "减小字号\tCtrl+[",
+            [&view, tool, larger] {
+                CTextTool* t = tool();
+                if (!t)
+                    return;
+                if (const std::optional<int> code = NamedSizeStep(t->TypingAttributes().sizeCode, larger))
+                    t->SetFormatByCode(view, kAttrSizeCode, *code);
+            },
+            [editable, tool, larger] {
+                return editable() && NamedSizeStep(tool()->TypingAttributes().sizeCode, larger).has_value();
+            },
+            nullptr });
+    }
 
     for (int effect = 1; effect <= 7; ++effect) {
         commands.Add(Command { 33297 + effect, {},

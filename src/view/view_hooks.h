@@ -58,9 +58,10 @@ public:
 // An event raised towards the host.
 struct HostEvent {
     int id = 0; // 0 press, 1 double click, 2 release, 3 face name, 4 size, 13 key ...
-    std::string text; // UTF-8: the face name (3)
+    std::string text; // UTF-8: the face name (3), the cell name (9, 10, 12), the button name (11)
     int value = 0; // the size code (4), the key code (13)
     bool flag = false; // the Control flag (13)
+    std::string text2; // UTF-8: the cell text (9, 10, 12)
 
     static HostEvent Of(int id)
     {
@@ -80,6 +81,9 @@ inline constexpr int OpeningFile = 5;
 inline constexpr int FileOpened = 6;
 inline constexpr int SavingFile = 7;
 inline constexpr int FileSaved = 8;
+inline constexpr int CellEditEnded = 9;
+inline constexpr int CellValueChanged = 10;
+inline constexpr int CellEntered = 12;
 inline constexpr int KeyDown = 13;
 } // namespace HostEventId
 

@@ -77,9 +77,9 @@ TEST_F(CommandLine, ConvertsEveryFileAndReportsTheOnesThatFail)
     EXPECT_NE(png.out.find("bad.qwd: 非预期的文件格式。"), std::string::npos) << png.out;
     const QImage page(QString::fromStdString(P("out/pages/good-1.png")));
     ASSERT_FALSE(page.isNull());
-    // A4 at 150 dpi with the one-pixel shadow.
-    EXPECT_EQ(page.width(), 1241);
-    EXPECT_EQ(page.height(), 1755);
+    // A4 at 150 dpi, without a shadow.
+    EXPECT_EQ(page.width(), 1240);
+    EXPECT_EQ(page.height(), 1754);
     EXPECT_EQ(page.pixelColor(600, 800), QColor(Qt::white));
 
     const RunResult qwd = Lanzhou({"--convert-to", "qwd", "--outdir", P("out"), P("good.qwd")});
@@ -109,4 +109,26 @@ TEST_F(CommandLine, UsageErrors)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lanzhou(c.args).exitCode, c.exitCode) << c.args[0];
+}
+
+TEST_F(CommandLine, ConvertsToTheShownTextAsUtf8)
+{
+    // A GBK text file, as Chinese Windows programs write them.
+    const std::string gbk = "\xB5\xDA\xD2\xBB\xB6\xCE\r\n\xB5\xDA\xB6\xFE\xB6\xCE ABC\r\n";   // 第一段 / 第二段 ABC
+    {
+        std::ofstream f(P("文本.txt"), std::ios::binary);
+        f << gbk;
+    }
+    RunResult run = Lanzhou({ "--convert-to", "txt", "--outdir", P("out"), P("文本.txt") });
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream in(P("out/文本.txt"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "第一段\n第二段 ABC\n");
+
+    // Through the native file too: the text a document holds.
+    ASSERT_EQ(Lanzhou({ "--convert-to", "qwd", "--outdir", P("out"), P("文本.txt") }).exitCode, 0);
+    run = Lanzhou({ "--convert-to", "txt", "--outdir", P("back"), P("out/文本.qwd") });
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream again(P("back/文本.txt"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), text);
 }

@@ -186,6 +186,25 @@ TEST(WorkForm, PageNumberPositions)
     EXPECT_EQ(align, 1);
 }
 
+TEST(WorkForm, CopyFromTakesThePagesWithoutAddingOne)
+{
+    CMirelData doc;
+    CWorkForm* source = doc.GetWorkForm(0);
+    source->AddPage();
+    source->AddPage();
+    source->pageWidth = 2970;
+    source->sheetPassword = "pw";
+    auto copy = doc.CreateWorkForm(0xE905, "copy");
+    ASSERT_EQ(copy->PageCount(), 1); // a new work form has its one page
+    copy->CopyFrom(*source);
+    EXPECT_EQ(copy->PageCount(), 3);
+    EXPECT_EQ(copy->pageWidth, 2970);
+    EXPECT_EQ(copy->sheetPassword, "pw");
+    EXPECT_EQ(copy->name, source->name);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(copy->GetPage(i), source->GetPage(i)); // clones, not shared
+}
+
 TEST(TablePage, ObjectNames)
 {
     CWorkForm wf;
