@@ -8,10 +8,10 @@
 // Targets (measured, not asserted): painting the whole page at 100 % and
 // painting what a dirty rectangle of 200 x 150 pixels needs, each under
 // 16 ms; the object under a click found in under 0.1 ms.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "surface/draw_surface.h"

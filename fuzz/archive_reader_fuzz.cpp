@@ -3,7 +3,7 @@
 // The shapes it holds are drawn, clicked and dragged without harm.
 #include "graphics/shape_outline.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"

@@ -1,7 +1,7 @@
 #include "graphics/centred_shape.h"
 
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "surface/surface.h"
 
 #include <algorithm>

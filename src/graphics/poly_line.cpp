@@ -4,7 +4,7 @@
 #include "graphics/shape_canvas.h"
 #include "graphics/shape_geometry.h"
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 
 #include <algorithm>
 #include <climits>

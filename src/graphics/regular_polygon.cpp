@@ -3,7 +3,7 @@
 #include "graphics/shape_canvas.h"
 #include "graphics/shape_geometry.h"
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 
 #include <algorithm>
 #include <climits>

@@ -26,7 +26,7 @@ ShapeCanvas::ShapeCanvas(const CBasicObj& obj, ViewContext& view, Surface& dc)
         offsetX_ += p->GetRect().left;
         offsetY_ += p->GetRect().top;
     }
-    const Point origin = view.PageOrigin(obj.OwningPage());
+    const Point origin = view.PageOrigin(obj.GetTopPage());
     originX_ = origin.x;
     originY_ = origin.y;
     const bool printing = dc.isPrinting() || view.IsPrinting() || view.IsPreviewing();

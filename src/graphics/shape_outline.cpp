@@ -1,7 +1,7 @@
 #include "graphics/shape_outline.h"
 
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "surface/pen.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // invalidation and for skipping shapes outside the area being painted),
 // and the name most shapes keep.
 #include "model/filled_obj.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 
 #include <cstdint>
 #include <string>

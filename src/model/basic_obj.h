@@ -125,8 +125,6 @@ public:
     Rect GetPageRect() const;
     // A point in container units in view pixels, through the parents and the page.
     Point ToViewPixels(const ViewContext& view, Point p) const;
-    // The page the object stands on, through its outermost container.
-    const CTablePage* OwningPage() const;
     virtual std::string GetInfoText() const;   // UTF-8
     virtual void SetPassword(const std::string&) {}
     virtual std::string GetPassword() const { return {}; }
@@ -233,6 +231,9 @@ public:
     CBasicObj* GetParent() const { return parent_; }
     void SetPage(CTablePage* page) { page_ = page; }
     CTablePage* GetPage() const { return page_; }
+    // The page the object stands on, found through its containers; null
+    // for an object on no page (a header or footer stands on every page).
+    CTablePage* GetTopPage() const;
     void SetPageIndex(int i) { pageIndex_ = i; }
     int GetPageIndex() const { return pageIndex_; }
 

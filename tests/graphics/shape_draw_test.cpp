@@ -1,10 +1,10 @@
 // What shapes draw: the drawing calls of the cases that matter, pixels of
 // outlines, what printing leaves out or blackens, drag feedback, and that
 // nothing a shape paints falls outside the area it reports for repainting.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "shape_gallery.h"
 #include "support/test_view.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 
 namespace mirel::test {

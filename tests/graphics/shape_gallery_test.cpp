@@ -1,9 +1,9 @@
 // The gallery of every shape kind as a whole document: saved and read back
 // byte for byte, drawn as a picture, and converted to PDF by the program
 // with its shapes as vector paths, not pictures.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"

@@ -2,7 +2,7 @@
 // operations the mouse tools use (move, resize by a handle, turn).
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "support/test_view.h"
 

@@ -2,9 +2,9 @@
 // with their defaults, round trips, and damaged records refused cleanly.
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"
 #include "support/bytes.h"
