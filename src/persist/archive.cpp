@@ -39,7 +39,10 @@ struct Archive::WriteIndex {
 
 namespace {
 std::atomic<uint64_t> nextStreamSerial{1};
-}
+// The streams reading on this thread, innermost last: an object destroyed
+// during a read tells the stream that made it (see ForgetDestroyed).
+thread_local std::vector<Archive*> t_readers;
+}  // namespace
 
 Archive::Archive() : storing_(true), written_(std::make_unique<WriteIndex>())
 {
@@ -62,10 +65,53 @@ void Archive::Flush()
 
 Archive::Archive(std::string_view data) : storing_(false), in_(data)
 {
+    readSerial_ = nextStreamSerial.fetch_add(1) | CMirelObject::kReadMark;
     table_.push_back({});   // index 0 stands for null
+    t_readers.push_back(this);
 }
 
-Archive::~Archive() = default;
+Archive::~Archive()
+{
+    if (storing_)
+        return;
+    // Stop listening first: the objects freed below, and everything they
+    // hold, are no concern of the table any more.
+    std::erase(t_readers, this);
+    for (size_t i = 1; i < table_.size(); ++i) {
+        Entry& e = table_[i];
+        if (e.kind == EntryKind::Kept) {
+            delete e.Object();
+            e = {};
+        }
+    }
+}
+
+bool Archive::IsReading(uint64_t serial)
+{
+    for (const Archive* a : t_readers)
+        if (a->readSerial_ == serial)
+            return true;
+    return false;
+}
+
+void Archive::ForgetDestroyed(const CMirelObject* obj) noexcept
+{
+    for (Archive* a : t_readers) {
+        if (a->readSerial_ != obj->streamMark_)
+            continue;
+        if (Entry* e = a->EntryOf(obj))
+            *e = {};
+        return;
+    }
+}
+
+Archive::Entry* Archive::EntryOf(const CMirelObject* obj)
+{
+    if (storing_ || obj->streamMark_ != readSerial_ || obj->streamIndex_ >= table_.size())
+        return nullptr;
+    Entry& e = table_[obj->streamIndex_];
+    return e.ptr == obj && e.Object() ? &e : nullptr;
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -109,8 +155,8 @@ void Archive::WriteObject(const CMirelObject* obj)
         WriteU16(kNullTag);
         return;
     }
-    if (obj->writtenBy_ == written_->serial) {
-        const uint32_t n = obj->writtenIndex_;
+    if (obj->streamMark_ == written_->serial) {
+        const uint32_t n = obj->streamIndex_;
         if (n < kBigTag) {
             WriteU16(static_cast<uint16_t>(n));
         } else {
@@ -152,10 +198,14 @@ void Archive::WriteNew(const CMirelObject& object, bool remember)
         index.classes.emplace_back(&cls, nextIndex_++);
     }
     // An object written fresh takes its index like any other but is not
-    // remembered: nothing can refer to it.
+    // remembered: nothing can refer to it. Nor is an object that a stream is
+    // still reading: that stream's mark must stay (it is written, e.g.
+    // cloned, in the middle of a read).
+    if (remember && (obj->streamMark_ & CMirelObject::kReadMark) && IsReading(obj->streamMark_))
+        remember = false;
     if (remember) {
-        obj->writtenBy_ = index.serial;
-        obj->writtenIndex_ = nextIndex_;
+        obj->streamMark_ = index.serial;
+        obj->streamIndex_ = nextIndex_;
     }
     ++nextIndex_;
     const_cast<CMirelObject*>(obj)->Serialize(*this);
@@ -249,17 +299,47 @@ uint32_t Archive::ReadCount(size_t minBytesEach)
     return n;
 }
 
+void Archive::Adopt(std::unique_ptr<CMirelObject> obj)
+{
+    if (!obj)
+        return;
+    if (Entry* e = EntryOf(obj.get())) {
+        e->kind = EntryKind::Kept;   // the table owns it now
+        obj.release();
+        return;
+    }
+    kept_.push_back(std::move(obj));
+}
+
 void Archive::Discard(std::unique_ptr<CMirelObject> obj)
 {
     if (!obj)
         return;
-    // The last entry of the table is the object when it held no objects of
-    // its own: forget it, so that a later reference to it is refused.
-    if (table_.size() > 1 && table_.back().Object() == obj.get()) {
-        table_.back() = {};
-        return;
+    Entry* e = EntryOf(obj.get());
+    if (!e)
+        return;   // a copy read again, or never read here: nothing can name it
+    // The last object created held no objects of its own: its bytes say all
+    // of it, and a later reference reads them again.
+    if (obj->streamIndex_ == lastObject_ && lastRecordStart_ <= UINT32_MAX) {
+        e->ptr = &obj->GetClass();
+        e->aux = static_cast<uint32_t>(lastRecordStart_);
+        e->kind = EntryKind::Replay;
+        return;   // freed here; the entry no longer names it
     }
     Adopt(std::move(obj));
+}
+
+void Archive::SetReadProgress(size_t every, std::function<void(size_t)> progress)
+{
+    progress_ = std::move(progress);
+    progressEvery_ = std::max<size_t>(every, 1);
+    nextProgress_ = progress_ ? pos_ + progressEvery_ : SIZE_MAX;
+}
+
+void Archive::ProgressReached()
+{
+    nextProgress_ = pos_ + progressEvery_;
+    progress_(pos_);
 }
 
 uint32_t Archive::GetObjectSchema()
@@ -269,7 +349,7 @@ uint32_t Archive::GetObjectSchema()
     return s;
 }
 
-CMirelObject* Archive::ReadObject(const ClassInfo* expected, bool owned)
+Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
 {
     uint32_t tag = ReadU16();
     bool bigForm = false;
@@ -278,10 +358,11 @@ CMirelObject* Archive::ReadObject(const ClassInfo* expected, bool owned)
         bigForm = true;
     }
     if (tag == kNullTag)
-        return nullptr;
+        return {};
 
     const ClassInfo* cls = nullptr;
     uint16_t schema = 0;
+    uint32_t classIndex = 0;
     if (!bigForm && tag == kNewClassTag) {
         schema = ReadU16();
         const uint16_t len = ReadU16();
@@ -293,33 +374,26 @@ CMirelObject* Archive::ReadObject(const ClassInfo* expected, bool owned)
             Fail(ArchiveError::Kind::BadClass, "unregistered class");
         if (table_.size() >= kMaxTableSize)
             Fail(ArchiveError::Kind::BadIndex, "object table full");
-        table_.push_back({cls, schema, false});
+        classIndex = static_cast<uint32_t>(table_.size());
+        table_.push_back({cls, 0, schema, EntryKind::Class});
     } else {
         const bool classBit = bigForm ? (tag & kBigClassBit) != 0 : (tag & kClassBit) != 0;
         const uint32_t index = bigForm ? (tag & ~kBigClassBit) : (tag & ~uint32_t(kClassBit));
         if (index == 0 || index >= table_.size())
             Fail(ArchiveError::Kind::BadIndex, "index outside the table");
-        Entry& e = table_[index];
-        if (!classBit) {
-            // A reference to an object read earlier.
-            CMirelObject* obj = e.Object();
-            if (!obj)
-                Fail(ArchiveError::Kind::BadIndex, "index names a class where an object is expected");
-            if (expected && !obj->IsKindOf(*expected))
-                Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
-            if (owned)
-                Fail(ArchiveError::Kind::BadRecord, "one object in two owning places");
-            return obj;
-        }
+        if (!classBit)
+            return ReadBackReference(index, expected, slot);
+        const Entry& e = table_[index];
         cls = e.Class();
         if (!cls)
             Fail(ArchiveError::Kind::BadIndex, "index names an object where a class is expected");
         schema = e.schema;
+        classIndex = index;
     }
 
     if (expected && !cls->IsDerivedFrom(expected))
         Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
-    if (!owned)
+    if (slot == Slot::Link)
         Fail(ArchiveError::Kind::BadRecord, "a new object where only a reference may stand");
     if (table_.size() >= kMaxTableSize)
         Fail(ArchiveError::Kind::BadIndex, "object table full");
@@ -327,12 +401,79 @@ CMirelObject* Archive::ReadObject(const ClassInfo* expected, bool owned)
         Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
 
     std::unique_ptr<CMirelObject> obj(cls->create());
-    table_.push_back({obj.get(), 0, true});
+    const auto index = static_cast<uint32_t>(table_.size());
+    table_.push_back({obj.get(), classIndex, schema, EntryKind::Placed});
+    obj->streamMark_ = readSerial_;
+    obj->streamIndex_ = index;
+    lastObject_ = index;
+    lastRecordStart_ = pos_;
+    if (pos_ >= nextProgress_)
+        ProgressReached();
     const uint32_t savedSchema = schema_;
     schema_ = schema;
     ++depth_;
+    obj->Serialize(*this);   // on failure the object goes, and its entry with it
+    --depth_;
+    schema_ = savedSchema;
+    return {obj.release(), nullptr};
+}
+
+// A reference by index: the entry is checked (kind, class) before anything
+// of the object is touched.
+Archive::Found Archive::ReadBackReference(uint32_t index, const ClassInfo* expected, Slot slot)
+{
+    const Entry& e = table_[index];
+    switch (e.kind) {
+    case EntryKind::Null:
+        Fail(ArchiveError::Kind::BadIndex, "reference to an object that no longer exists");
+    case EntryKind::Class:
+        Fail(ArchiveError::Kind::BadIndex, "index names a class where an object is expected");
+    case EntryKind::Placed:
+    case EntryKind::Kept: {
+        const ClassInfo* cls = table_[e.aux].Class();
+        if (expected && (!cls || !cls->IsDerivedFrom(expected)))
+            Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
+        if (slot == Slot::Owned)
+            return {};   // it keeps the place where it first stood
+        return {nullptr, e.Object()};
+    }
+    case EntryKind::Replay: {
+        const auto* cls = static_cast<const ClassInfo*>(e.ptr);
+        if (expected && !cls->IsDerivedFrom(expected))
+            Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
+        CMirelObject* copy = ReadAgain(index);
+        if (slot != Slot::Link)
+            return {copy, nullptr};
+        kept_.emplace_back(copy);
+        return {nullptr, copy};
+    }
+    }
+    Fail(ArchiveError::Kind::BadIndex, "damaged index table");
+}
+
+// A fresh copy of a record let go, read again from its bytes. Such a record
+// held no objects, so reading it again adds nothing to the table; what is
+// read again is bounded by a multiple of the input.
+CMirelObject* Archive::ReadAgain(uint32_t index)
+{
+    const Entry e = table_[index];
+    if (depth_ >= kMaxDepth)
+        Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
+    const size_t savedPos = pos_;
+    const uint32_t savedSchema = schema_;
+    const size_t entries = table_.size();
+    pos_ = e.aux;
+    schema_ = e.schema;
+    std::unique_ptr<CMirelObject> obj(static_cast<const ClassInfo*>(e.ptr)->create());
+    ++depth_;
     obj->Serialize(*this);
     --depth_;
+    if (table_.size() != entries)
+        Fail(ArchiveError::Kind::BadRecord, "a record read again made new objects");
+    replayed_ += pos_ - e.aux;
+    if (replayed_ > 8 * in_.size() + 65536)
+        Fail(ArchiveError::Kind::BadRecord, "too many references to records read again");
+    pos_ = savedPos;
     schema_ = savedSchema;
     return obj.release();
 }

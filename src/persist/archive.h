@@ -6,6 +6,19 @@
 // Reading treats the bytes as hostile: every count and length is checked
 // against the bytes left before anything is allocated, nesting is bounded,
 // and any inconsistency throws ArchiveError, which aborts the whole read.
+//
+// Ownership while reading. Every object the stream creates takes an entry
+// in its index table, and a later reference by index may name it. The table
+// never holds a freed object: an object destroyed during the read (an owner
+// replacing what it read, a record failing half way) is forgotten at once,
+// and a reference to it is refused; objects set aside with Adopt, and
+// records let go with Discard, remain reachable until the stream ends. A
+// reference is checked against the entry (its kind and class) before the
+// object itself is touched. An object has one owner: a second owning place
+// that names it by index (other writers store shared objects that way)
+// gets nothing, so the object is kept once, where it first stood; slots
+// that can use an object without owning it ask for it with
+// ReadOwnedOrShared or ReadLink.
 #include "model/geometry.h"
 #include "model/mirel_object.h"
 
@@ -105,29 +118,58 @@ public:
     uint32_t ReadCount(size_t minBytesEach = 1);
 
     // An object in a slot that owns it: null, or a new object of the expected
-    // class (or one derived from it). A reference back to an object that was
-    // already read is refused here: one object cannot have two owners.
+    // class (or one derived from it), which the caller owns. A reference by
+    // index to an object that already has its place yields null (the object
+    // is kept once, where it first stood); a reference to a record the
+    // stream let go (Discard) yields a fresh copy of it.
     template <class T>
     std::unique_ptr<T> ReadOwned()
     {
-        return std::unique_ptr<T>(static_cast<T*>(ReadObject(&T::kClass, true)));
+        return std::unique_ptr<T>(static_cast<T*>(ReadObject(&T::kClass, Slot::Owned).fresh));
     }
-    std::unique_ptr<CMirelObject> ReadOwnedAny() { return std::unique_ptr<CMirelObject>(ReadObject(nullptr, true)); }
+    std::unique_ptr<CMirelObject> ReadOwnedAny()
+    {
+        return std::unique_ptr<CMirelObject>(ReadObject(nullptr, Slot::Owned).fresh);
+    }
+
+    // A slot that can also use an object read earlier without owning it
+    // (an attribute record applied again): `owned` for a new object,
+    // `shared` for a reference to a live one, both null for null.
+    template <class T>
+    struct OwnedOrShared {
+        std::unique_ptr<T> owned;
+        T* shared = nullptr;
+        T* get() const { return owned ? owned.get() : shared; }
+    };
+    template <class T>
+    OwnedOrShared<T> ReadOwnedOrShared()
+    {
+        const Found found = ReadObject(&T::kClass, Slot::OwnedOrShared);
+        return {std::unique_ptr<T>(static_cast<T*>(found.fresh)), static_cast<T*>(found.shared)};
+    }
+
     // An object in a slot that only points at it: null or a reference to an
     // object already read earlier in the stream.
     template <class T>
     T* ReadLink()
     {
-        return static_cast<T*>(ReadObject(&T::kClass, false));
+        return static_cast<T*>(ReadObject(&T::kClass, Slot::Link).shared);
     }
 
-    // Keeps an object alive as long as the stream. Objects made only to be
-    // written (attribute records) and objects read only to be applied must
-    // outlive the stream: the index table knows them by address.
-    void Adopt(std::unique_ptr<CMirelObject> obj) { kept_.push_back(std::move(obj)); }
-    // Ends the life of an object that was read only to be applied (an
-    // attribute record). A later reference to it is refused.
+    // Keeps an object alive as long as the stream: objects made only to be
+    // written (attribute records), which the writer knows by address, and
+    // objects read and then replaced or set aside, which a later reference
+    // may still name.
+    void Adopt(std::unique_ptr<CMirelObject> obj);
+    // Lets go of an object read only to be applied (an attribute record).
+    // When its record held no objects it is freed, and a later reference
+    // reads its bytes again; otherwise the stream keeps it.
     void Discard(std::unique_ptr<CMirelObject> obj);
+
+    // Reading: `progress` is called with the position each time about
+    // `every` more bytes have been read, to show progress, to stop the read
+    // by throwing, or to release input already read.
+    void SetReadProgress(size_t every, std::function<void(size_t position)> progress);
 
     // The schema of the record being read. A record asks once; a second
     // query in the same record answers 0xFFFFFFFF, so a class that needs the
@@ -164,18 +206,45 @@ private:
     [[noreturn]] static void FailEndOfData();
     void Need(size_t n) const;
     size_t ReadLength();
-    CMirelObject* ReadObject(const ClassInfo* expected, bool owned);
-    void WriteNew(const CMirelObject& obj, bool remember);
-
-    // A class descriptor or an object; 16 bytes, as a large document has
-    // millions of entries.
-    struct Entry {
-        const void* ptr = nullptr;   // the ClassInfo or the object; null: a forgotten entry
-        uint16_t schema = 0;         // of a class descriptor
-        bool isObject = false;
-        const ClassInfo* Class() const { return isObject ? nullptr : static_cast<const ClassInfo*>(ptr); }
-        CMirelObject* Object() const { return isObject ? static_cast<CMirelObject*>(const_cast<void*>(ptr)) : nullptr; }
+    enum class Slot : uint8_t { Owned, OwnedOrShared, Link };
+    struct Found {
+        CMirelObject* fresh = nullptr;    // a new object the caller owns
+        CMirelObject* shared = nullptr;   // an object read earlier, owned elsewhere
     };
+    Found ReadObject(const ClassInfo* expected, Slot slot);
+    Found ReadBackReference(uint32_t index, const ClassInfo* expected, Slot slot);
+    CMirelObject* ReadRecord(const ClassInfo* cls, uint16_t schema);
+    CMirelObject* ReadAgain(uint32_t index);
+    void WriteNew(const CMirelObject& obj, bool remember);
+    void ProgressReached();
+    friend class CMirelObject;
+    static void ForgetDestroyed(const CMirelObject* obj) noexcept;
+    static bool IsReading(uint64_t serial);
+
+    // One entry of the reading index table; 16 bytes, as a large document
+    // has millions of entries.
+    enum class EntryKind : uint8_t {
+        Null,     // index 0, or an object destroyed during the read
+        Class,    // ptr: the ClassInfo; schema: the descriptor's
+        Placed,   // ptr: an object that has its place (its owner holds it)
+        Kept,     // ptr: an object the stream owns until it ends
+        Replay,   // ptr: the ClassInfo of a record let go; aux: where it starts
+    };
+    struct Entry {
+        const void* ptr = nullptr;
+        uint32_t aux = 0;        // Placed, Kept: the index of the class entry
+        uint16_t schema = 0;     // Class, Replay: the schema of the record
+        EntryKind kind = EntryKind::Null;
+        const ClassInfo* Class() const { return kind == EntryKind::Class ? static_cast<const ClassInfo*>(ptr) : nullptr; }
+        CMirelObject* Object() const
+        {
+            return kind == EntryKind::Placed || kind == EntryKind::Kept
+                       ? static_cast<CMirelObject*>(const_cast<void*>(ptr))
+                       : nullptr;
+        }
+    };
+    // The entry of an object this stream read and still knows, or null.
+    Entry* EntryOf(const CMirelObject* obj);
 
     bool storing_;
     std::string out_;
@@ -204,7 +273,14 @@ private:
     EntryTable table_;                         // reading: index -> entry (0 is null)
     struct WriteIndex;
     std::unique_ptr<WriteIndex> written_;      // writing: object/class -> index
-    std::vector<std::unique_ptr<CMirelObject>> kept_;
+    std::vector<std::unique_ptr<CMirelObject>> kept_;   // objects kept that have no entry
+    uint64_t readSerial_ = 0;      // reading: this stream's mark on the objects it read
+    uint32_t lastObject_ = 0;      // reading: the index of the last object created,
+    size_t lastRecordStart_ = 0;   // and where its record starts
+    size_t replayed_ = 0;          // bytes read again for references to records let go
+    size_t progressEvery_ = 0;
+    size_t nextProgress_ = SIZE_MAX;
+    std::function<void(size_t)> progress_;
     uint32_t nextIndex_ = 1;
     uint32_t schema_ = 0xFFFFFFFF;             // schema of the record being read
     int depth_ = 0;
