@@ -17,6 +17,7 @@ struct ClassInfo {
     const ClassInfo* base;       // null for classes derived only from the root
     uint16_t schema;             // current schema, written in class descriptors
     CMirelObject* (*create)();   // null for classes that are never created by name
+    uint32_t size = 0;           // of an object of the class, for the reader's memory bound
 
     bool IsDerivedFrom(const ClassInfo* other) const
     {
@@ -98,4 +99,4 @@ public:                                                                 \
 // In one source file: the class's entry (name, base, current schema).
 #define MIREL_IMPLEMENT_CLASS(Name, BaseInfo, Schema)                             \
     const ::mirel::ClassInfo Name::kClass{#Name, BaseInfo, Schema,               \
-                                          []() -> ::mirel::CMirelObject* { return new Name; }};
+                                          []() -> ::mirel::CMirelObject* { return new Name; }, sizeof(Name)};

@@ -3,8 +3,9 @@
 #include "model/class_registry.h"
 #include "platform/gbk.h"
 
-#include <cstring>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 namespace mirel {
@@ -63,8 +64,16 @@ void Archive::Flush()
     }
 }
 
-Archive::Archive(std::string_view data) : storing_(false), in_(data)
+Archive::Archive(ByteSource& source) : Archive(std::string_view())
 {
+    source_ = &source;
+    total_ = static_cast<size_t>(source.Size());
+    budget_ = kMemoryFactor * total_ + kMemoryAllowance;
+}
+
+Archive::Archive(std::string_view data) : storing_(false), in_(data), total_(data.size())
+{
+    budget_ = kMemoryFactor * total_ + kMemoryAllowance;
     readSerial_ = nextStreamSerial.fetch_add(1) | CMirelObject::kReadMark;
     table_.push_back({});   // index 0 stands for null
     t_readers.push_back(this);
@@ -218,9 +227,41 @@ void Archive::FailEndOfData()
     Fail(ArchiveError::Kind::EndOfData, "unexpected end of data");
 }
 
-void Archive::Need(size_t n) const
+void Archive::FailTooLarge()
 {
-    if (n > in_.size() - pos_)
+    Fail(ArchiveError::Kind::TooLarge, "more objects than the input can describe");
+}
+
+void Archive::Fill(size_t n)
+{
+    if (!source_ || n > Remaining())
+        FailEndOfData();
+    MoveWindow(Position(), n);
+}
+
+void Archive::MoveWindow(size_t position, size_t n)
+{
+    const size_t size = std::min(std::max(n, kWindow), total_ - position);
+    window_.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const size_t got = source_->ReadAt(position + done, window_.data() + done, size - done);
+        if (got == 0)
+            FailEndOfData();   // the input ended early (a file cut short while read)
+        done += got;
+    }
+    in_ = window_;
+    base_ = position;
+    pos_ = 0;
+}
+
+void Archive::SeekTo(size_t position)
+{
+    if (position >= base_ && position <= base_ + in_.size())
+        pos_ = position - base_;
+    else if (source_)
+        MoveWindow(position, 0);
+    else
         FailEndOfData();
 }
 
@@ -249,9 +290,27 @@ Rect Archive::ReadRect()
 
 std::string Archive::ReadBytes(size_t n)
 {
-    Need(n);
-    std::string s(in_.substr(pos_, n));
-    pos_ += n;
+    if (n > Remaining())
+        FailEndOfData();
+    if (n <= in_.size() - pos_) {
+        std::string s(in_.substr(pos_, n));
+        pos_ += n;
+        return s;
+    }
+    // Longer than the window holds: what is at hand, then the rest straight
+    // from the source.
+    const size_t have = in_.size() - pos_;
+    const size_t from = Position() + have;
+    const size_t next = Position() + n;
+    std::string s(in_.substr(pos_));
+    s.resize(n);
+    for (size_t done = have; done < n;) {
+        const size_t got = source_->ReadAt(from + (done - have), s.data() + done, n - done);
+        if (got == 0)
+            FailEndOfData();
+        done += got;
+    }
+    MoveWindow(next, 0);
     return s;
 }
 
@@ -269,22 +328,45 @@ size_t Archive::ReadLength()
     return ReadU32();
 }
 
+// The length of a counted string, in bytes or, for a wide string (0xFF,
+// 0xFFFE, then the length of UTF-16 units in the ordinary form), in units.
+// The marker is detected without consuming an ordinary length.
+size_t Archive::ReadStringLength(bool& wide)
+{
+    wide = false;
+    if (Remaining() >= 3) {
+        Need(3);
+        if (static_cast<uint8_t>(in_[pos_]) == 0xFF && static_cast<uint8_t>(in_[pos_ + 1]) == 0xFE &&
+            static_cast<uint8_t>(in_[pos_ + 2]) == 0xFF) {
+            pos_ += 3;
+            wide = true;
+            const size_t units = ReadLength();
+            if (units > Remaining() / 2)
+                Fail(ArchiveError::Kind::EndOfData, "wide string longer than the data");
+            return units;
+        }
+    }
+    return ReadLength();
+}
+
 std::string Archive::ReadString()
 {
-    // A wide string: 0xFF, 0xFFFE, then the length of UTF-16 units in the
-    // ordinary form. Detect the marker without consuming an ordinary length.
-    if (Remaining() >= 3 && static_cast<uint8_t>(in_[pos_]) == 0xFF && static_cast<uint8_t>(in_[pos_ + 1]) == 0xFE &&
-        static_cast<uint8_t>(in_[pos_ + 2]) == 0xFF) {
-        pos_ += 3;
-        const size_t units = ReadLength();
-        if (units > Remaining() / 2)
-            Fail(ArchiveError::Kind::EndOfData, "wide string longer than the data");
-        std::u16string wide(units, u'\0');
-        ReadRaw(wide.data(), units * 2);
-        return Utf16ToGbk(wide).text;
-    }
-    const size_t n = ReadLength();
-    return ReadBytes(n);
+    bool wide = false;
+    const size_t n = ReadStringLength(wide);
+    if (!wide)
+        return ReadBytes(n);
+    std::u16string units(n, u'\0');
+    ReadRaw(units.data(), n * 2);
+    return Utf16ToGbk(units).text;
+}
+
+void Archive::SkipString()
+{
+    bool wide = false;
+    const size_t n = ReadStringLength(wide) * (wide ? 2 : 1);
+    if (n > Remaining())
+        FailEndOfData();
+    SeekTo(Position() + n);
 }
 
 uint32_t Archive::ReadCount(size_t minBytesEach)
@@ -333,13 +415,13 @@ void Archive::SetReadProgress(size_t every, std::function<void(size_t)> progress
 {
     progress_ = std::move(progress);
     progressEvery_ = std::max<size_t>(every, 1);
-    nextProgress_ = progress_ ? pos_ + progressEvery_ : SIZE_MAX;
+    nextProgress_ = progress_ ? Position() + progressEvery_ : SIZE_MAX;
 }
 
 void Archive::ProgressReached()
 {
-    nextProgress_ = pos_ + progressEvery_;
-    progress_(pos_);
+    nextProgress_ = Position() + progressEvery_;
+    progress_(Position());
 }
 
 uint32_t Archive::GetObjectSchema()
@@ -400,14 +482,16 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
     if (depth_ >= kMaxDepth)
         Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
 
+    // The object, its entry and its owner's pointer to it.
+    Charge(cls->size + sizeof(Entry) + sizeof(void*));
     std::unique_ptr<CMirelObject> obj(cls->create());
     const auto index = static_cast<uint32_t>(table_.size());
     table_.push_back({obj.get(), classIndex, schema, EntryKind::Placed});
     obj->streamMark_ = readSerial_;
     obj->streamIndex_ = index;
     lastObject_ = index;
-    lastRecordStart_ = pos_;
-    if (pos_ >= nextProgress_)
+    lastRecordStart_ = Position();
+    if (lastRecordStart_ >= nextProgress_)
         ProgressReached();
     const uint32_t savedSchema = schema_;
     schema_ = schema;
@@ -459,21 +543,23 @@ CMirelObject* Archive::ReadAgain(uint32_t index)
     const Entry e = table_[index];
     if (depth_ >= kMaxDepth)
         Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
-    const size_t savedPos = pos_;
+    const size_t savedPos = Position();
     const uint32_t savedSchema = schema_;
     const size_t entries = table_.size();
-    pos_ = e.aux;
+    SeekTo(e.aux);
     schema_ = e.schema;
-    std::unique_ptr<CMirelObject> obj(static_cast<const ClassInfo*>(e.ptr)->create());
+    const auto* cls = static_cast<const ClassInfo*>(e.ptr);
+    Charge(cls->size + sizeof(void*));
+    std::unique_ptr<CMirelObject> obj(cls->create());
     ++depth_;
     obj->Serialize(*this);
     --depth_;
     if (table_.size() != entries)
         Fail(ArchiveError::Kind::BadRecord, "a record read again made new objects");
-    replayed_ += pos_ - e.aux;
-    if (replayed_ > 8 * in_.size() + 65536)
+    replayed_ += Position() - e.aux;
+    if (replayed_ > 8 * total_ + 65536)
         Fail(ArchiveError::Kind::BadRecord, "too many references to records read again");
-    pos_ = savedPos;
+    SeekTo(savedPos);
     schema_ = savedSchema;
     return obj.release();
 }

@@ -45,6 +45,7 @@ public:
         BadClass,        // unregistered class, over-long name, class not of the expected kind
         BadRecord,       // a record that contradicts itself (bad count, shared owned object, cycle)
         TooDeep,         // nesting beyond the bound
+        TooLarge,        // more objects than an input of its size can describe
         Unsupported,     // a registered class whose record this build cannot read or write
     };
     ArchiveError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
@@ -52,6 +53,17 @@ public:
 
 private:
     Kind kind_;
+};
+
+// Where a reading stream takes the bytes it has not seen yet, for inputs
+// read in pieces (files): ReadAt copies up to n bytes from `offset` into
+// `dst` and returns how many it copied (fewer only when the data ended,
+// e.g. a file cut short while it is read).
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    virtual size_t ReadAt(uint64_t offset, char* dst, size_t n) = 0;
 };
 
 class Archive {
@@ -65,6 +77,11 @@ public:
     // A stream that reads the given bytes (which must outlive the stream).
     explicit Archive(std::string_view data);
     explicit Archive(std::string&&) = delete;   // the bytes must outlive the stream
+    // A stream that reads from `source` (which must outlive the stream)
+    // through a window of kWindow bytes: its memory does not grow with the
+    // input, and a reference back to an earlier record reads it again.
+    explicit Archive(ByteSource& source);
+    static constexpr size_t kWindow = size_t(1) << 20;
     ~Archive();
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
@@ -101,8 +118,8 @@ public:
     void WriteFresh(const CMirelObject& obj);
 
     // --- reading ---
-    size_t Remaining() const { return in_.size() - pos_; }
-    size_t Position() const { return pos_; }
+    size_t Remaining() const { return total_ - Position(); }
+    size_t Position() const { return base_ + pos_; }
     uint8_t ReadU8();
     int16_t ReadI16() { return ReadValue<int16_t>(); }
     uint16_t ReadU16() { return ReadValue<uint16_t>(); }
@@ -113,6 +130,8 @@ public:
     Rect ReadRect();
     std::string ReadBytes(size_t n);
     std::string ReadString();
+    // Passes over a counted string without keeping it.
+    void SkipString();
     // A count of elements that each take at least minBytesEach bytes; a count
     // that cannot fit in what is left is a failure.
     uint32_t ReadCount(size_t minBytesEach = 1);
@@ -166,6 +185,23 @@ public:
     // reads its bytes again; otherwise the stream keeps it.
     void Discard(std::unique_ptr<CMirelObject> obj);
 
+    // Reading: what the objects read take in memory is bounded by a multiple
+    // of the input's size (plus an allowance for small inputs), so that no
+    // input, however crafted, makes the reader take more. Every object
+    // created counts its size; a record that makes objects of its own
+    // accord (a row given its first run) counts them with Charge.
+    static constexpr size_t kMemoryFactor = 16;
+    static constexpr size_t kMemoryAllowance = size_t(32) << 20;
+    void Charge(size_t bytes)
+    {
+        charged_ += bytes;
+        if (charged_ > budget_)
+            FailTooLarge();
+    }
+    size_t Charged() const { return charged_; }
+    // Another bound than the factor and allowance (tests, embedders).
+    void SetMemoryLimit(size_t bytes) { budget_ = bytes; }
+
     // Reading: `progress` is called with the position each time about
     // `every` more bytes have been read, to show progress, to stop the read
     // by throwing, or to release input already read.
@@ -197,15 +233,26 @@ private:
     T ReadValue()
     {
         if (sizeof(T) > in_.size() - pos_)
-            FailEndOfData();
+            Fill(sizeof(T));
         T v;
         std::memcpy(&v, in_.data() + pos_, sizeof v);
         pos_ += sizeof v;
         return v;
     }
     [[noreturn]] static void FailEndOfData();
-    void Need(size_t n) const;
+    [[noreturn]] static void FailTooLarge();
+    // Makes at least n bytes from the position available in in_.
+    void Need(size_t n)
+    {
+        if (n > in_.size() - pos_)
+            Fill(n);
+    }
+    void Fill(size_t n);
+    // Puts the window at an absolute position, holding at least n bytes.
+    void MoveWindow(size_t position, size_t n);
+    void SeekTo(size_t position);
     size_t ReadLength();
+    size_t ReadStringLength(bool& wide);
     enum class Slot : uint8_t { Owned, OwnedOrShared, Link };
     struct Found {
         CMirelObject* fresh = nullptr;    // a new object the caller owns
@@ -249,8 +296,12 @@ private:
     bool storing_;
     std::string out_;
     Sink sink_;
-    std::string_view in_;
-    size_t pos_ = 0;
+    std::string_view in_;      // the bytes at hand: all of them, or the window
+    size_t pos_ = 0;           // in in_
+    size_t base_ = 0;          // where in_ starts in the input
+    size_t total_ = 0;         // the size of the input
+    ByteSource* source_ = nullptr;
+    std::string window_;
     // The reading index table, in blocks that never move: growing it copies
     // nothing, and its memory comes back from one file to the next.
     class EntryTable {
@@ -278,6 +329,8 @@ private:
     uint32_t lastObject_ = 0;      // reading: the index of the last object created,
     size_t lastRecordStart_ = 0;   // and where its record starts
     size_t replayed_ = 0;          // bytes read again for references to records let go
+    size_t charged_ = 0;           // memory the objects read take
+    size_t budget_ = 0;
     size_t progressEvery_ = 0;
     size_t nextProgress_ = SIZE_MAX;
     std::function<void(size_t)> progress_;

@@ -26,4 +26,9 @@ inline constexpr std::string_view kFileTooLarge = "文件太大，不能打开�
 inline constexpr std::string_view kTextTooLarge = "文本文件太大，不能导入：%1";
 inline constexpr std::string_view kNotAFile = "不是文件：%1";
 
+// Progress of long operations.
+inline constexpr std::string_view kOpeningDocument = "正在打开文档……";
+inline constexpr std::string_view kSavingDocument = "正在保存文档……";
+inline constexpr std::string_view kDownloading = "正在下载 %1……";
+
 }  // namespace mirel::open_msg

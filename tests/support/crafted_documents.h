@@ -17,18 +17,18 @@ namespace mirel::test {
 inline constexpr uint16_t kFirstFreeIndex = 9;
 
 // A whole document, version 2005, one work form with one page whose text
-// column holds one row with `sentenceCount` sentences given by `sentences`
-// (their raw references), followed by the page's object lists `objects`
-// (count above text, references, count below text, references).
-inline std::string DocumentAround(uint16_t sentenceCount, const std::string& sentences, const std::string& objects)
+// column holds the rows `rows` (their count and references), followed by
+// the page's object lists `objects` (count above text, references, count
+// below text, references).
+inline std::string DocumentWithColumn(const std::string& rows, const std::string& objects)
 {
     Bytes b;
     b.u16(1).str("crafted").u16(2005).u16(134).i32(1).str("").i32(0).str("");
     b.u16(1).newClass(2005, "CWorkForm");
     b.u16(1).newClass(2002, "CTablePage").rect(0, 0, 0, 0).i32(0).i32(0);
-    // The text column: base record, no fill, one row.
+    // The text column: base record, no fill, its rows.
     b.u16(1).newClass(2000, "CTextObj").rect(200, 200, 1900, 2770).i32(0).i32(0).i32(1);
-    b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 1700, 50).u16(0).u16(sentenceCount).raw(sentences);
+    b.raw(rows);
     b.u16(0);   // the column's attribute list
     b.raw(objects);
     // The work form's own fields (schema 2005).
@@ -40,6 +40,15 @@ inline std::string DocumentAround(uint16_t sentenceCount, const std::string& sen
     b.str("").str("").str("").u16(0).u32(0).i32(0).i32(0).i32(0).i32(0);
     b.u16(0);   // no information records
     return b.str();
+}
+
+// The same with one row of `sentenceCount` sentences given by `sentences`
+// (their raw references).
+inline std::string DocumentAround(uint16_t sentenceCount, const std::string& sentences, const std::string& objects)
+{
+    const std::string rows =
+        Bytes().u16(1).newClass(2000, "CTextRow").rect(0, 0, 1700, 50).u16(0).u16(sentenceCount).raw(sentences);
+    return DocumentWithColumn(rows, objects);
 }
 
 // A sentence holding the placeholder of an inline object with the given
