@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/qt_texts.h"
 #include "persist/file_dialogs.h"
+#include "persist/save_temporaries.h"
 #include "platform/prompt.h"
 #include "view/qt_file_dialogs.h"
 #include "view/qt_prompt.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     const mirel::CommandLine cmd = mirel::ParseCommandLine(args);
+    // What an earlier run that was killed left behind: private folders of
+    // downloads and conversions, temporaries of saves beside our files.
+    mirel::SweepAtStart(cmd.files);
     if (cmd.action == mirel::CommandLine::Action::Window)
         return RunWindow(argc, argv, cmd);
     // Headless work still needs QtGui for fonts and images: use the

@@ -11,6 +11,7 @@
 #include "platform/progress.h"
 #include "platform/prompt.h"
 #include "support/crafted_documents.h"
+#include "support/scratch_dir.h"
 #include "text/sentence.h"
 #include "text/text_obj.h"
 #include "text/text_row.h"
@@ -29,27 +30,15 @@ namespace {
 
 class ReadingBounds : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("mirel-bounds-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        previous_ = SetCurrentPrompt(&prompt_);
-    }
-    void TearDown() override
-    {
-        SetCurrentPrompt(previous_);
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { previous_ = SetCurrentPrompt(&prompt_); }
+    void TearDown() override { SetCurrentPrompt(previous_); }
     std::string Save(const std::string& name, const std::string& bytes)
     {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        test::ScratchDir::Write(scratch_.P(name), bytes);
+        return scratch_.P(name);
     }
 
-    fs::path dir_;
+    test::ScratchDir scratch_{"mirel-bounds"};
     ScriptedPrompt prompt_;
     Prompt* previous_ = nullptr;
 };
