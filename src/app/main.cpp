@@ -7,6 +7,7 @@
 #include "persist/save_temporaries.h"
 #include "platform/prompt.h"
 #include "view/qt_file_dialogs.h"
+#include "view/qt_progress.h"
 #include "view/qt_prompt.h"
 
 #include <QApplication>
@@ -25,6 +26,9 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
     mirel::MainWindow window;
     mirel::QtPrompt prompt(&window);
     mirel::ScopedPrompt promptScope(prompt);
+    // Downloads, long reads and exports show their progress and can be stopped.
+    mirel::QtProgress progress(&window);
+    mirel::ScopedProgress progressScope(progress);
     mirel::QtFileDialogs dialogs(&window);
     mirel::FileDialogs* previousDialogs = mirel::SetCurrentFileDialogs(&dialogs);
     window.show();

@@ -134,8 +134,15 @@ FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std:
             });
         }
         try {
-            if (!fresh->Serialize(ar, password, ask))
-                return {FileOutcome::Status::Refused, {}};
+            if (!fresh->Serialize(ar, password, ask)) {
+                // A newer program's file has been told to the user; for a
+                // password not given (or given wrong) say which, for callers
+                // that could not ask (the command line).
+                if (fresh->fileVersion > CMirelData::kCurrentVersion || ask)
+                    return {FileOutcome::Status::Refused, {}};
+                return {FileOutcome::Status::Refused,
+                        password.empty() ? std::string(open_msg::kPasswordNeeded) : std::string(Message(41668))};
+            }
         } catch (const ArchiveError&) {
             return FormatFailure();
         } catch (const std::bad_alloc&) {

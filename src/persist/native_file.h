@@ -23,7 +23,8 @@ struct FileOutcome {
         Cancelled,   // the user stopped it: nothing to say
     };
     Status status = Status::Ok;
-    std::string message;   // UTF-8, for a message box; empty unless Failed
+    std::string message;   // UTF-8, for a message box; empty unless Failed, or Refused for a
+                           // password that could not be asked for
 
     bool ok() const { return status == Status::Ok; }
 };

@@ -290,8 +290,8 @@ TEST_F(SaveFile, StaleTemporariesAreSweptAndNothingElse)
     EXPECT_FALSE(fs::exists(P(".doc.qwd.~lz-held01")));
 }
 
-// Private folders left by a killed run go at the next start; a living
-// one, one just being made and folders of other names stay.
+// Private folders left by a killed run go at the next start; a living one
+// and folders of other names stay.
 TEST_F(SaveFile, PrivateFoldersOfAKilledRunAreSwept)
 {
     TempFolder living(dir_, "open");
@@ -303,15 +303,13 @@ TEST_F(SaveFile, PrivateFoldersOfAKilledRunAreSwept)
         ::raise(SIGKILL);
     }
     ::waitpid(child, nullptr, 0);
-    fs::create_directories(dir_ / "mirel-open-AbCdEf");   // no lock yet, just made
     fs::create_directories(dir_ / "mirel-notours");
     fs::create_directories(dir_ / "someone-else");
-    ASSERT_EQ(Entries(dir_).size(), 5u);
+    ASSERT_EQ(Entries(dir_).size(), 4u);
 
     EXPECT_EQ(TempFolder::SweepStale(dir_), 1);
     EXPECT_TRUE(fs::exists(living.path()));
-    EXPECT_TRUE(fs::exists(dir_ / "mirel-open-AbCdEf"));
     EXPECT_TRUE(fs::exists(dir_ / "mirel-notours"));
     EXPECT_TRUE(fs::exists(dir_ / "someone-else"));
-    EXPECT_EQ(Entries(dir_).size(), 4u);
+    EXPECT_EQ(Entries(dir_).size(), 3u);
 }

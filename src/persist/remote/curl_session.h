@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "persist/remote/remote_result.h"
 #include "persist/remote/transfer_options.h"
 
 namespace mirel::detail {
@@ -26,8 +27,16 @@ class CurlList {
   curl_slist* list_ = nullptr;
 };
 
+// One transfer handle driven by a multi handle of its own: Perform waits
+// for the network at most 50 ms at a time and calls the progress callback
+// in between, so the caller stays alive (its window repaints, a Cancel
+// button works) while a server keeps silent. The multi handle keeps the
+// connections for the next request of the session.
 class CurlSession {
  public:
+  // Why a transfer ran out of time.
+  enum class Timeout { None, Connect, NoAnswer, TooSlow, Total };
+
   CurlSession();
   ~CurlSession();
   CurlSession(const CurlSession&) = delete;
@@ -49,17 +58,25 @@ class CurlSession {
   std::string Detail(CURLcode code) const;
   // True when the progress callback asked to stop (or threw).
   bool cancelled() const { return cancelled_; }
+  // After CURLE_OPERATION_TIMEDOUT: which time ran out.
+  Timeout timeout() const { return timeout_; }
 
  private:
-  static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                        curl_off_t ulnow);
+  bool Report();
 
   CURL* curl_ = nullptr;
+  CURLM* multi_ = nullptr;
+  TransferOptions options_;
+  Timeout timeout_ = Timeout::None;
+  bool watchFirstByte_ = false;   // HTTP: an answer must begin in time
   char errbuf_[CURL_ERROR_SIZE] = {};
   const TransferProgress* progress_ = nullptr;
   bool upload_ = false;
   bool cancelled_ = false;
 };
+
+// The error for a transfer that ran out of time, by which time it was.
+RemoteError TimeoutError(CurlSession::Timeout timeout, std::string detail);
 
 // Percent-encodes every byte of `text` outside the URL's unreserved set,
 // keeping the bytes listed in `keep` as they are.

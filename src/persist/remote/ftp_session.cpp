@@ -52,7 +52,7 @@ RemoteError MapFtpFailure(CURLcode code, const CurlSession& session,
     case CURLE_ABORTED_BY_CALLBACK:
       return MakeRemoteError(K::Cancelled, remote_msg::kCancelled, std::move(detail));
     case CURLE_OPERATION_TIMEDOUT:
-      return MakeRemoteError(K::TimedOut, remote_msg::kTimedOut, std::move(detail));
+      return TimeoutError(session.timeout(), std::move(detail));
     case CURLE_FILESIZE_EXCEEDED:
       return MakeRemoteError(K::TooLarge, remote_msg::kTooLarge, std::move(detail));
     case CURLE_LOGIN_DENIED:

@@ -57,11 +57,20 @@ void TempFolder::Create(const std::filesystem::path& parent, std::string_view ta
     if (plain) clean.push_back(c);
   }
   if (clean.empty()) clean = "tmp";
-  std::string templ = (parent / ("mirel-" + clean + "-XXXXXX")).string();
-  if (::mkdtemp(templ.data()) == nullptr) return;
-  path_ = templ;
-  lockFd_ = ::open((path_ / ".lock").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX | LOCK_NB);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string templ = (parent / ("mirel-" + clean + "-XXXXXX")).string();
+    if (::mkdtemp(templ.data()) == nullptr) return;
+    // The folder itself is locked while it lives. A sweep that came between
+    // its making and the lock may have taken it: then make another.
+    const int fd = ::open(templ.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+      path_ = templ;
+      lockFd_ = fd;
+      return;
+    }
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 std::optional<std::filesystem::path> TempFolder::FilePath(std::string_view name) const {
@@ -106,12 +115,15 @@ int TempFolder::SweepStale(const std::filesystem::path& parent) {
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
     bool stale = false;
-    const int fd = ::open((entry.path() / ".lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
-      stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;  // its owner is gone
-    } else if (errno == ENOENT) {
-      const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime);
-      stale = age > std::chrono::hours(24);
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        stale = true;  // its owner is gone
+      } else if (errno != EWOULDBLOCK) {
+        // No locks on this file system: only what is a day old.
+        const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime);
+        stale = age > std::chrono::hours(24);
+      }
     }
     if (stale) {
       fs::remove_all(entry.path(), ec);

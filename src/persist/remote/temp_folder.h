@@ -3,9 +3,9 @@
 // the system temp dir), removed with everything in it when the object goes.
 // Downloads, upload copies and converter profiles live only in such folders.
 //
-// The folder holds a lock file (".lock", flock) for as long as its owner
-// lives, so that folders left by a program that was killed are known as
-// such and swept at the next start (SweepStale).
+// The folder is locked (flock on the folder itself) for as long as its
+// owner lives, so that folders left by a program that was killed are known
+// as such and swept at the next start (SweepStale).
 
 #include <filesystem>
 #include <optional>
@@ -41,9 +41,9 @@ class TempFolder {
   static std::filesystem::path SystemTempDir();
 
   // Removes, under `parent`, the folders of our name pattern ("mirel-<tag>-"
-  // and six characters) that belong to this user and whose lock no living
-  // TempFolder holds (folders without a lock file only when older than a
-  // day). Nothing else is touched. Returns how many went.
+  // and six characters) that belong to this user and that no living
+  // TempFolder holds locked (on file systems without locks, only those
+  // older than a day). Nothing else is touched. Returns how many went.
   static int SweepStale(const std::filesystem::path& parent);
   static int SweepStale() { return SweepStale(SystemTempDir()); }
 
