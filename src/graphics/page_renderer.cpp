@@ -6,6 +6,7 @@
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/gbk.h"
+#include "platform/progress.h"
 #include "surface/draw_surface.h"
 #include "text/text_edit.h"
 #include "text/text_frame.h"
@@ -154,9 +155,20 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
         options.size = QSize(view.ToPixels(maxWidth) + 1, view.ToPixels(maxHeight) + 1);
         DrawSurface dc(writer, options);
         bool firstPage = true;
+        // Hundreds of pages take a while: the user sees how far it is and
+        // may stop (the file being replaced is left as it was).
+        int pages = 0, done = 0;
+        for (int w = 0; w < doc.WorkFormCount(); ++w)
+            pages += doc.GetWorkForm(w)->PageCount();
+        ProgressTask task("正在导出PDF……", static_cast<uint64_t>(pages), true);
         for (int w = 0; w < doc.WorkFormCount(); ++w) {
             const CWorkForm& wf = *doc.GetWorkForm(w);
             for (int p = 0; p < wf.PageCount(); ++p) {
+                if (!task.Update(static_cast<uint64_t>(done++))) {
+                    dc.end();
+                    file.cancelWriting();
+                    return fail(kExportCancelled);
+                }
                 if (!firstPage) {
                     writer.setPageSize(PageSizeOf(wf));
                     if (!writer.newPage())
