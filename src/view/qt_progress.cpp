@@ -53,8 +53,7 @@ void QtProgress::End() {
 void QtProgress::ShowDialog() {
   QWidget* window = parent_ ? parent_->window() : nullptr;
   dialog_ = std::make_unique<QProgressDialog>(window);
-  dialog_->setWindowTitle(window && !window->windowTitle().isEmpty() ? window->windowTitle()
-                                                                     : QString::fromUtf8(kComponentCaption));
+  dialog_->setWindowTitle(QString::fromUtf8(kComponentCaption));
   dialog_->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);

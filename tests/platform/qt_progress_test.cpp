@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace mirel {
 namespace {
 
@@ -80,7 +82,8 @@ TEST_F(QtProgressTest, LongOperationShowsADialogThatCancels) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->labelText(), QStringLiteral("正在下载 report.qwd……"));
-  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("岚舟文字"));
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("办公组件"));
+  if (const char* shot = std::getenv("MIREL_PROGRESS_SHOT")) dialog->grab().save(QString::fromUtf8(shot));
   EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
   EXPECT_EQ(dialog->maximum(), 0);   // busy: the size is not known
   EXPECT_GT(timerTicks, 10);
