@@ -4,12 +4,14 @@
 
 #include "model/mirel_data.h"
 #include "persist/native_file.h"
+#include "support/crafted_documents.h"
 
 #include <QImage>
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -163,9 +165,66 @@ TEST_F(CommandLine, SilentServerIsGivenUp)
     const auto start = std::chrono::steady_clock::now();
     const RunResult run = Lanzhou({"--convert-to", "pdf", "--outdir", P("out"), url});
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-    ::close(listener);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find(url + ": 服务器没有应答，已停止等待。"), std::string::npos) << run.out;
     EXPECT_LT(seconds.count(), 60);
     std::printf("gave up after %lld s\n", static_cast<long long>(seconds.count()));
+    ::close(listener);
+}
+
+// A converter killed during a download leaves its private folder; the next
+// start of the program removes it.
+TEST_F(CommandLine, DownloadFolderOfAKilledRunGoesAtTheNextStart)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/report.qwd";
+    fs::create_directories(P("tmp"));
+    auto folders = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(P("tmp")))
+            n += e.path().filename().string().rfind("mirel-", 0) == 0;
+        return n;
+    };
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", P("tmp").c_str(), 1);
+        ::execl(LANZHOU_BINARY, LANZHOU_BINARY, "--convert-to", "pdf", "--outdir", P("out").c_str(), url.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 100 && folders() == 0; ++i)
+        ::usleep(50000);
+    EXPECT_EQ(folders(), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(folders(), 1) << "the killed run could not clean up";
+
+    ::setenv("TMPDIR", P("tmp").c_str(), 1);
+    EXPECT_EQ(Lanzhou({"--help"}).exitCode, 0);
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(folders(), 0);
+    ::close(listener);
+}
+
+// The crafted file that once made the reader touch freed memory is refused
+// by the dump and the converter alike.
+TEST_F(CommandLine, CraftedFileIsRefused)
+{
+    std::ofstream(P("crafted.qwd"), std::ios::binary) << mirel::test::ReplacedInlineObjectDocument();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--dump", P("crafted.qwd")},
+          std::vector<std::string>{"--convert-to", "pdf", "--outdir", P("out"), P("crafted.qwd")}}) {
+        const RunResult run = Lanzhou(args);
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.out.find("crafted.qwd: 非预期的文件格式。"), std::string::npos) << run.out;
+    }
 }
