@@ -7,7 +7,7 @@
 //
 // Targets (measured, not asserted): a full layout under 200 ms; one typed
 // character on page 1 laid out again under 1 ms (median); one dense page
-// drawn into an image under 10 ms.
+// drawn into an image under 2 ms at 96 dpi.
 #include "graphics/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/table_page.h"
@@ -22,6 +22,8 @@
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
+#include "corpus.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -35,106 +37,9 @@
 #include <vector>
 
 using namespace mirel;
+using namespace mirel::bench;
 
 namespace {
-
-// Common characters of office documents, and some Latin words.
-const char* const kHanzi =
-    "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定"
-    "行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其些"
-    "然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建月公"
-    "无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接知较将"
-    "组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处队南给色光门即保治北造百规热领七海口东导器压志世金"
-    "增争济阶油思术极交受联什认六共权收证改清己美再采转更单风切打白教速花带安场身车例真务具万每目至达走积示议声报斗完类"
-    "八离华名确才科张信马节话米整空元况今集温传土许步群广石记需段研界拉林律叫且究观越织装影算低持音众书布复容儿须际商非"
-    "验连断深难近矿千周委素技备半办青省列习响约支般史感劳便团往酸历市克何除消构府称太准精值号率族维划选标写存候毛亲快效"
-    "斯院查江型眼王按格养易置派层片始却专状育厂京识适属圆包火住调满县局照参红细引听该铁价严";
-const char* const kLatin[] = {"office", "document", "layout", "Qt", "PDF", "2024", "GB/T 9704", "section",
-                              "page", "column", "reference", "ISO", "draft", "v1.2", "table", "annex"};
-const char* const kPunct[] = {"，", "。", "；", "、", "：", "“", "”", "（", "）"};
-
-struct Corpus {
-    CMirelData doc;
-    CWorkForm* wf = nullptr;
-    long characters = 0;
-    int paragraphs = 0;
-};
-
-// Character styles: faces and sizes of an official document.
-std::vector<SentenceAttributes> Styles()
-{
-    std::vector<SentenceAttributes> out;
-    auto style = [&](const char* face, int size, int weight) {
-        SentenceAttributes a;
-        a.faceName = Utf8ToGbk(face).text;
-        a.sizeCode = size;
-        a.weight = weight;
-        out.push_back(a);
-    };
-    style("宋体", -8, 400);    // body: 小四
-    style("宋体", -8, 400);
-    style("宋体", -8, 400);
-    style("仿宋_GB2312", -7, 400);   // 四号
-    style("楷体", -8, 400);
-    style("黑体", -6, 700);    // 三号 bold
-    style("宋体", 12, 400);
-    return out;
-}
-
-std::unique_ptr<Corpus> BuildCorpus(long targetCharacters, bool layOut)
-{
-    auto c = std::make_unique<Corpus>();
-    c->wf = c->doc.GetWorkForm(0);
-    CTextObj& body = *c->wf->GetPage(0)->TextColumn(0);
-    ParagraphAttributes para;
-    para.firstLineIndent = 2;
-    para.lineSpace = 60;
-    body.GetRow(0)->SetParagraph(para);
-
-    std::mt19937 rng(2024);
-    const std::string hanzi = Utf8ToGbk(kHanzi).text;
-    const size_t hanziCount = hanzi.size() / 2;
-    const std::vector<SentenceAttributes> styles = Styles();
-    SentenceAttributes latinStyle;
-    latinStyle.faceName = "Times New Roman";
-    latinStyle.sizeCode = -8;
-
-    TextPosition at;
-    while (c->characters < targetCharacters) {
-        if (c->paragraphs > 0)
-            at = InsertCells(body, at, std::string("\r\0", 2), styles[0]);
-        const int length = 50 + static_cast<int>(rng() % 351);
-        const SentenceAttributes& style = styles[rng() % styles.size()];
-        int written = 0;
-        std::string run;
-        while (written < length) {
-            const unsigned roll = rng() % 100;
-            if (roll < 20) {
-                if (!run.empty()) {
-                    at = InsertCells(body, at, ToCells(run, false), style);
-                    run.clear();
-                }
-                std::string word = std::string(" ") + kLatin[rng() % 16] + " ";
-                written += static_cast<int>(word.size());
-                at = InsertCells(body, at, ToCells(word, true), latinStyle);
-            } else if (roll < 27) {
-                run += Utf8ToGbk(kPunct[rng() % 9]).text;
-                ++written;
-            } else {
-                const size_t k = rng() % hanziCount;
-                run += hanzi.substr(2 * k, 2);
-                ++written;
-            }
-        }
-        if (!run.empty())
-            at = InsertCells(body, at, ToCells(run, false), style);
-        c->characters += written;
-        ++c->paragraphs;
-    }
-    if (layOut)
-        LayoutPendingText(c->doc);
-    return c;
-}
 
 Corpus& Shared()
 {
@@ -258,18 +163,22 @@ void BM_InsertParagraphBreakOnPageOne(benchmark::State& state)
 BENCHMARK(BM_InsertParagraphBreakOnPageOne)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One dense page drawn into an image as the screen would (96 dpi) and as
-// the PNG export does (150 dpi).
+// the PNG export does (150 dpi). Target: under 2 ms at 96 dpi (the CPU
+// column and the median).
 void BM_DrawDensePage(benchmark::State& state)
 {
     Corpus& c = Shared();
     const int dpi = static_cast<int>(state.range(0));
     PageView view(dpi);
-    QImage image(view.ToPixels(c.wf->pageWidth) + 1, view.ToPixels(c.wf->pageHeight) + 1, QImage::Format_RGB32);
+    QImage image(view.ToPixels(c.wf->pageWidth), view.ToPixels(c.wf->pageHeight), QImage::Format_RGB32);
     const CTablePage& page = *c.wf->GetPage(std::min(10, c.wf->PageCount() - 1));
     std::vector<double> ms;
     for (auto _ : state) {
+        // The paper is part of the page's drawing; clearing the image is not.
+        state.PauseTiming();
+        image.fill(Qt::gray);
+        state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        image.fill(Qt::white);
         DrawSurface dc(image, dpi, dpi);
         DrawPageContent(page, view, dc);
         dc.end();
@@ -282,7 +191,7 @@ void BM_DrawDensePage(benchmark::State& state)
         cells += col->TextLength() / 2;
     state.counters["characters_on_page"] = static_cast<double>(cells);
 }
-BENCHMARK(BM_DrawDensePage)->Arg(96)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_DrawDensePage)->Arg(96)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

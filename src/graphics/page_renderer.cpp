@@ -8,13 +8,11 @@
 #include "platform/gbk.h"
 #include "platform/progress.h"
 #include "surface/draw_surface.h"
+#include "surface/pdf_surface.h"
 #include "text/text_edit.h"
 #include "text/text_frame.h"
 #include "text/text_obj.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -23,7 +21,9 @@ namespace mirel {
 
 namespace {
 // A view of one page with the page at the origin; the page being drawn
-// stands in for pages that objects do not name.
+// stands in for pages that objects do not name. Exported pages are drawn
+// as printed, with the page's background, picture and watermark, and
+// without what only the screen shows (shadow, margin marks).
 class ExportView : public ViewContext {
 public:
     explicit ExportView(int dpi, int zoom = 100)
@@ -32,6 +32,8 @@ public:
     {
     }
     int ZoomPercent() const override { return zoom_; }
+    bool IsPrinting() const override { return true; }
+    bool PrintsBackground() const override { return true; }
     int DpiY() const override { return dpi_; }
     Point PageOrigin(const CTablePage*) const override { return {}; }
     void InvalidatePixels(const Rect&) override {}
@@ -47,23 +49,11 @@ private:
 // Larger images are refused rather than allocated.
 constexpr int kMaxImageSide = 20000;
 
-// A view of printed output: every page at the origin of its sheet.
-class PrintView : public ExportView {
-public:
-    explicit PrintView(int dpi) : ExportView(dpi) {}
-    bool IsPrinting() const override { return true; }
-};
 
 // The resolution PDF pages are drawn at: fine enough that text positions
 // (0.01 mm in layout) land within 0.03 mm.
 constexpr int kPdfDpi = 1200;
 
-QPageSize PageSizeOf(const CWorkForm& wf)
-{
-    const double w = std::max(1, static_cast<int>(wf.pageWidth)) / 10.0;
-    const double h = std::max(1, static_cast<int>(wf.pageHeight)) / 10.0;
-    return QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
 }  // namespace
 
 void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
@@ -99,8 +89,8 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
         return {};
     ExportView view(dpi, std::clamp(zoom, 10, 400));
     view.SetPage(page);
-    const int w = std::max(1, view.ToPixels(wf.pageWidth)) + 1;
-    const int h = std::max(1, view.ToPixels(wf.pageHeight)) + 1;
+    const int w = std::max(1, view.ToPixels(wf.pageWidth));
+    const int h = std::max(1, view.ToPixels(wf.pageHeight));
     if (w > kMaxImageSide || h > kMaxImageSide)
         return {};
     QImage image(w, h, QImage::Format_RGB32);
@@ -110,6 +100,7 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
     image.setDotsPerMeterY(dpi * 10000 / 254);
     image.fill(Qt::white);
     DrawSurface dc(image, dpi, dpi);
+    dc.setPrinting(true);
     DrawPageContent(*page, view, dc);
     return image;
 }
@@ -123,66 +114,50 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
     };
     LayoutPendingText(doc);
 
+    // The surface is made once, with room for the largest page.
+    int pages = 0;
+    int maxWidth = 1, maxHeight = 1;
+    for (int w = 0; w < doc.WorkFormCount(); ++w) {
+        const CWorkForm* wf = doc.GetWorkForm(w);
+        pages += wf->PageCount();
+        maxWidth = std::max(maxWidth, static_cast<int>(wf->pageWidth));
+        maxHeight = std::max(maxHeight, static_cast<int>(wf->pageHeight));
+    }
+    if (pages == 0)
+        return fail("the document has no pages");
+
+    PdfDocument pdf;
+    pdf.setCreator(QStringLiteral("岚舟文字"));
+    if (const CDocInfo* info = doc.FindDocInfo())
+        pdf.setTitle(GbkToQString(info->title));
+    ExportView view(kPdfDpi);
+    PdfSurface dc(pdf, kPdfDpi, QSize(view.ToPixels(maxWidth) + 1, view.ToPixels(maxHeight) + 1));
+    dc.setPrinting(true);
+    // Hundreds of pages take a while: the user sees how far it is and may
+    // stop (nothing has been written then; an earlier file stays).
+    ProgressTask task("正在导出PDF……", static_cast<uint64_t>(pages), true);
+    uint64_t done = 0;
+    for (int w = 0; w < doc.WorkFormCount(); ++w) {
+        const CWorkForm& wf = *doc.GetWorkForm(w);
+        for (int p = 0; p < wf.PageCount(); ++p) {
+            if (!task.Update(done++))
+                return fail(kExportCancelled);
+            // Points from 0.1 mm.
+            dc.beginPage(std::max(1, static_cast<int>(wf.pageWidth)) * 72.0 / 254.0,
+                         std::max(1, static_cast<int>(wf.pageHeight)) * 72.0 / 254.0);
+            dc.saveState();
+            view.SetPage(wf.GetPage(p));
+            DrawPageContent(*wf.GetPage(p), view, dc);
+            dc.restoreState();
+        }
+    }
+    const QByteArray bytes = pdf.finish();
+
     QSaveFile file(QString::fromStdString(path.string()));
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString().toStdString());
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(kPdfDpi);
-        writer.setCreator(QStringLiteral("岚舟文字"));
-        if (const CDocInfo* info = doc.FindDocInfo())
-            writer.setTitle(GbkToQString(info->title));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-
-        // The surface is made once, with room for the largest page.
-        const CWorkForm* first = nullptr;
-        int maxWidth = 1, maxHeight = 1;
-        for (int w = 0; w < doc.WorkFormCount(); ++w) {
-            const CWorkForm* wf = doc.GetWorkForm(w);
-            if (wf->PageCount() == 0)
-                continue;
-            first = first ? first : wf;
-            maxWidth = std::max(maxWidth, static_cast<int>(wf->pageWidth));
-            maxHeight = std::max(maxHeight, static_cast<int>(wf->pageHeight));
-        }
-        if (!first)
-            return fail("the document has no pages");
-        writer.setPageSize(PageSizeOf(*first));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-
-        PrintView view(kPdfDpi);
-        DeviceOptions options = DeviceOptions::forPdfWriter(writer);
-        options.size = QSize(view.ToPixels(maxWidth) + 1, view.ToPixels(maxHeight) + 1);
-        DrawSurface dc(writer, options);
-        bool firstPage = true;
-        // Hundreds of pages take a while: the user sees how far it is and
-        // may stop (the file being replaced is left as it was).
-        int pages = 0, done = 0;
-        for (int w = 0; w < doc.WorkFormCount(); ++w)
-            pages += doc.GetWorkForm(w)->PageCount();
-        ProgressTask task("正在导出PDF……", static_cast<uint64_t>(pages), true);
-        for (int w = 0; w < doc.WorkFormCount(); ++w) {
-            const CWorkForm& wf = *doc.GetWorkForm(w);
-            for (int p = 0; p < wf.PageCount(); ++p) {
-                if (!task.Update(static_cast<uint64_t>(done++))) {
-                    dc.end();
-                    file.cancelWriting();
-                    return fail(kExportCancelled);
-                }
-                if (!firstPage) {
-                    writer.setPageSize(PageSizeOf(wf));
-                    if (!writer.newPage())
-                        return fail("cannot start a new PDF page");
-                }
-                firstPage = false;
-                dc.saveState();
-                view.SetPage(wf.GetPage(p));
-                DrawPageContent(*wf.GetPage(p), view, dc);
-                dc.restoreState();
-            }
-        }
-        dc.end();
-    }
+    if (file.write(bytes) != bytes.size())
+        return fail(file.errorString().toStdString());
     if (!file.commit())
         return fail(file.errorString().toStdString());
     return true;

@@ -21,13 +21,14 @@ class ViewContext;
 // objects above the text. The view paints the paper of every visible page
 // first and then this for each; images and PDF draw both at once.
 void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc);
-// The paper (background, picture, watermark, shadow, margin marks), then
-// DrawPageObjects.
+// The paper (on screen: background, picture, watermark, shadow, margin
+// marks; printed: what CTablePage::DrawPaper prints), then DrawPageObjects.
 void DrawPageContent(const CTablePage& page, ViewContext& view, Surface& dc);
 
-// The page as an image at the given resolution and zoom (10 to 400 %), one
-// pixel wider and taller for the page's shadow. Null for no such page, or
-// for a page too large to hold as an image (a damaged page size).
+// The page as an image at the given resolution and zoom (10 to 400 %), drawn
+// as printed: the page's background, picture and watermark, no shadow or
+// margin marks. Null for no such page, or for a page too large to hold as
+// an image (a damaged page size).
 QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom = 100);
 
 // Writes the whole document as PDF: every page of every work form, in

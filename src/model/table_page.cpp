@@ -155,15 +155,32 @@ void FrameBox(mirel::Surface& dc, const mirel::Box& box, int width, uint32_t col
 
 void CTablePage::DrawPaper(ViewContext& view, Surface& dc) const
 {
-    if (dc.isPrinting() || !workForm_)
+    if (!workForm_)
         return;
     const CWorkForm& wf = *workForm_;
+    const CImage* picture = wf.GetBackgroundPicture();
+    const bool pictureCovers = picture && picture->CoversPage();
+    // Paper, printers and exported files get the page's background, picture
+    // and watermark only when asked to print the background, and never what
+    // is meant for the screen (shadow, margin marks).
+    if (dc.isPrinting() || view.IsPrinting()) {
+        if (!view.PrintsBackground())
+            return;
+        const Point origin = view.PageOrigin(this);
+        const QPoint savedOrigin = dc.offsetViewportOrigin(origin.x, origin.y);
+        const mirel::Box paper{0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight)};
+        if (!pictureCovers && wf.backgroundColor != 0xFFFFFF)
+            dc.fillRect(paper, mirel::Brush::solid(wf.backgroundColor));
+        if (picture)
+            picture->Draw(view, dc);
+        DrawWatermark(wf, view, dc);
+        dc.setViewportOrigin(savedOrigin);
+        return;
+    }
     const Point origin = view.PageOrigin(this);
     const QPoint savedOrigin = dc.offsetViewportOrigin(origin.x, origin.y);
 
     const mirel::Box paper{0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight)};
-    const CImage* picture = wf.GetBackgroundPicture();
-    const bool pictureCovers = picture && picture->CoversPage();
     const bool current = view.CurrentPage() == this;
 
     if (view.IsPreviewing()) {

@@ -1,7 +1,12 @@
 #include "surface/draw_surface.h"
 
+#include "surface/glyph_fonts.h"
+
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPdfWriter>
+
+#include <cmath>
 
 namespace mirel {
 namespace {
@@ -185,6 +190,7 @@ void DrawSurface::renderPath(const QPainterPath& area, const QPainterPath& outli
         setComposition(QPainter::RasterOp_NotDestination);
         break;
     }
+    textPen_.reset();
     if (fill) {
         painter_->setPen(Qt::NoPen);
         painter_->setBrush(toQBrush(brush()));
@@ -230,6 +236,7 @@ void DrawSurface::renderFill(const QPainterPath& area, const Brush& brush, BltOp
         break;
     }
     painter_->setPen(Qt::NoPen);
+    textPen_.reset();
     painter_->setBrush(b);
     painter_->drawPath(area);
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -254,45 +261,98 @@ void DrawSurface::renderText(const TextRun& run)
 {
     if (!prepare())
         return;
-    painter_->save();
-    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter_->setBackgroundMode(Qt::TransparentMode);
+    // Painter state changes only where this run needs it: the common run
+    // (unrotated, unstretched, unclipped) draws in device coordinates with
+    // the transform and clip already in place.
+    const bool framed = run.angle != 0 || run.scaleX != 1.0;
+    const bool clipped = run.clipRect.has_value();
+    if (clipped) {
+        painter_->save();
+        painter_->setClipRect(*run.clipRect, Qt::IntersectClip);
+    }
     if (run.opaqueRect)
         painter_->fillRect(*run.opaqueRect, toQColor(run.opaqueColor));
-    if (run.clipRect)
-        painter_->setClipRect(*run.clipRect, Qt::IntersectClip);
-    painter_->setWorldTransform(run.frame() * base_);
+    if (bkMode() == BkMode::Opaque)
+        painter_->setBackgroundMode(Qt::TransparentMode);
+    const QTransform frame = run.frame();
+    QPointF shift;
+    if (framed)
+        painter_->setWorldTransform(frame * base_);
+    else
+        shift = run.origin;
     if (run.background && run.width > 0)
-        painter_->fillRect(QRectF(run.left, run.baseline - run.ascent, run.width,
+        painter_->fillRect(QRectF(shift.x() + run.left, shift.y() + run.baseline - run.ascent, run.width,
                                   run.ascent + run.descent),
                            toQColor(*run.background));
-    painter_->setPen(toQColor(run.color));
-    const QFont font = qtFont(run.fontSpec);
-    painter_->setFont(font);
-    for (std::size_t i = 0; i < run.chars.size(); ++i) {
-        if (run.scaleX == 1.0) {
-            painter_->drawText(QPointF(run.offsets[i], run.baseline), run.chars[i]);
-        } else {
+    if (!textPen_ || *textPen_ != run.color) {
+        painter_->setPen(toQColor(run.color));
+        textPen_ = run.color;
+    }
+
+    // Consecutive characters drawn by the same font make one glyph run.
+    GlyphFace& face = currentGlyphFace();
+    const bool hinted = !deviceInfo().isPrinter;
+    const double sx = framed ? run.scaleX : 1.0;
+    const std::size_t n = run.chars.size();
+    glyphs_.resize(n);
+    positions_.resize(n);
+    fonts_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const GlyphFace::Choice g = face.glyphFor(run.chars[i]);
+        glyphs_[i] = g.glyph;
+        fonts_[i] = g.font;
+        positions_[i] = QPointF(shift.x() + run.offsets[i] / sx, shift.y() + run.baseline);
+    }
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin + 1;
+        while (end < n && fonts_[end] == fonts_[begin])
+            ++end;
+        const QRawFont& raw = face.fontAt(fonts_[begin], run.pixelSize, hinted);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(raw);
+        glyphRun.setRawData(glyphs_.data() + begin, positions_.data() + begin, static_cast<int>(end - begin));
+        // Bitmaps get the slant of a face without an italic from the font
+        // engine; PDF and printers are given it here, as Qt's own text
+        // output does.
+        const bool slant = !hinted && run.fontSpec->italic && raw.style() == QFont::StyleNormal;
+        if ((framed && sx != 1.0) || slant) {
             painter_->save();
-            painter_->translate(run.offsets[i], run.baseline);
-            painter_->scale(run.scaleX, 1.0);
-            painter_->drawText(QPointF(0, 0), run.chars[i]);
+            if (framed && sx != 1.0)
+                painter_->scale(sx, 1.0);
+            if (slant) {
+                const double y = shift.y() + run.baseline;
+                painter_->translate(0, y);
+                painter_->shear(-0.3, 0);
+                painter_->translate(0, -y);
+            }
+            painter_->drawGlyphRun(QPointF(0, 0), glyphRun);
             painter_->restore();
+        } else {
+            painter_->drawGlyphRun(QPointF(0, 0), glyphRun);
         }
+        begin = end;
     }
+
     if ((run.underline || run.strikeOut) && run.width > 0) {
-        const QFontMetricsF fm(font);
-        const double thickness = std::max(1.0, std::round(fm.lineWidth()));
+        const GlyphFace::LineMetrics& lines = face.lineMetrics(run.pixelSize, hinted);
+        const QColor color = toQColor(run.color);
         if (run.underline)
-            painter_->fillRect(QRectF(run.left, run.baseline + std::max(1.0, std::round(fm.underlinePos())),
-                                      run.width, thickness),
-                               toQColor(run.color));
+            painter_->fillRect(QRectF(shift.x() + run.left, shift.y() + run.baseline + lines.underline, run.width,
+                                      lines.thickness),
+                               color);
         if (run.strikeOut)
-            painter_->fillRect(QRectF(run.left, run.baseline - std::round(fm.strikeOutPos()),
-                                      run.width, thickness),
-                               toQColor(run.color));
+            painter_->fillRect(QRectF(shift.x() + run.left, shift.y() + run.baseline - lines.strikeOut, run.width,
+                                      lines.thickness),
+                               color);
     }
-    painter_->restore();
+    if (framed)
+        painter_->setWorldTransform(base_);
+    if (bkMode() == BkMode::Opaque)
+        painter_->setBackgroundMode(Qt::OpaqueMode);
+    if (clipped) {
+        painter_->restore();
+        textPen_.reset();
+    }
 }
 
 QImage DrawSurface::grabDevice(const QRect& deviceRect) const

@@ -66,11 +66,13 @@ protected:
     void renderImage(const QRectF& dest, const QImage& image, const QRect& source,
                      BltOp op) override;
     QImage grabDevice(const QRect& deviceRect) const override;
+    // Brings the painter up to the surface's state (clip, modes); false
+    // when there is nothing to draw on.
+    bool prepare();
 
 private:
     DrawSurface(const DeviceInfo& info, const FontMetricsProvider* metrics);
     void attach(QPainter* painter);
-    bool prepare();
     void setComposition(QPainter::CompositionMode mode);
 
     std::unique_ptr<QImage> ownedImage_;
@@ -80,6 +82,10 @@ private:
     QTransform base_;
     bool borrowed_ = false;
     quint64 appliedSerial_ = 0;
+    std::optional<ColorRef> textPen_;   // the pen's colour when text set it
+    std::vector<quint32> glyphs_;       // buffers of the run being drawn
+    std::vector<QPointF> positions_;
+    std::vector<int> fonts_;
 };
 
 // Qt's pen and brush for a surface pen/brush (the pen without its pixel

@@ -4,6 +4,7 @@
 // drawing and measuring are they mapped to fonts installed here.
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 #include <mutex>
@@ -27,9 +28,18 @@ public:
 
     ResolvedFace resolve(const QString& faceName, int charSet) const;
 
-    // Face names to offer for choosing: the Chinese document names whose
-    // fonts are installed, then every installed family.
+    // The Chinese face names this mapping serves (宋体, 新宋体, 黑体, …,
+    // 楷体, 楷体_GB2312, 仿宋, 仿宋_GB2312, 隶书, …), in the order to offer
+    // them first in a face list; only names whose fonts are there.
+    QStringList chineseFaceNames() const;
+    // Face names to offer for choosing: chineseFaceNames(), then every
+    // installed family.
     QStringList availableFaceNames() const;
+
+    // Makes a family of resolve()'s answer ready to load: the program's own
+    // faces are registered with the font database the first time they are
+    // wanted. Call before making a font of the family.
+    static void prepareFamily(const QString& family);
 
     // The table entry a document face maps to, before checking what is
     // installed (empty when the name is not in the table).
@@ -39,8 +49,16 @@ private:
     FontMapper() = default;
     ResolvedFace resolveUncached(const QString& faceName, int charSet) const;
 
+    struct Key {
+        QString face;
+        int charSet;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return qHash(k.face) ^ static_cast<std::size_t>(k.charSet); }
+    };
     mutable std::mutex mutex_;
-    mutable std::unordered_map<QString, ResolvedFace> cache_;
+    mutable std::unordered_map<Key, ResolvedFace, KeyHash> cache_;
 };
 
 }  // namespace mirel

@@ -28,7 +28,10 @@ std::size_t QtFontMetrics::StyleHash::operator()(const StyleKey& k) const
 
 std::size_t QtFontMetrics::CharHash::operator()(const CharKey& k) const
 {
-    return qHash(k.families) ^ (static_cast<std::size_t>(k.c) * 2654435761u) ^
+    std::size_t h = 0;
+    for (const QString& f : k.families)
+        h = h * 31 ^ qHash(f);
+    return h ^ (static_cast<std::size_t>(k.c) * 2654435761u) ^
            (static_cast<std::size_t>(k.weight) << 20) ^ std::size_t(k.italic);
 }
 
@@ -38,6 +41,7 @@ const QRawFont& QtFontMetrics::rawFont(const QString& family, int weight, bool i
     auto it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;
+    FontMapper::prepareFamily(family);
     QFont font(family);
     font.setPixelSize(kMeasureEm);
     font.setWeight(static_cast<QFont::Weight>(weight));
@@ -79,7 +83,7 @@ double QtFontMetrics::advanceInEm(const FontSpec& fontSpec, char32_t c) const
     const ResolvedFace face = FontMapper::instance().resolve(fontSpec.faceName, fontSpec.charSet);
     const int weight = normalizedWeight(fontSpec.weight);
     std::lock_guard lock(mutex_);
-    CharKey key{face.families.join(u'|'), weight, fontSpec.italic, c};
+    CharKey key{face.families, weight, fontSpec.italic, c};
     auto it = advances_.find(key);
     if (it != advances_.end())
         return it->second;

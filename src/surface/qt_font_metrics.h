@@ -36,7 +36,7 @@ private:
         std::size_t operator()(const StyleKey& k) const;
     };
     struct CharKey {
-        QString families;  // the resolved family list, joined
+        QStringList families;  // the resolved family list (shared, not copied)
         int weight;
         bool italic;
         char32_t c;

@@ -44,6 +44,8 @@ bool Surface::restoreState(int level)
     const long index = level < 0 ? count + level : static_cast<long>(level) - 1;
     if (level == 0 || index < 0 || index >= count)
         return false;
+    if (!(saved_[static_cast<std::size_t>(index)].font == state_.font))
+        fontCache_.valid = false;
     state_ = saved_[static_cast<std::size_t>(index)];
     saved_.resize(static_cast<std::size_t>(index));
     changed();
@@ -136,6 +138,8 @@ bool Surface::pointVisible(QPoint p) const
 Pen Surface::setPen(const Pen& pen)
 {
     Pen old = state_.pen;
+    if (old == pen)
+        return old;
     state_.pen = pen;
     changed();
     return old;
@@ -144,6 +148,8 @@ Pen Surface::setPen(const Pen& pen)
 Brush Surface::setBrush(const Brush& brush)
 {
     Brush old = state_.brush;
+    if (old == brush)
+        return old;
     state_.brush = brush;
     changed();
     return old;
@@ -159,6 +165,8 @@ ColorRef Surface::setTextColor(ColorRef c)
 ColorRef Surface::setBkColor(ColorRef c)
 {
     const ColorRef old = state_.bkColor;
+    if (old == c)
+        return old;
     state_.bkColor = c;
     changed();
     return old;
@@ -167,6 +175,8 @@ ColorRef Surface::setBkColor(ColorRef c)
 BkMode Surface::setBkMode(BkMode mode)
 {
     const BkMode old = state_.bkMode;
+    if (old == mode)
+        return old;
     state_.bkMode = mode;
     changed();
     return old;
@@ -175,6 +185,8 @@ BkMode Surface::setBkMode(BkMode mode)
 RasterOp Surface::setRasterOp(RasterOp op)
 {
     const RasterOp old = state_.rop;
+    if (old == op)
+        return old;
     state_.rop = op;
     changed();
     return old;
@@ -190,6 +202,8 @@ PolyFillMode Surface::setPolyFillMode(PolyFillMode mode)
 StretchMode Surface::setStretchMode(StretchMode mode)
 {
     const StretchMode old = state_.stretch;
+    if (old == mode)
+        return old;
     state_.stretch = mode;
     changed();
     return old;
@@ -198,7 +212,10 @@ StretchMode Surface::setStretchMode(StretchMode mode)
 FontSpec Surface::setFont(const FontSpec& font)
 {
     FontSpec old = state_.font;
+    if (old == font)
+        return old;
     state_.font = font;
+    fontCache_.valid = false;
     return old;
 }
 

@@ -38,6 +38,8 @@
 
 namespace mirel {
 
+class GlyphFace;
+
 // Options of extTextOut, combined with |.
 namespace TextOutOption {
 constexpr unsigned Opaque = 2;   // fill the given rectangle with the background colour
@@ -172,18 +174,20 @@ public:
     QFont qtFont(const FontSpec& fontSpec) const;
 
 protected:
-    // What text output hands to the renderer: characters with their offsets
+    // What text output hands to the renderer: glyphs with their offsets
     // along the baseline, in a frame at `origin` turned by `angle` degrees
-    // counter-clockwise (device coordinates).
+    // counter-clockwise (device coordinates). The spans point into the
+    // surface's own buffers and hold until the next text output.
     struct TextRun {
         QPointF origin;
         double angle = 0;
-        FontSpec fontSpec;               // the font, height in device pixels
-        double scaleX = 1.0;         // horizontal stretch of the glyphs
-        std::vector<QString> chars;  // one entry per character
-        std::vector<double> offsets; // x of each character in the frame
-        double baseline = 0;         // y of the baseline in the frame
-        double left = 0;             // text box in the frame
+        const FontSpec* fontSpec = nullptr;  // the font, height in device pixels
+        int pixelSize = 1;                   // em of the glyphs drawn
+        double scaleX = 1.0;                 // horizontal stretch of the glyphs
+        std::span<const char32_t> chars;     // the characters
+        std::span<const double> offsets;     // x of each character in the frame
+        double baseline = 0;                 // y of the baseline in the frame
+        double left = 0;                     // text box in the frame
         double width = 0;
         double ascent = 0;
         double descent = 0;
@@ -218,6 +222,8 @@ protected:
     QRect deviceRect() const { return QRect(QPoint(0, 0), device_.size); }
 
     QPointF toDevice(QPoint p) const { return QPointF(p + state_.origin); }
+    // The glyphs of the current font (looked up once per font).
+    GlyphFace& currentGlyphFace() const;
 
 private:
     struct State {
@@ -243,8 +249,17 @@ private:
     void figure(const QPainterPath& area, const QPainterPath& outline, bool fill);
     QPainterPath arcPath(const Box& box, QPoint start, QPoint end, int kind);
     void addToPath(const QPainterPath& p, bool connect);
-    TextRun layoutText(QPoint p, QStringView text, std::span<const int> advances) const;
-    void emitText(TextRun run);
+    // What the current font needs for text output, worked out once per font.
+    struct FontCache {
+        bool valid = false;
+        FontMetricsValues metrics;
+        double scaleX = 1.0;
+        int pixelSize = 1;
+        GlyphFace* face = nullptr;
+    };
+    const FontCache& fontCache() const;
+    TextRun layoutText(QPoint p, QStringView text, std::span<const int> advances);
+    void emitText(const TextRun& run);
     void setDeviceClip(const std::optional<QRegion>& clip);
 
     DeviceInfo device_;
@@ -256,6 +271,11 @@ private:
     PathState pathState_ = PathState::None;
     QPainterPath path_;  // device coordinates
     quint64 serial_ = 1;
+    mutable FontCache fontCache_;
+    mutable std::vector<std::pair<FontSpec, FontCache>> recentFonts_;
+    // Buffers of text output, kept to spare allocations.
+    std::vector<char32_t> runChars_;
+    std::vector<double> runOffsets_;
 };
 
 }  // namespace mirel

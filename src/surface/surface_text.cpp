@@ -1,11 +1,12 @@
-// Text: measured with the surface's metrics provider, placed by the
-// alignment flags and the escapement, drawn character by character at the
-// measured (or given) advances so that what is drawn matches what layout
-// measured.
+// Text: placed by the alignment flags and the escapement and drawn as runs
+// of glyphs at the given advances (measured with the surface's metrics
+// provider only where the caller gives none), so that what is drawn matches
+// what layout measured.
 
 #include "surface/surface.h"
 
 #include "surface/font_mapper.h"
+#include "surface/glyph_fonts.h"
 #include "surface/qt_font_metrics.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ QTransform Surface::TextRun::frame() const
 QFont Surface::qtFont(const FontSpec& fontSpec) const
 {
     const ResolvedFace face = FontMapper::instance().resolve(fontSpec.faceName, fontSpec.charSet);
+    for (const QString& family : face.families)
+        FontMapper::prepareFamily(family);
     QFont f;
     f.setFamilies(face.families);
     // Absurd sizes from damaged documents are held to what a glyph cache
@@ -42,12 +45,12 @@ QFont Surface::qtFont(const FontSpec& fontSpec) const
 
 FontMetricsValues Surface::textMetrics() const
 {
-    return metrics_->metrics(state_.font);
+    return fontCache().metrics;
 }
 
 QSize Surface::textExtent(QStringView text) const
 {
-    return QSize(metrics_->textWidth(state_.font, text), metrics_->metrics(state_.font).height);
+    return QSize(metrics_->textWidth(state_.font, text), fontCache().metrics.height);
 }
 
 std::vector<int> Surface::charWidths(QStringView text) const
@@ -55,33 +58,84 @@ std::vector<int> Surface::charWidths(QStringView text) const
     return metrics_->charWidths(state_.font, text);
 }
 
-Surface::TextRun Surface::layoutText(QPoint p, QStringView text,
-                                     std::span<const int> advances) const
+const Surface::FontCache& Surface::fontCache() const
+{
+    if (!fontCache_.valid) {
+        const FontSpec& fontSpec = state_.font;
+        // Text that alternates fonts (Chinese and Latin runs) finds them
+        // among the recent ones, without asking the metrics again.
+        for (const auto& [spec, cached] : recentFonts_) {
+            if (spec == fontSpec) {
+                fontCache_ = cached;
+                return fontCache_;
+            }
+        }
+        fontCache_.metrics = metrics_->metrics(fontSpec);
+        fontCache_.scaleX = metrics_->horizontalScale(fontSpec);
+        // Absurd sizes from damaged documents are held to what a glyph
+        // cache can take.
+        fontCache_.pixelSize = static_cast<int>(std::lround(std::clamp(metrics_->emSize(fontSpec), 1.0, 32767.0)));
+        fontCache_.face = nullptr;   // looked up when glyphs are first needed
+        fontCache_.valid = true;
+        if (recentFonts_.size() >= 16)
+            recentFonts_.erase(recentFonts_.begin());
+        recentFonts_.emplace_back(fontSpec, fontCache_);
+    }
+    return fontCache_;
+}
+
+GlyphFace& Surface::currentGlyphFace() const
+{
+    const FontCache& font = fontCache();
+    if (!font.face) {
+        fontCache_.face = &glyphFaceFor(state_.font);
+        for (auto& [spec, cached] : recentFonts_)
+            if (spec == state_.font)
+                cached.face = fontCache_.face;
+    }
+    return *fontCache_.face;
+}
+
+Surface::TextRun Surface::layoutText(QPoint p, QStringView text, std::span<const int> advances)
 {
     const FontSpec& fontSpec = state_.font;
-    TextRun run;
-    const std::vector<int> natural = metrics_->charWidths(fontSpec, text);
+    const FontCache& font = fontCache();
+    runChars_.clear();
+    runOffsets_.clear();
+    // The natural widths are measured only for characters the caller gave
+    // no advance for.
+    std::vector<int> natural;
     double x = 0;
     std::size_t i = 0;
-    for (const uint u : text.toUcs4()) {
-        const char32_t c = u;
-        run.chars.push_back(QString::fromUcs4(&c, 1));
-        run.offsets.push_back(x);
-        x += i < advances.size() ? advances[i] : natural[i];
+    const qsizetype n = text.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        char32_t c = text[k].unicode();
+        if (QChar::isHighSurrogate(c) && k + 1 < n && QChar::isLowSurrogate(text[k + 1].unicode()))
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[++k].unicode());
+        runChars_.push_back(c);
+        runOffsets_.push_back(x);
+        if (i < advances.size()) {
+            x += advances[i];
+        } else {
+            if (natural.empty())
+                natural = metrics_->charWidths(fontSpec, text);
+            x += i < natural.size() ? natural[i] : 0;
+        }
         ++i;
     }
+    TextRun run;
     run.width = x;
-    const FontMetricsValues m = metrics_->metrics(fontSpec);
-    run.ascent = m.ascent;
-    run.descent = m.descent;
+    run.ascent = font.metrics.ascent;
+    run.descent = font.metrics.descent;
 
     switch (state_.textAlign & TextAlign::HorizontalMask) {
     case TextAlign::Center: run.left = -std::floor(run.width / 2); break;
     case TextAlign::Right: run.left = -run.width; break;
     default: run.left = 0; break;
     }
-    for (double& o : run.offsets)
-        o += run.left;
+    if (run.left != 0)
+        for (double& o : runOffsets_)
+            o += run.left;
     switch (state_.textAlign & TextAlign::VerticalMask) {
     case TextAlign::Baseline: run.baseline = 0; break;
     case TextAlign::Bottom: run.baseline = -run.descent; break;
@@ -90,8 +144,11 @@ Surface::TextRun Surface::layoutText(QPoint p, QStringView text,
 
     run.origin = toDevice(p);
     run.angle = fontSpec.escapement / 10.0;
-    run.fontSpec = fontSpec;
-    run.scaleX = metrics_->horizontalScale(fontSpec);
+    run.fontSpec = &fontSpec;
+    run.pixelSize = font.pixelSize;
+    run.scaleX = font.scaleX;
+    run.chars = runChars_;
+    run.offsets = runOffsets_;
     run.underline = fontSpec.underline;
     run.strikeOut = fontSpec.strikeOut;
     run.color = state_.textColor;
@@ -100,18 +157,18 @@ Surface::TextRun Surface::layoutText(QPoint p, QStringView text,
     return run;
 }
 
-void Surface::emitText(TextRun run)
+void Surface::emitText(const TextRun& run)
 {
     if (pathOpen()) {
         // Glyph outlines become part of the path.
         const QTransform frame = run.frame();
-        const QFont font = qtFont(run.fontSpec);
+        GlyphFace& face = currentGlyphFace();
         for (std::size_t i = 0; i < run.chars.size(); ++i) {
-            QPainterPath glyph;
-            glyph.addText(QPointF(0, 0), font, run.chars[i]);
+            const GlyphFace::Choice g = face.glyphFor(run.chars[i]);
+            const QRawFont& raw = face.fontAt(g.font, run.pixelSize, false);
             QTransform t = QTransform::fromTranslate(run.offsets[i], run.baseline);
             t.scale(run.scaleX, 1);
-            path_.addPath((t * frame).map(glyph));
+            path_.addPath((t * frame).map(raw.pathForGlyph(g.glyph)));
         }
         return;
     }
@@ -136,7 +193,7 @@ void Surface::extTextOut(QPoint p, unsigned options, const Box& rect, QStringVie
     }
     if (options & TextOutOption::Clipped)
         run.clipRect = dev;
-    emitText(std::move(run));
+    emitText(run);
 }
 
 }  // namespace mirel

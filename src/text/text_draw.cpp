@@ -47,15 +47,36 @@ char16_t CellChar(unsigned char first, unsigned char second)
     return c > 0xFFFF ? u'\uFFFD' : static_cast<char16_t>(c);
 }
 
+// Face names as Qt strings, converted once: documents use a handful.
 const QString& FaceName(const std::string& gbk)
 {
-    static std::string lastGbk;
-    static QString last = GbkToQString(lastGbk);
-    if (gbk != lastGbk) {
-        lastGbk = gbk;
-        last = GbkToQString(gbk);
-    }
-    return last;
+    struct Entry {
+        std::string gbk;
+        QString name;
+    };
+    static std::vector<Entry> names;
+    for (const Entry& e : names)
+        if (e.gbk == gbk)
+            return e.name;
+    if (names.size() >= 64)
+        names.erase(names.begin());
+    names.push_back({gbk, GbkToQString(gbk)});
+    return names.back().name;
+}
+
+// Buffers of the sentence being drawn, kept to spare allocations.
+struct SentenceBuffers {
+    std::vector<int> natural;
+    std::vector<unsigned char> firsts, seconds;
+    std::vector<int> advances;
+    std::vector<size_t> gaps;
+    QString chars;
+};
+
+SentenceBuffers& Buffers()
+{
+    thread_local SentenceBuffers buffers;
+    return buffers;
 }
 
 const CTablePage* PageOf(const CBasicObj& obj)
@@ -125,49 +146,60 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     font.faceName = FaceName(a.faceName);
     const int scale = a.scale <= 0 ? 100 : std::min(a.scale, 1000);
     if (scale != 100) {
-        if (single)
-            font.width = std::max(1, MulDiv(c.dc.metricsProvider().metrics(font).averageWidth, scale, 100));
-        else
+        if (single) {
+            // The average width of the unstretched font, from the surface's
+            // metrics of the current font.
+            c.dc.setFont(font);
+            font.width = std::max(1, MulDiv(c.dc.textMetrics().averageWidth, scale, 100));
+        } else {
             font.width = std::max(1, MulDiv(pixels, scale, 200));
+        }
     }
     c.dc.setFont(font);
     const ColorRef color = c.black ? 0 : a.color;
 
-    // Advances in 0.01 mm, spread over the gaps when layout widened the run.
+    // Advances in 0.01 mm from the run's width table (no measuring), spread
+    // over the gaps when layout widened the run.
     const TextMeasure m(a);
-    std::vector<int> natural(count);
-    std::vector<unsigned char> firsts(count), seconds(count);
+    SentenceBuffers& b = Buffers();
+    b.natural.resize(count);
+    b.firsts.resize(count);
+    b.seconds.resize(count);
+    b.advances.resize(count);
+    std::vector<int>& natural = b.natural;
+    std::vector<int>& advances = b.advances;
     long long sum = 0;
     for (size_t i = 0; i < count; ++i) {
-        firsts[i] = static_cast<unsigned char>(text[begin + 2 * i]);
-        seconds[i] = static_cast<unsigned char>(text[begin + 2 * i + 1]);
-        natural[i] = m.CellAdvance(firsts[i], seconds[i]);
+        b.firsts[i] = static_cast<unsigned char>(text[begin + 2 * i]);
+        b.seconds[i] = static_cast<unsigned char>(text[begin + 2 * i + 1]);
+        natural[i] = m.CellAdvance(b.firsts[i], b.seconds[i]);
     }
     if (at.hangs)
-        for (size_t i = count; i > 0 && firsts[i - 1] == 0x20 && seconds[i - 1] == 0; --i)
+        for (size_t i = count; i > 0 && b.firsts[i - 1] == 0x20 && b.seconds[i - 1] == 0; --i)
             natural[i - 1] = 0;
     for (int n : natural)
         sum += n;
     const long long free = width * 10 - sum;
     if (free > 5 && count > 1) {
-        std::vector<size_t> gaps;
+        b.gaps.clear();
         for (size_t i = 0; i + 1 < count; ++i)
-            if (firsts[i] >= 0x80 || firsts[i + 1] >= 0x80 || firsts[i] == 0x20)
-                gaps.push_back(i);
-        if (!gaps.empty()) {
-            const long long each = free / static_cast<long long>(gaps.size());
-            for (size_t g = 0; g < gaps.size(); ++g)
-                natural[gaps[g]] +=
-                    static_cast<int>(g + 1 == gaps.size() ? free - each * static_cast<long long>(gaps.size() - 1) : each);
+            if (b.firsts[i] >= 0x80 || b.firsts[i + 1] >= 0x80 || b.firsts[i] == 0x20)
+                b.gaps.push_back(i);
+        if (!b.gaps.empty()) {
+            const long long gaps = static_cast<long long>(b.gaps.size());
+            const long long each = free / gaps;
+            for (size_t g = 0; g < b.gaps.size(); ++g)
+                natural[b.gaps[g]] += static_cast<int>(g + 1 == b.gaps.size() ? free - each * (gaps - 1) : each);
         }
     }
-    QString chars(static_cast<qsizetype>(count), QChar(u' '));
-    std::vector<int> advances(count);
+    QString& chars = b.chars;
+    chars.resize(static_cast<qsizetype>(count));
+    QChar* out = chars.data();
     long long cum = left * 10;
     int previous = c.origin.x + Px100(c.view, cum);
     const int x0 = previous;
     for (size_t i = 0; i < count; ++i) {
-        chars[static_cast<qsizetype>(i)] = QChar(CellChar(firsts[i], seconds[i]));
+        out[i] = QChar(CellChar(b.firsts[i], b.seconds[i]));
         cum += natural[i];
         const int next = c.origin.x + Px100(c.view, cum);
         advances[i] = next - previous;
@@ -195,7 +227,7 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
         const Brush brush = c.dc.brush();
         int x = x0;
         for (size_t i = 0; i < count; ++i) {
-            const QString one(chars[static_cast<qsizetype>(i)]);
+            const QStringView one = QStringView(chars).mid(static_cast<qsizetype>(i), 1);
             const int adv[] = {advances[i]};
             for (int k = d - 1; k >= 0; --k) {
                 c.dc.setBrush(Brush::solid(k == 0 ? 0xFFFFFF : color));

@@ -45,14 +45,29 @@ struct TableEntry {
     bool used = false;
 };
 
+// A key to look for, compared in place so that a hit copies nothing.
+struct TableProbe {
+    const FontMetricsProvider* metrics;
+    std::string_view face;
+    int size;
+    int weight;
+    int italic;
+    int scale;
+    bool Matches(const TableKey& k) const
+    {
+        return k.metrics == metrics && k.size == size && k.weight == weight && k.italic == italic &&
+               k.scale == scale && k.face == face;
+    }
+};
+
 class WidthCache {
 public:
-    const int* Get(const TableKey& key)
+    const int* Get(const TableProbe& probe)
     {
-        if (last_ < entries_.size() && entries_[last_].used && entries_[last_].key == key)
+        if (last_ < entries_.size() && entries_[last_].used && probe.Matches(entries_[last_].key))
             return entries_[last_].advance.data();
         for (size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].used && entries_[i].key == key) {
+            if (entries_[i].used && probe.Matches(entries_[i].key)) {
                 last_ = i;
                 return entries_[i].advance.data();
             }
@@ -61,7 +76,7 @@ public:
         TableEntry& e = entries_[next_];
         last_ = next_;
         next_ = (next_ + 1) % entries_.size();
-        e.key = key;
+        e.key = TableKey{probe.metrics, std::string(probe.face), probe.size, probe.weight, probe.italic, probe.scale};
         e.used = true;
         Measure(e);
         return e.advance.data();
@@ -171,8 +186,9 @@ TextMeasure::TextMeasure(const SentenceAttributes& a)
 const int* TextMeasure::Table() const
 {
     if (!table_ || generation_ != Cache().generation_) {
-        TableKey key{&LayoutMetrics(), attrs_.faceName, size_, attrs_.weight, attrs_.italic, SaneScale(attrs_.scale)};
-        table_ = Cache().Get(key);
+        const TableProbe probe{&LayoutMetrics(), attrs_.faceName, size_, attrs_.weight, attrs_.italic,
+                               SaneScale(attrs_.scale)};
+        table_ = Cache().Get(probe);
         generation_ = Cache().generation_;
     }
     return table_;

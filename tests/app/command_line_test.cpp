@@ -88,9 +88,9 @@ TEST_F(CommandLine, ConvertsEveryFileAndReportsTheOnesThatFail)
     EXPECT_NE(png.out.find("bad.qwd: 非预期的文件格式。"), std::string::npos) << png.out;
     const QImage page(QString::fromStdString(P("out/pages/good-1.png")));
     ASSERT_FALSE(page.isNull());
-    // A4 at 150 dpi with the one-pixel shadow.
-    EXPECT_EQ(page.width(), 1241);
-    EXPECT_EQ(page.height(), 1755);
+    // A4 at 150 dpi, without a shadow.
+    EXPECT_EQ(page.width(), 1240);
+    EXPECT_EQ(page.height(), 1754);
     EXPECT_EQ(page.pixelColor(600, 800), QColor(Qt::white));
 
     const RunResult qwd = Lanzhou({"--convert-to", "qwd", "--outdir", P("out"), P("good.qwd")});

@@ -168,7 +168,9 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    EXPECT_TRUE(Xdo({ QStringLiteral("getwindowname"), window }).contains(file));
+    // The window may map before the file is read (a busy machine): its
+    // caption names the file once it is.
+    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
 
     Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
     Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });

@@ -99,9 +99,10 @@ TEST_F(QtMetricsTest, FaceNamesMapToInstalledFonts)
     };
     const Case cases[] = {
         {u"宋体", "Noto Serif CJK SC", true},       {u"@宋体", "Noto Serif CJK SC", true},
-        {u"黑体", "Noto Sans CJK SC", true},        {u"楷体_GB2312", "AR PL UKai CN", true},
-        {u"楷体", "AR PL UKai CN", true},           {u"仿宋_GB2312", "AR PL UMing CN", true},
-        {u"隶书", "AR PL UKai CN", true},           {u"Times New Roman", "DejaVu Serif", false},
+        {u"黑体", "Noto Sans CJK SC", true},        {u"楷体_GB2312", "FandolKai", true},
+        {u"楷体", "FandolKai", true},               {u"仿宋_GB2312", "FandolFang", true},
+        {u"仿宋", "FandolFang", true},              {u"FangSong_GB2312", "FandolFang", true},
+        {u"隶书", "FandolKai", true},               {u"Times New Roman", "DejaVu Serif", false},
         {u"arial", "DejaVu Sans", false},           {u"某个没有的字体", "Noto Serif CJK SC", true},
         {u"DejaVu Sans Mono", "DejaVu Sans Mono", false},
     };
@@ -119,6 +120,13 @@ TEST_F(QtMetricsTest, FaceNamesMapToInstalledFonts)
     EXPECT_TRUE(names.contains(QStringLiteral(u"宋体")));
     EXPECT_TRUE(names.contains(QStringLiteral(u"仿宋_GB2312")));
     EXPECT_TRUE(names.contains(QStringLiteral("DejaVu Sans")));
+    // The Chinese names come first, in the mapping's order.
+    const QStringList chinese = FontMapper::instance().chineseFaceNames();
+    ASSERT_GE(chinese.size(), 5);
+    EXPECT_EQ(names.mid(0, chinese.size()), chinese);
+    for (const char16_t* face : {u"宋体", u"黑体", u"楷体", u"楷体_GB2312", u"仿宋", u"仿宋_GB2312", u"隶书"})
+        EXPECT_TRUE(chinese.contains(QString::fromUtf16(face))) << QString::fromUtf16(face).toStdString();
+    EXPECT_LT(chinese.indexOf(QStringLiteral(u"宋体")), chinese.indexOf(QStringLiteral(u"仿宋")));
 }
 
 TEST_F(QtMetricsTest, ChineseIsWiderThanLatinAndMeasurementIsStable)

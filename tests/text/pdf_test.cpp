@@ -5,6 +5,7 @@
 #include "model/mirel_data.h"
 #include "model/table_page.h"
 #include "model/work_form.h"
+#include "persist/document_source.h"
 #include "platform/progress.h"
 #include "surface/gui_app.h"
 #include "text_support.h"
@@ -24,16 +25,46 @@ using mirel::test::Cells;
 
 namespace {
 
-// Text compared without white space and in compatibility form: a Chinese
-// font draws some characters and the radicals of the same shape with one
-// glyph, which the PDF maps back to the radical (⽂ for 文). Radicals of the
-// supplement block have no compatibility form (⻚ for 页): the text avoids
-// the few characters drawn like them.
+// Text compared without white space, character for character: every
+// character drawn must come back as itself (Chinese fonts draw 文 and the
+// radical ⽂ with one glyph, and the PDF must still say 文).
 std::string Comparable(const std::string& utf8)
 {
-    QString text = QString::fromUtf8(utf8).normalized(QString::NormalizationForm_KC);
+    QString text = QString::fromUtf8(utf8);
     text.remove(QRegularExpression("\\s"));
     return text.toStdString();
+}
+
+// The text pdftotext finds in a PDF, as UTF-8; empty when it cannot run.
+std::string PdfText(const std::filesystem::path& pdf)
+{
+    QProcess proc;
+    proc.start(QStandardPaths::findExecutable("pdftotext"), {"-enc", "UTF-8", QString::fromStdString(pdf.string()), "-"});
+    if (!proc.waitForFinished(120000) || proc.exitCode() != 0)
+        return {};
+    return proc.readAllStandardOutput().toStdString();
+}
+
+// Where two texts part, for a failure message.
+std::string WhereTheyPart(const std::string& got, const std::string& want)
+{
+    size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        ++at;
+    at = at > 30 ? at - 30 : 0;
+    return "near byte " + std::to_string(at) + "\n got: " + got.substr(at, 120) + "\nwant: " + want.substr(at, 120);
+}
+
+// The 3,755 characters of GB 2312's first level (rows 0xB0 … 0xD7), from
+// the code table through iconv.
+std::string Gb2312LevelOne()
+{
+    std::string gbk;
+    for (int lead = 0xB0; lead <= 0xD7; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail)
+            if (lead != 0xD7 || trail <= 0xF9)   // row 55 ends at 0xF9
+                gbk += {static_cast<char>(lead), static_cast<char>(trail)};
+    return gbk;
 }
 
 // A paragraph of mixed text, different each time.
@@ -95,11 +126,8 @@ TEST(PdfOutput, TwoColumnsOverSeveralPagesReadBackInOrder)
             << out.toStdString();
     }
 
-    QProcess proc;
-    proc.start(pdftotext, {"-enc", "UTF-8", QString::fromStdString(pdf.string()), "-"});
-    ASSERT_TRUE(proc.waitForFinished(60000));
-    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
-    const std::string text = proc.readAllStandardOutput().toStdString();
+    const std::string text = PdfText(pdf);
+    ASSERT_FALSE(text.empty());
     const std::string got = Comparable(text);
     const std::string want = Comparable(GbkToUtf8(expected).text);
     if (got != want) {
@@ -169,4 +197,63 @@ TEST(PdfOutput, LongExportShowsProgressAndCanBeStopped)
 
     ASSERT_TRUE(WriteDocumentPdf(doc, target, &error)) << error;
     EXPECT_EQ(progress.Operations()[1].updates, static_cast<uint64_t>(pages));
+}
+
+TEST(PdfOutput, GivesBackEveryCharacterOfGb2312LevelOneInEveryChineseFace)
+{
+    test::ensureGuiApp();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::string level1 = Gb2312LevelOne();
+    ASSERT_EQ(level1.size(), 3755u * 2);
+    const std::string want = GbkToUtf8(level1).text;
+    ASSERT_EQ(QString::fromUtf8(want).size(), 3755);
+
+    for (const char* face : {"宋体", "黑体", "楷体_GB2312", "仿宋_GB2312"}) {
+        CMirelData doc;
+        CTextObj& body = *doc.GetWorkForm(0)->GetPage(0)->TextColumn(0);
+        SentenceAttributes a;
+        a.faceName = test::Gbk(face);
+        InsertCells(body, {}, ToCells(level1, false), a);
+        LayoutPendingText(doc);
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::filesystem::path pdf = (dir.path() + "/level1.pdf").toStdString();
+        std::string error;
+        ASSERT_TRUE(WriteDocumentPdf(doc, pdf, &error)) << error;
+        const std::string got = Comparable(PdfText(pdf));
+        EXPECT_EQ(got, want) << face << ": " << WhereTheyPart(got, want);
+    }
+}
+
+TEST(PdfOutput, SampleDocumentTextComesBackExactly)
+{
+    test::ensureGuiApp();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    LoadedDocument loaded = LoadDocumentFile(std::string(MIREL_SOURCE_DIR) + "/samples/welcome.qwd", {});
+    ASSERT_TRUE(loaded.document) << loaded.error;
+    CMirelData& doc = *loaded.document;
+    std::string cells;
+    for (int w = 0; w < doc.WorkFormCount(); ++w) {
+        const CWorkForm& wf = *doc.GetWorkForm(w);
+        for (int p = 0; p < wf.PageCount(); ++p)
+            for (const auto& column : wf.GetPage(p)->TextColumns())
+                cells += GetAllCells(*column);
+    }
+    std::string want;
+    for (size_t i = 0; i + 1 < cells.size(); i += 2)
+        if (cells[i] != '\r')
+            want += cells.substr(i, 2);
+    want = Comparable(GbkToUtf8(FromCells(want, false)).text);
+    ASSERT_GT(want.size(), 100u);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path pdf = (dir.path() + "/welcome.pdf").toStdString();
+    std::string error;
+    ASSERT_TRUE(WriteDocumentPdf(doc, pdf, &error)) << error;
+    const std::string got = Comparable(PdfText(pdf));
+    EXPECT_EQ(got, want) << WhereTheyPart(got, want);
 }

@@ -214,8 +214,9 @@ TEST_F(FrameDocumentTest, ExportWritesOneBitmapPerPageAtFullSize)
     for (int i = 1; i <= 3; ++i) {
         QImage image(QString::fromStdString(PathOf(("page" + std::to_string(i) + ".bmp").c_str())), "BMP");
         ASSERT_FALSE(image.isNull()) << i;
-        EXPECT_EQ(image.width(), MulDiv(100 * 2100, dpi, 25400) + 1);
-        EXPECT_EQ(image.height(), MulDiv(100 * 2970, dpi, 25400) + 1);
+        // Exactly the page: exported pages carry no shadow.
+        EXPECT_EQ(image.width(), MulDiv(100 * 2100, dpi, 25400));
+        EXPECT_EQ(image.height(), MulDiv(100 * 2970, dpi, 25400));
         // The second page carries a red quarter in its top-left corner.
         EXPECT_EQ(image.pixelColor(10, 10) == QColor(Qt::red), i == 2) << i;
     }
