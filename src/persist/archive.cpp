@@ -40,9 +40,11 @@ struct Archive::WriteIndex {
 
 namespace {
 std::atomic<uint64_t> nextStreamSerial{1};
-// The streams reading on this thread, innermost last: an object destroyed
-// during a read tells the stream that made it (see ForgetDestroyed).
-thread_local std::vector<Archive*> t_readers;
+// The streams reading on this thread, a chain from the innermost through
+// outerReader_: an object destroyed during a read tells the stream that
+// made it (see ForgetDestroyed). A plain pointer, so that it outlives every
+// object destroyed at the thread's end.
+thread_local Archive* t_innermostReader = nullptr;
 }  // namespace
 
 Archive::Archive() : storing_(true), written_(std::make_unique<WriteIndex>())
@@ -76,7 +78,8 @@ Archive::Archive(std::string_view data) : storing_(false), in_(data), total_(dat
     budget_ = kMemoryFactor * total_ + kMemoryAllowance;
     readSerial_ = nextStreamSerial.fetch_add(1) | CMirelObject::kReadMark;
     table_.push_back({});   // index 0 stands for null
-    t_readers.push_back(this);
+    outerReader_ = t_innermostReader;
+    t_innermostReader = this;
 }
 
 Archive::~Archive()
@@ -85,7 +88,12 @@ Archive::~Archive()
         return;
     // Stop listening first: the objects freed below, and everything they
     // hold, are no concern of the table any more.
-    std::erase(t_readers, this);
+    for (Archive** link = &t_innermostReader; *link; link = &(*link)->outerReader_) {
+        if (*link == this) {
+            *link = outerReader_;
+            break;
+        }
+    }
     for (size_t i = 1; i < table_.size(); ++i) {
         Entry& e = table_[i];
         if (e.kind == EntryKind::Kept) {
@@ -97,7 +105,7 @@ Archive::~Archive()
 
 bool Archive::IsReading(uint64_t serial)
 {
-    for (const Archive* a : t_readers)
+    for (const Archive* a = t_innermostReader; a; a = a->outerReader_)
         if (a->readSerial_ == serial)
             return true;
     return false;
@@ -105,7 +113,7 @@ bool Archive::IsReading(uint64_t serial)
 
 void Archive::ForgetDestroyed(const CMirelObject* obj) noexcept
 {
-    for (Archive* a : t_readers) {
+    for (Archive* a = t_innermostReader; a; a = a->outerReader_) {
         if (a->readSerial_ != obj->streamMark_)
             continue;
         if (Entry* e = a->EntryOf(obj))

@@ -326,6 +326,7 @@ private:
     std::unique_ptr<WriteIndex> written_;      // writing: object/class -> index
     std::vector<std::unique_ptr<CMirelObject>> kept_;   // objects kept that have no entry
     uint64_t readSerial_ = 0;      // reading: this stream's mark on the objects it read
+    Archive* outerReader_ = nullptr;   // reading: the stream reading around this one
     uint32_t lastObject_ = 0;      // reading: the index of the last object created,
     size_t lastRecordStart_ = 0;   // and where its record starts
     size_t replayed_ = 0;          // bytes read again for references to records let go
