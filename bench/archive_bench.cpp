@@ -3,7 +3,7 @@
 //   archive_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "big_document.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "text/sentence.h"

@@ -3,7 +3,7 @@
 // text column (rows of 40 characters in two runs of two formats) and twenty
 // text boxes each, about 12 KB a page on disk.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "text/sentence.h"
 #include "text/text_obj.h"

@@ -9,7 +9,7 @@
 #include "model/class_registry.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "support/crafted_documents.h"

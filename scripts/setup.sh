@@ -10,9 +10,10 @@ packages=(
   libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   poppler-utils xvfb xdotool xauth x11-utils
+  breeze-icon-theme libqt6svg6
   python3 python3-pyftpdlib
   unixodbc unixodbc-dev libsqliteodbc sqlite3
   locales-all

@@ -39,6 +39,8 @@ AppSettings LoadAppSettings(const std::filesystem::path& file)
         if (!path.empty())
             s.recentFiles.push_back(path);
     }
+    s.statusBarShown = p.GetInt(kAppSection, "状态栏", 1) != 0;
+    s.autosaveMinutes = std::clamp(p.GetInt(kAppSection, "自动保存分钟", 5), 0, kMaxAutosaveMinutes);
     if (p.GetString(kAppSection, kToolbarKeys[0]).empty())
         return s;
     s.width = Read16(p, "宽度");
@@ -66,6 +68,8 @@ bool SaveAppSettings(const std::filesystem::path& file, const AppSettings& s, bo
         ok = p.WriteInt(kAppSection, kToolbarKeys[i], s.toolbarShown[i] ? 1 : 0) && ok;
     ok = p.WriteInt(kAppSection, "水平标尺", s.hRulerShown ? 1 : 0) && ok;
     ok = p.WriteInt(kAppSection, "垂直标尺", s.vRulerShown ? 1 : 0) && ok;
+    ok = p.WriteInt(kAppSection, "状态栏", s.statusBarShown ? 1 : 0) && ok;
+    ok = p.WriteInt(kAppSection, "自动保存分钟", s.autosaveMinutes) && ok;
     if (writeRect) {
         ok = p.WriteInt(kAppSection, "左边", s.left) && ok;
         ok = p.WriteInt(kAppSection, "顶边", s.top) && ok;

@@ -16,6 +16,10 @@ struct AppSettings {
     int showState = 1; // 1 normal, 2 minimised, 3 maximised
     bool hasRect = false; // a stored rectangle with a width and a height
     std::vector<std::string> recentFiles; // UTF-8 paths, newest first
+    bool statusBarShown = true;
+    // Minutes between automatic recovery copies of a modified document; 0
+    // switches them off.
+    int autosaveMinutes = 5;
 };
 
 inline constexpr char kAppSection[] = "岚舟文字";
@@ -33,6 +37,8 @@ AppSettings LoadAppSettings(const std::filesystem::path& file);
 // the recent-files list is written too. False when the file could not be
 // written.
 bool SaveAppSettings(const std::filesystem::path& file, const AppSettings& s, bool writeRect);
+
+inline constexpr int kMaxAutosaveMinutes = 120;
 
 // Whether a window rectangle lies on a screen of this size, so that it is
 // worth keeping (a window moved off the screen is not saved).

@@ -1,8 +1,9 @@
 #include "app/command_line.h"
 
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
+#include "app/document_text.h"
 #include "persist/document_source.h"
-#include "model/document_dump.h"
+#include "render/document_dump.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
@@ -27,7 +28,7 @@ constexpr int kExportDpi = 150;
 
 bool IsKnownFormat(const std::string& f)
 {
-    return f == "qwd" || f == "png" || f == "pdf";
+    return f == "qwd" || f == "png" || f == "pdf" || f == "txt";
 }
 
 bool IsRemoteName(const std::string& name)
@@ -93,6 +94,16 @@ bool ConvertOne(const CommandLine& cmd, const std::string& input)
         std::string error;
         if (!WriteDocumentPdf(doc, out, &error)) {
             Fail(out.string(), error.empty() ? "cannot write the PDF" : error);
+            return false;
+        }
+        std::cout << out.string() << '\n';
+        return true;
+    }
+    if (cmd.format == "txt") {
+        const fs::path out = OutputPath(cmd, input, ".txt");
+        const FileOutcome written = WriteFileAtomically(out.string(), DocumentPlainText(doc));
+        if (!written.ok()) {
+            Fail(out.string(), written.message);
             return false;
         }
         std::cout << out.string() << '\n';
@@ -180,7 +191,7 @@ std::string UsageText()
 {
     return "usage: lanzhou [FILE...]\n"
            "       lanzhou --new FILE.qwd\n"
-           "       lanzhou --convert-to qwd|pdf|png [--outdir DIR] FILE...\n"
+           "       lanzhou --convert-to qwd|pdf|png|txt [--outdir DIR] FILE...\n"
            "       FILE may be a path, an http:// or https:// address, or FTP:NAME with\n"
            "       --ftp-server HOST[:PORT] --ftp-user USER --ftp-password PASSWORD [--ftp-active]\n"
            "       lanzhou --dump FILE\n"

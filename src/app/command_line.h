@@ -10,7 +10,7 @@ namespace mirel {
 struct CommandLine {
     enum class Action { Window, New, Convert, Dump, Help, Invalid };
     Action action = Action::Window;
-    std::string format;   // for Convert: qwd, png or pdf
+    std::string format;   // for Convert: qwd, png, pdf or txt
     std::string ftpServer, ftpUser, ftpPassword;   // for "FTP:" names
     bool ftpActive = false;
     std::string outDir;   // for Convert; empty = beside each input

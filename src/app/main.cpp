@@ -1,18 +1,21 @@
 // lanzhou: the word processor. With --new, --convert-to or --dump it works
 // headless; otherwise it opens the main window with the files named.
 #include "app/command_line.h"
+#include "app/desktop_look.h"
 #include "app/main_window.h"
 #include "app/qt_texts.h"
 #include "persist/file_dialogs.h"
 #include "persist/save_temporaries.h"
 #include "platform/prompt.h"
-#include "view/qt_file_dialogs.h"
-#include "view/qt_progress.h"
-#include "view/qt_prompt.h"
+#include "view/dialogs/qt_file_dialogs.h"
+#include "view/dialogs/qt_progress.h"
+#include "view/dialogs/qt_prompt.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -22,6 +25,8 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanzhou"));
     mirel::InstallChineseQtTexts(app);
+    mirel::InstallUiFont();
+    mirel::ChooseIconTheme();
     QGuiApplication::setDesktopFileName(QStringLiteral("lanzhou"));
     mirel::MainWindow window;
     mirel::QtPrompt prompt(&window);
@@ -32,9 +37,17 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
     mirel::QtFileDialogs dialogs(&window);
     mirel::FileDialogs* previousDialogs = mirel::SetCurrentFileDialogs(&dialogs);
     window.show();
-    // In order, so that the last one stays open.
-    for (const std::string& file : cmd.files)
-        window.OpenDocumentFile(file);
+    // Work a crash left behind comes first; then the files named, in
+    // order, so that the last one stays open.
+    const bool restored = window.OfferRecovery();
+    if (!restored)
+        for (const std::string& file : cmd.files)
+            window.OpenDocumentFile(file);
+    // LANZHOU_AUTOSAVE_SECONDS overrides the interval of the settings.
+    int seconds = 0;
+    if (const char* text = std::getenv("LANZHOU_AUTOSAVE_SECONDS"))
+        std::from_chars(text, text + std::strlen(text), seconds);
+    window.StartAutoSave(seconds);
     window.Control()->setFocus();
     const int code = app.exec();
     mirel::SetCurrentFileDialogs(previousDialogs);
@@ -45,6 +58,10 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
 
 int main(int argc, char** argv)
 {
+    // Readers of other formats (import/rtf/, import/xml/) plug in here,
+    // before anything opens a file, through the open dispatch's hooks
+    // (SetRtfImporter, SetXmlImporter in persist/document_source.h); the
+    // window and the converter then open those files like any other.
     std::vector<std::string> args(argv + 1, argv + argc);
     const mirel::CommandLine cmd = mirel::ParseCommandLine(args);
     // What an earlier run that was killed left behind: private folders of

@@ -2,15 +2,18 @@
 #include "app/main_window.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
+#include "view/page/page_grid.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -29,13 +32,22 @@ void Warn(const char* text)
     CurrentPrompt().MessageBox(kWarningTitle, text, PromptIcon::Warning, PromptButtons::Ok);
 }
 
-QString Plain(QString text)
+// Opens a folder or an address with the desktop's program; a failure is
+// said, never silent.
+void OpenWithDesktop(const QUrl& url)
+{
+    if (!QDesktopServices::openUrl(url))
+        CurrentPrompt().MessageBox(
+            "提示！", "无法打开：" + url.toDisplayString().toStdString(), PromptIcon::Warning, PromptButtons::Ok);
+}
+
+} // namespace
+
+QString PlainMenuText(QString text)
 {
     text.remove(QLatin1Char('&'));
     return text.trimmed();
 }
-
-} // namespace
 
 QAction* MainWindow::AddAction(QMenu* menu, const QString& text, std::function<void()> run)
 {
@@ -43,9 +55,21 @@ QAction* MainWindow::AddAction(QMenu* menu, const QString& text, std::function<v
     if (run)
         connect(action, &QAction::triggered, this, [run] { run(); });
     else
-        action->setEnabled(false); // an item without an action yet
-    actions_[Plain(text)] = action;
+        SetEnabler(action, [] { return false; }); // nothing answers it in this build
+    actions_[PlainMenuText(text)] = action;
     return action;
+}
+
+void MainWindow::SetEnabler(QAction* action, std::function<bool()> enabled)
+{
+    for (auto& entry : enablers_) {
+        if (entry.first == action) {
+            entry.second = std::move(enabled);
+            return;
+        }
+    }
+    enablers_.emplace_back(action, std::move(enabled));
+    action->setEnabled(enablers_.back().second());
 }
 
 QAction* MainWindow::Action(const QString& text) const
@@ -57,8 +81,24 @@ QAction* MainWindow::Action(const QString& text) const
 void MainWindow::BuildMenus()
 {
     MirelControl* c = control_;
-    auto view = [c](const char* op) { return [c, op] { c->RunCommandOperation(op); }; };
-    auto object = [c](int kind) { return [c, kind] { c->InsertObject(kind); }; };
+    // An item that runs one operation of the control: enabled only while
+    // the command behind it would run.
+    auto op = [this, c](QMenu* menu, const QString& text, const char* name) {
+        QAction* a = AddAction(menu, text, [c, name] { c->RunCommandOperation(name); });
+        SetEnabler(a, [c, name] { return c->IsOperationEnabled(name); });
+        return a;
+    };
+    // An item that runs `run`, enabled while command `id` would run.
+    auto byId = [this, c](QMenu* menu, const QString& text, int id, std::function<void()> run) {
+        QAction* a = AddAction(menu, text, std::move(run));
+        SetEnabler(a, [c, id] { return c->IsCommandEnabled(id); });
+        return a;
+    };
+    auto object = [byId, c](QMenu* menu, const QString& text, int kind) {
+        return byId(menu, text, MirelControl::InsertObjectCommand(kind), [c, kind] { c->InsertObject(kind); });
+    };
+    // An item whose work is the host's own or waits for a part not built yet.
+    auto waits = [this](QMenu* menu, const QString& text) { return AddAction(menu, text, nullptr); };
 
     // --- 文件 ---
     QMenu* file = menuBar()->addMenu(QStringLiteral(" 文件(&F) "));
@@ -66,87 +106,91 @@ void MainWindow::BuildMenus()
     AddAction(file, QStringLiteral("打开(&O)..."), [this] { Open(); })->setShortcut(QKeySequence::Open);
     AddAction(file, QStringLiteral("打开(URL)..."), [this] { OpenUrl(); });
     AddAction(file, QStringLiteral("打开模板"), [] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/模板")));
+        OpenWithDesktop(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/模板")));
     });
     recentMenu_ = file->addMenu(QStringLiteral("最近的文件(&J)"));
     file->addSeparator();
     AddAction(file, QStringLiteral("保存(&S)"), [this] { Save(); })->setShortcut(QKeySequence::Save);
     AddAction(file, QStringLiteral("另存为(&A)..."), [this] { SaveAs(); });
     file->addSeparator();
-    AddAction(file, QStringLiteral("设置文档密码(&M)..."), [c] {
+    AddAction(file, QStringLiteral("设置文档密码(&M)..."), [this, c] {
         Warn(kPasswordWarning);
         c->SetFilePassword();
+        UpdateCaption();
     });
-    AddAction(file, QStringLiteral("保护文档(&M)..."), [c] {
+    byId(file, QStringLiteral("保护文档(&M)..."), 33078, [this, c] {
         Warn(kPasswordWarning);
         c->ProtectDocument();
+        UpdateCaption();
+        SyncCommands();
     });
     AddAction(file, QStringLiteral("设置当前工作表密码(&W)..."), [c] {
         Warn(kPasswordWarning);
         c->Frame()->EditActiveWorkFormPassword();
     });
     QMenu* import = file->addMenu(QStringLiteral("导入"));
-    AddAction(import, QStringLiteral("数码设备"), nullptr);
+    waits(import, QStringLiteral("数码设备"));
     QMenu* exportMenu = file->addMenu(QStringLiteral("导出(&T)..."));
     AddAction(exportMenu, QStringLiteral("导出为PDF"), [this] { ExportPdf(); });
-    AddAction(exportMenu, QStringLiteral("另存为文本文件"), nullptr);
-    AddAction(exportMenu, QStringLiteral("保存到FTP"), nullptr);
-    AddAction(exportMenu, QStringLiteral("导出本页面图像"), nullptr);
+    waits(exportMenu, QStringLiteral("另存为文本文件"));
+    waits(exportMenu, QStringLiteral("保存到FTP"));
+    waits(exportMenu, QStringLiteral("导出本页面图像"));
     file->addSeparator();
-    AddAction(file, QStringLiteral("页面设置(&U)..."), view("PageSetup"));
-    AddAction(file, QStringLiteral("打印预览(&V)"), [c] { c->ShowPrintPreview(); });
-    AddAction(file, QStringLiteral("打印(&P)..."), [c] { c->Print(); })->setShortcut(QKeySequence::Print);
-    AddAction(file, QStringLiteral("设置打印机(&R)..."), [c] { c->PrintSetup(); });
+    op(file, QStringLiteral("页面设置(&U)..."), "PageSetup");
+    op(file, QStringLiteral("打印预览(&V)"), "ShowPrintPreview");
+    byId(file, QStringLiteral("打印(&P)..."), 57607, [c] { c->Print(); })->setShortcut(QKeySequence::Print);
+    waits(file, QStringLiteral("设置打印机(&R)..."));
     file->addSeparator();
     AddAction(file, QStringLiteral("发送邮件(&I)..."),
-        [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kProductPage))); });
-    AddAction(file, QStringLiteral("文件信息(&I)..."), nullptr);
+        [] { OpenWithDesktop(QUrl(QString::fromUtf8(kProductPage))); });
+    waits(file, QStringLiteral("文件信息(&I)..."));
     file->addSeparator();
     AddAction(file, QStringLiteral("退出(&X)"), [this] { close(); })->setShortcut(QKeySequence::Quit);
 
     // --- 编辑 ---
     QMenu* edit = menuBar()->addMenu(QStringLiteral(" 编辑(&E) "));
-    AddAction(edit, QStringLiteral("撤消(&U)"), view("Undo"))->setShortcut(QKeySequence::Undo);
-    AddAction(edit, QStringLiteral("恢复(&R)"), view("Redo"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
+    op(edit, QStringLiteral("撤消(&U)"), "Undo")->setShortcut(QKeySequence::Undo);
+    op(edit, QStringLiteral("恢复(&R)"), "Redo")->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
     edit->addSeparator();
-    AddAction(edit, QStringLiteral("剪切(&T)"), view("Cut"));
-    AddAction(edit, QStringLiteral("复制(&C)"), view("Copy"));
-    AddAction(edit, QStringLiteral("粘贴(&P)"), view("Paste"));
-    AddAction(edit, QStringLiteral("删除(&D)"), view("Delete"));
-    AddAction(edit, QStringLiteral("全选(&L)"), view("SelectAll"));
+    op(edit, QStringLiteral("剪切(&T)"), "Cut");
+    op(edit, QStringLiteral("复制(&C)"), "Copy");
+    op(edit, QStringLiteral("粘贴(&P)"), "Paste");
+    op(edit, QStringLiteral("删除(&D)"), "Delete");
+    op(edit, QStringLiteral("全选(&L)"), "SelectAll");
     edit->addSeparator();
-    AddAction(edit, QStringLiteral("组合(&G)"), view("Group"));
-    AddAction(edit, QStringLiteral("取消组合(&E)"), view("Ungroup"));
+    op(edit, QStringLiteral("组合(&G)"), "Group");
+    op(edit, QStringLiteral("取消组合(&E)"), "Ungroup");
     QMenu* align = edit->addMenu(QStringLiteral("对齐(&L)"));
-    AddAction(align, QStringLiteral("左对齐(&L)"), view("AlignLeft"));
-    AddAction(align, QStringLiteral("水平居中(&C)"), view("AlignCenter"));
-    AddAction(align, QStringLiteral("右对齐(&R)"), view("AlignRight"));
-    AddAction(align, QStringLiteral("顶对齐(&T)"), view("AlignTop"));
-    AddAction(align, QStringLiteral("垂直居中(&M)"), view("AlignMiddle"));
-    AddAction(align, QStringLiteral("底对齐(&B)"), view("AlignBottom"));
+    op(align, QStringLiteral("左对齐(&L)"), "AlignLeft");
+    op(align, QStringLiteral("水平居中(&C)"), "AlignCenter");
+    op(align, QStringLiteral("右对齐(&R)"), "AlignRight");
+    op(align, QStringLiteral("顶对齐(&T)"), "AlignTop");
+    op(align, QStringLiteral("垂直居中(&M)"), "AlignMiddle");
+    op(align, QStringLiteral("底对齐(&B)"), "AlignBottom");
     align->addSeparator();
-    AddAction(align, QStringLiteral("宽度一致(&W)"), view("SameWidth"));
-    AddAction(align, QStringLiteral("高度一致(&H)"), view("SameHeight"));
-    AddAction(align, QStringLiteral("大小一致(&S)"), view("SameSize"));
+    op(align, QStringLiteral("宽度一致(&W)"), "SameWidth");
+    op(align, QStringLiteral("高度一致(&H)"), "SameHeight");
+    op(align, QStringLiteral("大小一致(&S)"), "SameSize");
     align->addSeparator();
-    AddAction(align, QStringLiteral("水平间距相同(&H)"), view("SpaceEvenlyAcross"));
-    AddAction(align, QStringLiteral("垂直间距相同(&V)"), view("SpaceEvenlyDown"));
+    op(align, QStringLiteral("水平间距相同(&H)"), "SpaceEvenlyAcross");
+    op(align, QStringLiteral("垂直间距相同(&V)"), "SpaceEvenlyDown");
     QMenu* order = edit->addMenu(QStringLiteral("叠放层次(&R)"));
-    AddAction(order, QStringLiteral("置于顶层(&T)"), view("BringToFront"));
-    AddAction(order, QStringLiteral("置于底层(&K)"), view("SendToBack"));
-    AddAction(order, QStringLiteral("上移一层(&F)"), view("BringForward"));
-    AddAction(order, QStringLiteral("下移一层(&B)"), view("SendBackward"));
-    AddAction(edit, QStringLiteral("对象属性(&O)..."), view("ObjectProperties"));
+    op(order, QStringLiteral("置于顶层(&T)"), "BringToFront");
+    op(order, QStringLiteral("置于底层(&K)"), "SendToBack");
+    op(order, QStringLiteral("上移一层(&F)"), "BringForward");
+    op(order, QStringLiteral("下移一层(&B)"), "SendBackward");
+    op(edit, QStringLiteral("对象属性(&O)..."), "ObjectProperties");
     fillMenu_ = edit->addMenu(QStringLiteral("填充表元(&A)"));
-    AddAction(fillMenu_, QStringLiteral("自动填充(&A)"), [c] { c->FillCells(0); });
-    AddAction(fillMenu_, QStringLiteral("重复填充(&C)"), [c] { c->FillCells(1); });
-    AddAction(fillMenu_, QStringLiteral("等差填充(&D)"), [c] { c->FillCells(2); });
-    AddAction(fillMenu_, QStringLiteral("等比填充(&S)"), [c] { c->FillCells(3); });
-    AddAction(edit, QStringLiteral("查看顺序(&V)..."), view("ShowFillSequence"));
+    static constexpr int kFillIds[] = { 33165, 33169, 33167, 33168 };
+    static const char* kFillTexts[] = { "自动填充(&A)", "重复填充(&C)", "等差填充(&D)", "等比填充(&S)" };
+    for (int kind = 0; kind < 4; ++kind)
+        byId(fillMenu_, QString::fromUtf8(kFillTexts[kind]), kFillIds[kind], [c, kind] { c->FillCells(kind); });
+    op(edit, QStringLiteral("查看顺序(&V)..."), "ShowFillSequence");
     edit->addSeparator();
-    AddAction(edit, QStringLiteral("查找(&F)"), view("ShowFindDialog"))->setShortcut(QKeySequence::Find);
-    AddAction(edit, QStringLiteral("替换(&H)"), view("ShowReplaceDialog"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    op(edit, QStringLiteral("查找(&F)"), "ShowFindDialog")->setShortcut(QKeySequence::Find);
+    op(edit, QStringLiteral("替换(&H)"), "ShowReplaceDialog")->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    AddAction(edit, QStringLiteral("转到页(&G)..."), [this] { GoToPage(); })
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
 
     // --- 视图 ---
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral(" 视图(&V) "));
@@ -157,11 +201,18 @@ void MainWindow::BuildMenus()
         toggle->setCheckable(true);
         toggle->setChecked(true);
         connect(toggle, &QAction::toggled, this, [this, i](bool on) {
-            if (toolBars_[i])
+            if (toolBars_[i] && !fullScreen_)
                 toolBars_[i]->setVisible(on);
         });
         toolbarToggles_[i] = toggle;
     }
+    statusBarAction_ = AddAction(viewMenu, QStringLiteral("状态栏(&S)"), [] {});
+    statusBarAction_->setCheckable(true);
+    statusBarAction_->setChecked(true);
+    connect(statusBarAction_, &QAction::toggled, this, [this](bool on) {
+        if (!fullScreen_)
+            statusBar()->setVisible(on);
+    });
     hRulerAction_ = AddAction(viewMenu, QStringLiteral("水平标尺(&H)"), [] {});
     hRulerAction_->setCheckable(true);
     connect(hRulerAction_, &QAction::toggled, this, [c](bool on) { c->SetHorizontalRulerShown(on); });
@@ -169,34 +220,45 @@ void MainWindow::BuildMenus()
     vRulerAction_->setCheckable(true);
     connect(vRulerAction_, &QAction::toggled, this, [c](bool on) { c->SetVerticalRulerShown(on); });
     viewMenu->addSeparator();
-    AddAction(viewMenu, QStringLiteral("全屏(&U)"), [this] {
-        ToggleFullScreen();
-    })->setShortcut(QKeySequence(Qt::Key_F11));
+    AddAction(viewMenu, QStringLiteral("页宽(&W)"), [this, c] {
+        c->SetZoomMode(mirel::kZoomPageWidth);
+        SyncZoom();
+    });
+    AddAction(viewMenu, QStringLiteral("整页(&P)"), [this, c] {
+        c->SetZoomMode(mirel::kZoomWholePage);
+        SyncZoom();
+    });
+    viewMenu->addSeparator();
+    QAction* full = AddAction(viewMenu, QStringLiteral("全屏(&U)"), [this] { ToggleFullScreen(); });
+    full->setShortcut(QKeySequence(Qt::Key_F11));
+    // Kept on the window itself, so that F11 also works while the menu
+    // bar is hidden in full-screen mode.
+    addAction(full);
 
     // --- 插入 ---
     QMenu* insert = menuBar()->addMenu(QStringLiteral(" 插入(&I) "));
     QMenu* page = insert->addMenu(QStringLiteral("页(&A)"));
-    AddAction(page, QStringLiteral("添加空白页"), view("AppendPage"));
-    AddAction(page, QStringLiteral("删除当前页(&D)"), view("DeleteCurrentPage"));
+    op(page, QStringLiteral("添加空白页"), "AppendPage");
+    op(page, QStringLiteral("删除当前页(&D)"), "DeleteCurrentPage");
     QMenu* sheet = insert->addMenu(QStringLiteral("工作表(&D)"));
     QMenu* sheetInsert = sheet->addMenu(QStringLiteral("插入工作表(&I)"));
-    AddAction(sheetInsert, QStringLiteral("在最后插入(&L)"), [c] { c->AddWorkForm(0); });
-    AddAction(sheetInsert, QStringLiteral("在前插入(&B)"), [c] { c->AddWorkForm(1); });
-    AddAction(sheetInsert, QStringLiteral("在后插入(&A)"), [c] { c->AddWorkForm(2); });
-    AddAction(sheet, QStringLiteral("复制工作表(&C)"), [c] { c->CopyWorkForm(); });
+    byId(sheetInsert, QStringLiteral("在最后插入(&L)"), 33357, [c] { c->AddWorkForm(0); });
+    byId(sheetInsert, QStringLiteral("在前插入(&B)"), 33163, [c] { c->AddWorkForm(1); });
+    byId(sheetInsert, QStringLiteral("在后插入(&A)"), 33164, [c] { c->AddWorkForm(2); });
+    op(sheet, QStringLiteral("复制工作表(&C)"), "CopyWorkForm");
     QMenu* sheetPaste = sheet->addMenu(QStringLiteral("粘贴工作表(&P)"));
-    AddAction(sheetPaste, QStringLiteral("在最后粘贴(&L)"), [c] { c->PasteWorkFormAt(0); });
-    AddAction(sheetPaste, QStringLiteral("在前粘贴(&B)"), [c] { c->PasteWorkFormAt(1); });
-    AddAction(sheetPaste, QStringLiteral("在后粘贴(&A)"), [c] { c->PasteWorkFormAt(2); });
-    AddAction(sheet, QStringLiteral("删除工作表(&D)"), [c] { c->DeleteWorkForm(); });
-    AddAction(sheet, QStringLiteral("重命名(&R)"), [c] { c->RenameWorkForm(); });
-    AddAction(insert, QStringLiteral("图表(&E)..."), object(25));
-    AddAction(insert, QStringLiteral("插入表元批注(&N)"), view("InsertCellNote"));
-    AddAction(insert, QStringLiteral("页脚(&F)"), view("EditFooter"));
-    AddAction(insert, QStringLiteral("页眉(&H)"), view("EditHeader"));
-    AddAction(insert, QStringLiteral("页号(&N)..."), view("InsertPageNumber"));
-    AddAction(insert, QStringLiteral("符号(&S)..."), [c] { c->InsertSymbol(); });
-    AddAction(insert, QStringLiteral("日期和时间(&T)..."), view("InsertDateTime"));
+    byId(sheetPaste, QStringLiteral("在最后粘贴(&L)"), 33228, [c] { c->PasteWorkFormAt(0); });
+    byId(sheetPaste, QStringLiteral("在前粘贴(&B)"), 33229, [c] { c->PasteWorkFormAt(1); });
+    byId(sheetPaste, QStringLiteral("在后粘贴(&A)"), 33230, [c] { c->PasteWorkFormAt(2); });
+    op(sheet, QStringLiteral("删除工作表(&D)"), "DeleteWorkForm");
+    op(sheet, QStringLiteral("重命名(&R)"), "RenameWorkForm");
+    object(insert, QStringLiteral("图表(&E)..."), 25);
+    op(insert, QStringLiteral("插入表元批注(&N)"), "InsertCellNote");
+    op(insert, QStringLiteral("页脚(&F)"), "EditFooter");
+    op(insert, QStringLiteral("页眉(&H)"), "EditHeader");
+    op(insert, QStringLiteral("页号(&N)..."), "InsertPageNumber");
+    waits(insert, QStringLiteral("符号(&S)..."));
+    op(insert, QStringLiteral("日期和时间(&T)..."), "InsertDateTime");
     QMenu* shapes = insert->addMenu(QStringLiteral("图形(&G)"));
     static const struct {
         const char* text;
@@ -206,34 +268,32 @@ void MainWindow::BuildMenus()
         { "四角星(&K)", 10 }, { "五角星(&L)", 13 }, { "圆柱(&M)", 8 }, { "立方体(&N)", 7 }, { "棱锥(&O)", 16 },
         { "圆锥(&P)", 3 }, { "文字圆(&Q)", 22 } };
     for (const auto& s : kShapes)
-        AddAction(shapes, QString::fromUtf8(s.text), object(s.kind));
-    AddAction(insert, QStringLiteral("文字框(&W)"), object(23));
-    AddAction(insert, QStringLiteral("表格(&F)..."), object(21));
-    AddAction(insert, QStringLiteral("旋转字(&R)"), object(19));
+        object(shapes, QString::fromUtf8(s.text), s.kind);
+    object(insert, QStringLiteral("文字框(&W)"), 23);
+    object(insert, QStringLiteral("表格(&F)..."), 21);
+    object(insert, QStringLiteral("旋转字(&R)"), 19);
     QMenu* seals = insert->addMenu(QStringLiteral("印章(&L)"));
-    AddAction(seals, QStringLiteral("圆形印章(&C)..."), [c] {
-        Warn(kPasswordWarning);
-        c->InsertObject(2);
-    });
-    AddAction(seals, QStringLiteral("方形印章(&R)..."), [c] {
-        Warn(kPasswordWarning);
-        c->InsertObject(18);
-    });
-    AddAction(insert, QStringLiteral("图片(&P)..."), object(11));
+    for (const auto& [text, kind] : { std::pair { "圆形印章(&C)...", 2 }, std::pair { "方形印章(&R)...", 18 } })
+        byId(seals, QString::fromUtf8(text), MirelControl::InsertObjectCommand(kind), [c, kind = kind] {
+            Warn(kPasswordWarning);
+            c->InsertObject(kind);
+        });
+    object(insert, QStringLiteral("图片(&P)..."), 11);
     QMenu* controls = insert->addMenu(QStringLiteral("控件(&J)"));
-    AddAction(controls, QStringLiteral("按钮(&B)"), object(0));
-    AddAction(insert, QStringLiteral("水印(&M)..."), object(24));
-    AddAction(insert, QStringLiteral("OLE对象(&k)"), object(26));
+    object(controls, QStringLiteral("按钮(&B)"), 0);
+    object(insert, QStringLiteral("水印(&M)..."), 24);
+    object(insert, QStringLiteral("OLE对象(&k)"), 26);
 
-    // --- 格式 ---
-    QMenu* format = menuBar()->addMenu(QStringLiteral(" 格式(&O) "));
-    AddAction(format, QStringLiteral("字体(&F)..."), view("FontDialog"));
-    AddAction(format, QStringLiteral("段落(&P)..."), view("Paragraph"));
+    // --- 格式 --- (the character and paragraph items follow with the
+    // toolbar's buttons, FillFormatMenu)
+    formatMenu_ = menuBar()->addMenu(QStringLiteral(" 格式(&O) "));
+    op(formatMenu_, QStringLiteral("字体(&F)..."), "FontDialog");
+    op(formatMenu_, QStringLiteral("段落(&P)..."), "Paragraph");
 
     // --- 工具 ---
     QMenu* tools = menuBar()->addMenu(QStringLiteral(" 工具(&T) "));
-    AddAction(tools, QStringLiteral("删除尾空页"), [c] { c->DeleteTrailingEmptyPages(); });
-    AddAction(tools, QStringLiteral("置底图"), nullptr);
+    waits(tools, QStringLiteral("删除尾空页"));
+    waits(tools, QStringLiteral("置底图"));
     QMenu* revisions = tools->addMenu(QStringLiteral("修订(&T)"));
     AddAction(revisions, QStringLiteral("标记修订"), [c] {
         if (c->IsTrackingRevisions()) {
@@ -243,53 +303,86 @@ void MainWindow::BuildMenus()
             c->SetTrackRevisions(true);
         }
     });
-    AddAction(revisions, QStringLiteral("接受或拒绝修订..."), view("AcceptRejectRevisions"));
+    op(revisions, QStringLiteral("接受或拒绝修订..."), "AcceptRejectRevisions");
     QMenu* protect = tools->addMenu(QStringLiteral("保护(&P)"));
-    AddAction(protect, QStringLiteral("锁定选中对象(&P)"), [c] { c->SetLockState(1); });
-    AddAction(protect, QStringLiteral("绝对锁定选中对象(&A)"), [c] {
-        Warn("注意：绝对锁定的对象不能解锁！");
-        c->LockAbsolutely();
-    });
+    QAction* lock = AddAction(protect, QStringLiteral("锁定选中对象(&P)"), [c] { c->SetLockState(1); });
+    SetEnabler(lock, [c] { return c->HasSelection() && c->Frame()->GetDocumentData()->GetProtectType() == 0; });
+    op(protect, QStringLiteral("绝对锁定选中对象(&A)"), "LockAbsolutely");
     QMenu* database = tools->addMenu(QStringLiteral("表格数据库(&D)"));
     for (const char* text : { "建立/编辑数据库(&R)", "设置字段名称(&M)", "首记录(&P)", "前一记录(&H)", "后一记录(&P)",
              "尾记录(&N)", "加空记录(&A)", "保存当前记录(&S)", "删除当前记录(&D)", "浏览/编辑数据(&O)..." })
-        AddAction(database, QString::fromUtf8(text), nullptr);
+        waits(database, QString::fromUtf8(text));
+    tools->addSeparator();
+    AddAction(tools, QStringLiteral("自动保存(&V)..."), [this] { AskAutoSaveInterval(); });
 
     // --- 数据 ---
     QMenu* data = menuBar()->addMenu(QStringLiteral(" 数据(&D) "));
-    AddAction(data, QStringLiteral("排序(&O)..."), view("SortTable"));
-    AddAction(data, QStringLiteral("输入公式(&G)..."), view("InputFormula"));
-    AddAction(data, QStringLiteral("导入数据(&I)..."), view("ImportData"));
+    op(data, QStringLiteral("排序(&O)..."), "SortTable");
+    op(data, QStringLiteral("输入公式(&G)..."), "InputFormula");
+    op(data, QStringLiteral("导入数据(&I)..."), "ImportData");
 
     // --- 表格 ---
     QMenu* table = menuBar()->addMenu(QStringLiteral(" 表格(&G) "));
-    AddAction(table, QStringLiteral("插入表格(&I)..."), object(21));
-    AddAction(table, QStringLiteral("绘制表格"), view("DrawTableTool"));
-    AddAction(table, QStringLiteral("擦表格线"), view("EraseTableLineTool"));
-    AddAction(table, QStringLiteral("合并表元(&U)"), view("MergeCells"));
-    AddAction(table, QStringLiteral("分解表元(&S)"), view("SplitCell"));
+    object(table, QStringLiteral("插入表格(&I)..."), 21);
+    op(table, QStringLiteral("绘制表格"), "DrawTableTool");
+    op(table, QStringLiteral("擦表格线"), "EraseTableLineTool");
+    op(table, QStringLiteral("合并表元(&U)"), "MergeCells");
+    op(table, QStringLiteral("分解表元(&S)"), "SplitCell");
     QMenu* split = table->addMenu(QStringLiteral("分割表格(&P)"));
-    AddAction(split, QStringLiteral("水平分割(&H)"), view("SplitTableHorizontally"));
-    AddAction(split, QStringLiteral("垂直分割(&V)"), view("SplitTableVertically"));
+    op(split, QStringLiteral("水平分割(&H)"), "SplitTableHorizontally");
+    op(split, QStringLiteral("垂直分割(&V)"), "SplitTableVertically");
     QMenu* merge = table->addMenu(QStringLiteral("合并表格(&M)"));
-    AddAction(merge, QStringLiteral("水平合并(&H)"), [c] { c->MergeTablesHorizontally(); });
-    AddAction(merge, QStringLiteral("垂直合并(&V)"), [c] { c->MergeTablesVertically(); });
-    AddAction(table, QStringLiteral("前插一行(&A)"), [c] { c->InsertRow(1); });
-    AddAction(table, QStringLiteral("后插一行(&B)"), [c] { c->InsertRow(2); });
-    AddAction(table, QStringLiteral("前插一列(&C)"), [c] { c->InsertColumn(1); });
-    AddAction(table, QStringLiteral("后插一列(&D)"), [c] { c->InsertColumn(2); });
-    AddAction(table, QStringLiteral("删除当前行(&E)"), [c] { c->DeleteCurrentRow(); });
-    AddAction(table, QStringLiteral("删除当前列(&F)"), [c] { c->DeleteCurrentColumn(); });
-    AddAction(table, QStringLiteral("各行等高(&H)"), view("EqualRowHeights"));
-    AddAction(table, QStringLiteral("各列等宽(&W)"), view("EqualColumnWidths"));
-    AddAction(table, QStringLiteral("表格外观格式(&0)..."), view("TableLookFormat"));
+    byId(merge, QStringLiteral("水平合并(&H)"), 33119, [c] { c->MergeTablesHorizontally(); });
+    byId(merge, QStringLiteral("垂直合并(&V)"), 2983, [c] { c->MergeTablesVertically(); });
+    byId(table, QStringLiteral("前插一行(&A)"), 2918, [c] { c->InsertRow(1); });
+    byId(table, QStringLiteral("后插一行(&B)"), 2919, [c] { c->InsertRow(2); });
+    byId(table, QStringLiteral("前插一列(&C)"), 2926, [c] { c->InsertColumn(1); });
+    byId(table, QStringLiteral("后插一列(&D)"), 2927, [c] { c->InsertColumn(2); });
+    SetEnabler(byId(table, QStringLiteral("删除当前行(&E)"), 2928, [c] { c->DeleteCurrentRow(); }),
+        [c] { return c->CanDeleteRow() && c->IsCommandEnabled(2928); });
+    SetEnabler(byId(table, QStringLiteral("删除当前列(&F)"), 2929, [c] { c->DeleteCurrentColumn(); }),
+        [c] { return c->CanDeleteColumn() && c->IsCommandEnabled(2929); });
+    op(table, QStringLiteral("各行等高(&H)"), "EqualRowHeights");
+    op(table, QStringLiteral("各列等宽(&W)"), "EqualColumnWidths");
+    op(table, QStringLiteral("表格外观格式(&0)..."), "TableLookFormat");
 
     // --- 帮助 ---
     QMenu* help = menuBar()->addMenu(QStringLiteral(" 帮助(&H) "));
     AddAction(
-        help, QStringLiteral("常见问题(&H)"), [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kHelpPage))); });
+        help, QStringLiteral("常见问题(&H)"), [] { OpenWithDesktop(QUrl(QString::fromUtf8(kHelpPage))); });
     AddAction(help, QStringLiteral("自述文本"), [this] { ShowReadMe(); });
     AddAction(help, QStringLiteral("关于(&A)"), [this] { ShowAbout(); });
+
+    // What a menu offers is decided when it opens.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { SyncCommands(); });
+}
+
+void MainWindow::AskAutoSaveInterval()
+{
+    bool ok = false;
+    const int minutes = QInputDialog::getInt(this, QStringLiteral("自动保存"),
+        QStringLiteral("每隔几分钟自动保存恢复副本（0 为不保存）:"), settings_.autosaveMinutes, 0, kMaxAutosaveMinutes,
+        1, &ok);
+    FocusPage();
+    if (!ok)
+        return;
+    settings_.autosaveMinutes = minutes;
+    SaveAppSettings(AppSettingsFile(), settings_, false);
+    StartAutoSave();
+}
+
+void MainWindow::GoToPage()
+{
+    const int count = control_->GetPageCount();
+    bool ok = false;
+    const int page = QInputDialog::getInt(this, QStringLiteral("转到页"), QStringLiteral("页号（1 - %1）:").arg(count),
+        std::max(1, control_->CurrentPageNumber()), 1, std::max(1, count), 1, &ok);
+    if (ok)
+        control_->GoToPage(page);
+    FocusPage();
+    SyncFormat();
+    UpdateStatusBar();
 }
 
 void MainWindow::ShowReadMe()

@@ -1,7 +1,9 @@
 // MainWindow: the four toolbars, the zoom, font-name and font-size boxes and
 // keeping their states in step with the component.
 #include "app/main_window.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
+#include "model/mirel_data.h"
+#include "view/page/page_grid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,59 +97,85 @@ void MainWindow::BuildToolBars()
             addToolBarBreak();
         addToolBar(Qt::TopToolBarArea, toolBars_[i]);
         connect(toolBars_[i], &QToolBar::visibilityChanged, this, [this, i](bool on) {
-            if (toolbarToggles_[i] && !isMinimized() && !isFullScreen())
+            if (toolbarToggles_[i] && !isMinimized() && !fullScreen_)
                 toolbarToggles_[i]->setChecked(on);
         });
     }
+    // A button: a theme icon (the glyph drawn when the theme has none), a
+    // tip, what it runs and when it is enabled (none: always).
     auto add = [this](int bar, const char* role, const char* theme, const QString& glyph, const QString& tip,
-                   std::function<void()> run, bool checkable = false) {
+                   std::function<void()> run, std::function<bool()> enabled, bool checkable = false) {
         QAction* a = toolBars_[bar]->addAction(ToolIcon(theme, glyph), tip);
         a->setCheckable(checkable);
-        if (run)
+        if (run) {
             connect(a, &QAction::triggered, this, [run] { run(); });
-        else
-            a->setEnabled(false);
+            if (enabled)
+                SetEnabler(a, std::move(enabled));
+        } else {
+            SetEnabler(a, [] { return false; });
+        }
         toolButtons_[role] = a;
         return a;
     };
-    auto view = [c](const char* op) { return [c, op] { c->RunCommandOperation(op); }; };
-    auto viewSync = [this, c](const char* op) {
+    auto opRun = [this, c](const char* op) {
         return [this, c, op] {
             c->RunCommandOperation(op);
             SyncCommands();
         };
     };
+    auto opEnabled = [c](const char* op) { return [c, op] { return c->IsOperationEnabled(op); }; };
+    auto objectEnabled = [c](int kind) {
+        return [c, kind] { return c->IsCommandEnabled(MirelControl::InsertObjectCommand(kind)); };
+    };
+    auto canFormat = [c] { return c->CanFormatText(); };
 
     // 1 常用工具
     QToolBar* t1 = toolBars_[0];
-    add(0, "new", "document-new", QStringLiteral("新"), QStringLiteral("新建"), [this] { New(); });
-    add(0, "open", "document-open", QStringLiteral("开"), QStringLiteral("打开"), [this] { Open(); });
-    add(0, "save", "document-save", QStringLiteral("存"), QStringLiteral("保存"), [this] { Save(); });
-    add(0, "saveexit", "application-exit", QStringLiteral("退"), QStringLiteral("保存并退出"), [this] {
-        if (Save())
-            close();
-    });
-    add(0, "mail", "mail-send", QStringLiteral("邮"), QStringLiteral("发送邮件"), [this] {
-        if (QAction* a = Action(QStringLiteral("发送邮件(I)...")))
-            a->trigger();
-    });
+    add(0, "new", "document-new", QStringLiteral("新"), QStringLiteral("新建"), [this] { New(); }, nullptr);
+    add(0, "open", "document-open", QStringLiteral("开"), QStringLiteral("打开"), [this] { Open(); }, nullptr);
+    add(0, "save", "document-save", QStringLiteral("存"), QStringLiteral("保存"), [this] { Save(); }, nullptr);
+    add(
+        0, "saveexit", "application-exit", QStringLiteral("退"), QStringLiteral("保存并退出"),
+        [this] {
+            if (Save())
+                close();
+        },
+        nullptr);
+    add(
+        0, "mail", "mail-send", QStringLiteral("邮"), QStringLiteral("发送邮件"),
+        [this] {
+            if (QAction* a = Action(QStringLiteral("发送邮件(I)...")))
+                a->trigger();
+        },
+        nullptr);
     t1->addSeparator();
     add(0, "preview", "document-print-preview", QStringLiteral("览"), QStringLiteral("打印预览"),
-        [c] { c->ShowPrintPreview(); });
-    add(0, "print", "document-print", QStringLiteral("印"), QStringLiteral("打印"), [c] { c->Print(); });
+        opRun("ShowPrintPreview"), opEnabled("ShowPrintPreview"));
+    add(
+        0, "print", "document-print", QStringLiteral("印"), QStringLiteral("打印"), [c] { c->Print(); },
+        [c] { return c->IsCommandEnabled(57607); });
     t1->addSeparator();
-    add(0, "find", "edit-find", QStringLiteral("查"), QStringLiteral("查找"), view("ShowFindDialog"));
-    add(0, "cut", "edit-cut", QStringLiteral("剪"), QStringLiteral("剪切"), view("Cut"));
-    add(0, "copy", "edit-copy", QStringLiteral("复"), QStringLiteral("复制"), view("Copy"));
-    add(0, "paste", "edit-paste", QStringLiteral("贴"), QStringLiteral("粘贴"), view("Paste"));
+    add(0, "find", "edit-find", QStringLiteral("查"), QStringLiteral("查找"), opRun("ShowFindDialog"),
+        opEnabled("ShowFindDialog"));
+    add(0, "cut", "edit-cut", QStringLiteral("剪"), QStringLiteral("剪切"), opRun("Cut"), opEnabled("Cut"));
+    add(0, "copy", "edit-copy", QStringLiteral("复"), QStringLiteral("复制"), opRun("Copy"), opEnabled("Copy"));
+    add(0, "paste", "edit-paste", QStringLiteral("贴"), QStringLiteral("粘贴"), opRun("Paste"), opEnabled("Paste"));
     t1->addSeparator();
-    add(0, "undo", "edit-undo", QStringLiteral("撤"), QStringLiteral("撤消"), view("Undo"));
-    add(0, "redo", "edit-redo", QStringLiteral("恢"), QStringLiteral("恢复"), view("Redo"));
+    add(0, "undo", "edit-undo", QStringLiteral("撤"), QStringLiteral("撤消"), opRun("Undo"), opEnabled("Undo"));
+    add(0, "redo", "edit-redo", QStringLiteral("恢"), QStringLiteral("恢复"), opRun("Redo"), opEnabled("Redo"));
     t1->addSeparator();
-    add(0, "textbox", nullptr, QStringLiteral("文"), QStringLiteral("文字框"), [c] { c->InsertObject(23); });
-    add(0, "table", "insert-table", QStringLiteral("表"), QStringLiteral("表格"), [c] { c->InsertObject(21); });
-    add(0, "picture", "insert-image", QStringLiteral("图"), QStringLiteral("图片"), [c] { c->InsertObject(11); });
-    add(0, "chart", nullptr, QStringLiteral("柱"), QStringLiteral("图表"), [c] { c->InsertObject(25); });
+    add(
+        0, "textbox", "insert-text-frame", QStringLiteral("文"), QStringLiteral("文字框"),
+        [c] { c->InsertObject(23); }, objectEnabled(23));
+    add(
+        0, "table", "insert-table", QStringLiteral("表"), QStringLiteral("表格"), [c] { c->InsertObject(21); },
+        objectEnabled(21));
+    add(
+        0, "picture", "insert-image", QStringLiteral("图"), QStringLiteral("图片"), [c] { c->InsertObject(11); },
+        objectEnabled(11));
+    add(
+        0, "chart", "office-chart-bar", QStringLiteral("柱"), QStringLiteral("图表"), [c] { c->InsertObject(25); },
+        objectEnabled(25));
     t1->addSeparator();
     zoomBox_ = new QComboBox(t1);
     zoomBox_->setEditable(true);
@@ -156,13 +184,16 @@ void MainWindow::BuildToolBars()
     zoomBox_->setToolTip(QStringLiteral("显示比例"));
     t1->addWidget(zoomBox_);
     t1->addSeparator();
-    add(0, "reload", "view-refresh", QStringLiteral("刷"), QStringLiteral("重新读入当前记录"), nullptr);
-    add(0, "fullscreen", "view-fullscreen", QStringLiteral("全"), QStringLiteral("全屏"),
-        [this] { ToggleFullScreen(); });
+    add(0, "reload", "view-refresh", QStringLiteral("刷"), QStringLiteral("重新读入当前记录"), nullptr, nullptr);
+    add(
+        0, "fullscreen", "view-fullscreen", QStringLiteral("全"), QStringLiteral("全屏"),
+        [this] { ToggleFullScreen(); }, nullptr);
 
     // 2 文本格式工具
     QToolBar* t2 = toolBars_[1];
     fontBox_ = new QComboBox(t2);
+    fontBox_->setEditable(true);
+    fontBox_->setInsertPolicy(QComboBox::NoInsert);
     fontBox_->setMinimumContentsLength(10);
     fontBox_->setMaxVisibleItems(20);
     fontBox_->setToolTip(QStringLiteral("字体"));
@@ -172,31 +203,32 @@ void MainWindow::BuildToolBars()
     sizeBox_->setToolTip(QStringLiteral("字号"));
     t2->addWidget(sizeBox_);
     t2->addSeparator();
-    auto formatToggle = [this](int32_t TextFormat::*field) {
-        return [this, field] {
-            textFormat_.*field = textFormat_.*field ? 0 : 1;
-            control_->SetTextFormat(textFormat_);
-            SyncFormat();
-        };
-    };
-    QAction* bold = add(1, "bold", "format-text-bold", QStringLiteral("B"), QStringLiteral("粗体"),
-        formatToggle(&TextFormat::bold), true);
+    QAction* bold = add(
+        1, "bold", "format-text-bold", QStringLiteral("B"), QStringLiteral("粗体"),
+        [this] { ToggleFormat(&TextFormat::bold); }, canFormat, true);
     bold->setIcon(ToolIcon("format-text-bold", QStringLiteral("B"), QFont::Bold));
-    QAction* italic = add(1, "italic", "format-text-italic", QStringLiteral("I"), QStringLiteral("斜体"),
-        formatToggle(&TextFormat::italic), true);
+    QAction* italic = add(
+        1, "italic", "format-text-italic", QStringLiteral("I"), QStringLiteral("斜体"),
+        [this] { ToggleFormat(&TextFormat::italic); }, canFormat, true);
     italic->setIcon(ToolIcon("format-text-italic", QStringLiteral("I"), QFont::Normal, true));
-    QAction* underline = add(1, "underline", "format-text-underline", QStringLiteral("U"), QStringLiteral("下划线"),
-        formatToggle(&TextFormat::underline), true);
+    QAction* underline = add(
+        1, "underline", "format-text-underline", QStringLiteral("U"), QStringLiteral("下划线"),
+        [this] { ToggleFormat(&TextFormat::underline); }, canFormat, true);
     underline->setIcon(ToolIcon("format-text-underline", QStringLiteral("U"), QFont::Normal, false, true));
     add(
-        1, "shading", nullptr, QStringLiteral("底"), QStringLiteral("底纹"),
+        1, "shading", "format-fill-color", QStringLiteral("底"), QStringLiteral("底纹"),
         [this, c] {
             c->SetShading(!c->GetShading());
-            SyncFormat();
+            AfterFormatButton();
         },
-        true);
-    add(1, "color", "format-text-color", QStringLiteral("色"), QStringLiteral("文字颜色"),
-        [c] { c->ChooseTextColor(1); });
+        canFormat, true);
+    add(
+        1, "color", "format-text-color", QStringLiteral("色"), QStringLiteral("文字颜色"),
+        [this, c] {
+            c->ChooseTextColor(1);
+            AfterFormatButton();
+        },
+        canFormat);
     t2->addSeparator();
     static const char* kAlignThemes[5]
         = { "format-justify-left", "format-justify-center", "format-justify-right", "format-justify-fill", nullptr };
@@ -208,137 +240,249 @@ void MainWindow::BuildToolBars()
             1, role.c_str(), kAlignThemes[a], QString::fromUtf8(kAlignGlyphs[a]), QString::fromUtf8(kAlignTips[a]),
             [this, c, a] {
                 c->SetAlignment(a);
-                SyncFormat();
+                AfterFormatButton();
             },
-            true);
+            canFormat, true);
     }
     t2->addSeparator();
     add(
         1, "indent", "format-indent-more", QStringLiteral("缩"), QStringLiteral("首行缩进"),
         [this, c] {
             c->SetFirstLineIndent(!c->GetFirstLineIndent());
-            SyncFormat();
+            AfterFormatButton();
         },
-        true);
-    add(1, "larger", "zoom-in", QStringLiteral("大"), QStringLiteral("增大字号"), [this, c] {
-        c->FontSizeLarger();
-        SyncFormat();
-    });
-    add(1, "smaller", "zoom-out", QStringLiteral("小"), QStringLiteral("减小字号"), [this, c] {
-        c->FontSizeSmaller();
-        SyncFormat();
-    });
-    add(1, "superscript", nullptr, QStringLiteral("上"), QStringLiteral("上标"), [c] {
-        const int p = c->GetScriptPosition();
-        c->SetScriptPosition(p == 0 || p == 2 ? 1 : 0);
-    });
-    add(1, "subscript", nullptr, QStringLiteral("下"), QStringLiteral("下标"), [c] {
-        const int p = c->GetScriptPosition();
-        c->SetScriptPosition(p == 0 || p == 1 ? 2 : 0);
-    });
+        canFormat, true);
+    add(
+        1, "larger", "format-font-size-more", QStringLiteral("大"), QStringLiteral("增大字号"),
+        [this, c] {
+            c->FontSizeLarger();
+            AfterFormatButton();
+        },
+        opEnabled("FontSizeLarger"));
+    add(
+        1, "smaller", "format-font-size-less", QStringLiteral("小"), QStringLiteral("减小字号"),
+        [this, c] {
+            c->FontSizeSmaller();
+            AfterFormatButton();
+        },
+        opEnabled("FontSizeSmaller"));
+    add(
+        1, "superscript", "format-text-superscript", QStringLiteral("上"), QStringLiteral("上标"),
+        [this, c] {
+            const int p = c->GetScriptPosition();
+            c->SetScriptPosition(p == 0 || p == 2 ? 1 : 0);
+            AfterFormatButton();
+        },
+        canFormat);
+    add(
+        1, "subscript", "format-text-subscript", QStringLiteral("下"), QStringLiteral("下标"),
+        [this, c] {
+            const int p = c->GetScriptPosition();
+            c->SetScriptPosition(p == 0 || p == 1 ? 2 : 0);
+            AfterFormatButton();
+        },
+        canFormat);
     t2->addSeparator();
-    add(1, "lock", "object-locked", QStringLiteral("锁"), QStringLiteral("锁定选中对象"), [c] { c->SetLockState(1); });
+    add(
+        1, "lock", "object-locked", QStringLiteral("锁"), QStringLiteral("锁定选中对象"),
+        [this, c] {
+            c->SetLockState(1);
+            SyncCommands();
+        },
+        [c] { return c->HasSelection() && c->Frame()->GetDocumentData()->GetProtectType() == 0; });
 
-    // 3 对齐/数据库工具
+    // 3 对齐/数据库工具: each button follows its selection rule and the
+    // command behind it.
     QToolBar* t3 = toolBars_[2];
-    add(2, "a_left", nullptr, QStringLiteral("左"), QStringLiteral("左对齐"), viewSync("AlignLeft"));
-    add(2, "a_right", nullptr, QStringLiteral("右"), QStringLiteral("右对齐"), viewSync("AlignRight"));
-    add(2, "a_top", nullptr, QStringLiteral("顶"), QStringLiteral("顶对齐"), viewSync("AlignTop"));
-    add(2, "a_bottom", nullptr, QStringLiteral("底"), QStringLiteral("底对齐"), viewSync("AlignBottom"));
-    t3->addSeparator();
-    add(2, "a_middle", nullptr, QStringLiteral("垂"), QStringLiteral("垂直居中"), viewSync("AlignMiddle"));
-    add(2, "a_center", nullptr, QStringLiteral("水"), QStringLiteral("水平居中"), viewSync("AlignCenter"));
-    t3->addSeparator();
-    add(2, "a_across", nullptr, QStringLiteral("横"), QStringLiteral("水平间距相同"), viewSync("SpaceEvenlyAcross"));
-    add(2, "a_down", nullptr, QStringLiteral("纵"), QStringLiteral("垂直间距相同"), viewSync("SpaceEvenlyDown"));
-    t3->addSeparator();
-    add(2, "a_width", nullptr, QStringLiteral("宽"), QStringLiteral("宽度一致"), viewSync("SameWidth"));
-    add(2, "a_height", nullptr, QStringLiteral("高"), QStringLiteral("高度一致"), viewSync("SameHeight"));
-    add(2, "a_size", nullptr, QStringLiteral("同"), QStringLiteral("大小一致"), viewSync("SameSize"));
-    t3->addSeparator();
-    add(2, "z_front", "go-top", QStringLiteral("顶"), QStringLiteral("置于顶层"), viewSync("BringToFront"));
-    add(2, "z_back", "go-bottom", QStringLiteral("底"), QStringLiteral("置于底层"), viewSync("SendToBack"));
-    add(2, "z_forward", "go-up", QStringLiteral("上"), QStringLiteral("上移一层"), viewSync("BringForward"));
-    add(2, "z_backward", "go-down", QStringLiteral("下"), QStringLiteral("下移一层"), viewSync("SendBackward"));
+    auto rule = [c](const char* op, std::function<bool()> when) {
+        return [c, op, when] { return when() && c->IsOperationEnabled(op); };
+    };
+    auto multiple = [c] { return c->HasMultipleSelection(); };
+    auto any = [c] { return c->HasSelection(); };
+    auto three = [c] { return c->HasThreeOrMore(); };
+    struct ObjectButton {
+        const char* role;
+        const char* theme;
+        const char* glyph;
+        const char* tip;
+        const char* op;
+        int when; // 0 two or more, 1 one or more, 2 three or more, 3 forward, 4 backward, 5 backward (no chart)
+        bool separatorBefore;
+    };
+    static const ObjectButton kObjectButtons[] = {
+        { "a_left", "align-horizontal-left", "左", "左对齐", "AlignLeft", 0, false },
+        { "a_right", "align-horizontal-right", "右", "右对齐", "AlignRight", 0, false },
+        { "a_top", "align-vertical-top", "顶", "顶对齐", "AlignTop", 0, false },
+        { "a_bottom", "align-vertical-bottom", "底", "底对齐", "AlignBottom", 0, false },
+        { "a_middle", "align-vertical-center", "垂", "垂直居中", "AlignMiddle", 1, true },
+        { "a_center", "align-horizontal-center", "水", "水平居中", "AlignCenter", 1, false },
+        { "a_across", "distribute-horizontal-equal", "横", "水平间距相同", "SpaceEvenlyAcross", 2, true },
+        { "a_down", "distribute-vertical-equal", "纵", "垂直间距相同", "SpaceEvenlyDown", 2, false },
+        { "a_width", nullptr, "宽", "宽度一致", "SameWidth", 0, true },
+        { "a_height", nullptr, "高", "高度一致", "SameHeight", 0, false },
+        { "a_size", nullptr, "同", "大小一致", "SameSize", 0, false },
+        { "z_front", "go-top", "顶", "置于顶层", "BringToFront", 3, true },
+        { "z_back", "go-bottom", "底", "置于底层", "SendToBack", 4, false },
+        { "z_forward", "go-up", "上", "上移一层", "BringForward", 3, false },
+        { "z_backward", "go-down", "下", "下移一层", "SendBackward", 5, false },
+    };
+    for (const ObjectButton& b : kObjectButtons) {
+        if (b.separatorBefore)
+            t3->addSeparator();
+        std::function<bool()> when;
+        switch (b.when) {
+        case 0:
+            when = multiple;
+            break;
+        case 1:
+            when = any;
+            break;
+        case 2:
+            when = three;
+            break;
+        case 3:
+            when = [c] { return c->CanBringForward(); };
+            break;
+        case 4:
+            when = [c] { return c->CanSendBackward(); };
+            break;
+        default:
+            when = [c] { return c->CanSendBackwardNonChart(); };
+            break;
+        }
+        add(2, b.role, b.theme, QString::fromUtf8(b.glyph), QString::fromUtf8(b.tip), opRun(b.op), rule(b.op, when));
+    }
     t3->addSeparator();
     // The record database buttons wait for the companion database.
-    add(2, "db_edit", nullptr, QStringLiteral("库"), QStringLiteral("建立/编辑数据库"), nullptr);
+    add(2, "db_edit", "server-database", QStringLiteral("库"), QStringLiteral("建立/编辑数据库"), nullptr, nullptr);
     t3->addSeparator();
-    add(2, "db_first", "go-first", QStringLiteral("首"), QStringLiteral("首记录"), nullptr);
-    add(2, "db_prev", "go-previous", QStringLiteral("前"), QStringLiteral("前一记录"), nullptr);
-    add(2, "db_next", "go-next", QStringLiteral("后"), QStringLiteral("后一记录"), nullptr);
-    add(2, "db_last", "go-last", QStringLiteral("尾"), QStringLiteral("尾记录"), nullptr);
-    add(2, "db_add", "list-add", QStringLiteral("加"), QStringLiteral("加空记录"), nullptr);
-    add(2, "db_save", nullptr, QStringLiteral("存"), QStringLiteral("保存当前记录"), nullptr);
-    add(2, "db_delete", "list-remove", QStringLiteral("删"), QStringLiteral("删除当前记录"), nullptr);
+    add(2, "db_first", "go-first", QStringLiteral("首"), QStringLiteral("首记录"), nullptr, nullptr);
+    add(2, "db_prev", "go-previous", QStringLiteral("前"), QStringLiteral("前一记录"), nullptr, nullptr);
+    add(2, "db_next", "go-next", QStringLiteral("后"), QStringLiteral("后一记录"), nullptr, nullptr);
+    add(2, "db_last", "go-last", QStringLiteral("尾"), QStringLiteral("尾记录"), nullptr, nullptr);
+    add(2, "db_add", "list-add", QStringLiteral("加"), QStringLiteral("加空记录"), nullptr, nullptr);
+    add(2, "db_save", "document-save-as", QStringLiteral("存"), QStringLiteral("保存当前记录"), nullptr, nullptr);
+    add(2, "db_delete", "list-remove", QStringLiteral("删"), QStringLiteral("删除当前记录"), nullptr, nullptr);
     t3->addSeparator();
-    add(2, "db_browse", nullptr, QStringLiteral("浏"), QStringLiteral("浏览/编辑数据"), nullptr);
+    add(2, "db_browse", "view-list-details", QStringLiteral("浏"), QStringLiteral("浏览/编辑数据"), nullptr, nullptr);
 
     // 4 表格工具
     QToolBar* t4 = toolBars_[3];
-    add(3, "t_draw", nullptr, QStringLiteral("绘"), QStringLiteral("绘制表格"), viewSync("DrawTableTool"));
-    add(3, "t_erase", nullptr, QStringLiteral("擦"), QStringLiteral("擦表格线"), viewSync("EraseTableLineTool"));
-    add(3, "t_merge", nullptr, QStringLiteral("合"), QStringLiteral("合并表元"), viewSync("MergeCells"));
-    add(3, "t_split", nullptr, QStringLiteral("分"), QStringLiteral("分解表元"), viewSync("SplitCell"));
+    auto table = [c] { return c->GetSelectionKind() == 2; };
+    auto byId = [this, c](int id, std::function<bool()> when, std::function<void()> run) {
+        return std::pair<std::function<void()>, std::function<bool()>> {
+            [this, run] {
+                run();
+                SyncCommands();
+            },
+            [c, id, when] { return when() && c->IsCommandEnabled(id); }
+        };
+    };
+    auto addTable = [&](const char* role, const char* theme, const char* glyph, const char* tip,
+                        std::pair<std::function<void()>, std::function<bool()>> what) {
+        add(3, role, theme, QString::fromUtf8(glyph), QString::fromUtf8(tip), what.first, what.second);
+    };
+    auto opTable = [&](const char* op, std::function<bool()> when) {
+        return std::pair<std::function<void()>, std::function<bool()>> { opRun(op), rule(op, when) };
+    };
+    addTable("t_draw", "draw-freehand", "绘", "绘制表格", opTable("DrawTableTool", table));
+    addTable("t_erase", "draw-eraser", "擦", "擦表格线", opTable("EraseTableLineTool", table));
+    addTable("t_merge", "edit-table-cell-merge", "合", "合并表元", opTable("MergeCells", [c] { return c->CanMergeCells(); }));
+    addTable("t_split", "edit-table-cell-split", "分", "分解表元", opTable("SplitCell", [c] { return c->CanSplitCell(); }));
     t4->addSeparator();
-    add(3, "t_hsplit", nullptr, QStringLiteral("横"), QStringLiteral("水平分割"), viewSync("SplitTableHorizontally"));
-    add(3, "t_hmerge", nullptr, QStringLiteral("并"), QStringLiteral("水平合并"), [this, c] {
-        c->MergeTablesHorizontally();
-        SyncCommands();
-    });
-    add(3, "t_vsplit", nullptr, QStringLiteral("竖"), QStringLiteral("垂直分割"), viewSync("SplitTableVertically"));
-    add(3, "t_vmerge", nullptr, QStringLiteral("联"), QStringLiteral("垂直合并"), [this, c] {
-        c->MergeTablesVertically();
-        SyncCommands();
-    });
+    addTable("t_hsplit", nullptr, "横", "水平分割",
+        opTable("SplitTableHorizontally", [c] { return c->CanSplitTableHorizontally(); }));
+    addTable("t_hmerge", nullptr, "并", "水平合并",
+        byId(33119, [c] { return c->CanMergeTables(); }, [c] { c->MergeTablesHorizontally(); }));
+    addTable("t_vsplit", nullptr, "竖", "垂直分割",
+        opTable("SplitTableVertically", [c] { return c->CanSplitTableVertically(); }));
+    addTable("t_vmerge", nullptr, "联", "垂直合并",
+        byId(2983, [c] { return c->CanMergeTablesStrict(); }, [c] { c->MergeTablesVertically(); }));
     t4->addSeparator();
-    add(3, "t_rowbefore", nullptr, QStringLiteral("行"), QStringLiteral("前插一行"), [this, c] {
-        c->InsertRow(1);
-        SyncCommands();
-    });
-    add(3, "t_rowafter", nullptr, QStringLiteral("行"), QStringLiteral("后插一行"), [this, c] {
-        c->InsertRow(2);
-        SyncCommands();
-    });
-    add(3, "t_rowdelete", nullptr, QStringLiteral("删"), QStringLiteral("删除当前行"), [this, c] {
-        c->DeleteCurrentRow();
-        SyncCommands();
-    });
+    auto oneCell = [c] { return c->CanSplitCell(); };
+    addTable("t_rowbefore", "edit-table-insert-row-above", "行", "前插一行",
+        byId(2918, oneCell, [c] { c->InsertRow(1); }));
+    addTable("t_rowafter", "edit-table-insert-row-below", "行", "后插一行",
+        byId(2919, oneCell, [c] { c->InsertRow(2); }));
+    addTable("t_rowdelete", "edit-table-delete-row", "删", "删除当前行",
+        byId(2928, [c] { return c->CanDeleteRow(); }, [c] { c->DeleteCurrentRow(); }));
     t4->addSeparator();
-    add(3, "t_colbefore", nullptr, QStringLiteral("列"), QStringLiteral("前插一列"), [this, c] {
-        c->InsertColumn(1);
-        SyncCommands();
-    });
-    add(3, "t_colafter", nullptr, QStringLiteral("列"), QStringLiteral("后插一列"), [this, c] {
-        c->InsertColumn(2);
-        SyncCommands();
-    });
-    add(3, "t_coldelete", nullptr, QStringLiteral("删"), QStringLiteral("删除当前列"), [this, c] {
-        c->DeleteCurrentColumn();
-        SyncCommands();
-    });
+    addTable("t_colbefore", "edit-table-insert-column-left", "列", "前插一列",
+        byId(2926, oneCell, [c] { c->InsertColumn(1); }));
+    addTable("t_colafter", "edit-table-insert-column-right", "列", "后插一列",
+        byId(2927, oneCell, [c] { c->InsertColumn(2); }));
+    addTable("t_coldelete", "edit-table-delete-column", "删", "删除当前列",
+        byId(2929, [c] { return c->CanDeleteColumn(); }, [c] { c->DeleteCurrentColumn(); }));
     t4->addSeparator();
     static const char* kVAlign[3] = { "上", "中", "下" };
+    static const char* kVAlignThemes[3]
+        = { "format-align-vertical-top", "format-align-vertical-center", "format-align-vertical-bottom" };
     static const char* kVAlignTips[3] = { "表元内容靠上", "表元内容垂直居中", "表元内容靠下" };
     for (int v = 0; v < 3; ++v) {
         const std::string role = "t_valign" + std::to_string(v);
-        add(3, role.c_str(), nullptr, QString::fromUtf8(kVAlign[v]), QString::fromUtf8(kVAlignTips[v]), [this, c, v] {
-            c->SetCellVerticalAlignment({}, v);
-            SyncCommands();
-        });
+        // Cell attributes wait for the table engine (SetCellVerticalAlignment
+        // answers false until then): the buttons stay disabled.
+        add(
+            3, role.c_str(), kVAlignThemes[v], QString::fromUtf8(kVAlign[v]), QString::fromUtf8(kVAlignTips[v]),
+            [this, c, v] {
+                c->SetCellVerticalAlignment({}, v);
+                SyncCommands();
+            },
+            [] { return false; });
     }
     t4->addSeparator();
-    add(3, "t_rows", nullptr, QStringLiteral("等"), QStringLiteral("各行等高"), viewSync("EqualRowHeights"));
-    add(3, "t_cols", nullptr, QStringLiteral("齐"), QStringLiteral("各列等宽"), viewSync("EqualColumnWidths"));
+    addTable("t_rows", nullptr, "等", "各行等高", opTable("EqualRowHeights", [c] { return c->IsTableCurrent(); }));
+    addTable("t_cols", nullptr, "齐", "各列等宽", opTable("EqualColumnWidths", [c] { return c->IsTableCurrent(); }));
     t4->addSeparator();
-    add(3, "t_formula", nullptr, QStringLiteral("式"), QStringLiteral("输入公式"), viewSync("InputFormula"));
-    add(3, "t_look", nullptr, QStringLiteral("样"), QStringLiteral("表格外观格式"), viewSync("TableLookFormat"));
+    addTable("t_formula", "formula", "式", "输入公式", opTable("InputFormula", table));
+    addTable("t_look", nullptr, "样", "表格外观格式", opTable("TableLookFormat", table));
+}
+
+void MainWindow::FillFormatMenu()
+{
+    // The toolbar's own actions, so that menu and button show one state;
+    // the shortcuts are the ones office programs use.
+    struct Item {
+        const char* role;
+        const char* text;
+        const char* keys;
+    };
+    static const Item kItems[] = {
+        { "bold", "粗体(&B)", "Ctrl+B" },
+        { "italic", "斜体(&I)", "Ctrl+I" },
+        { "underline", "下划线(&U)", "Ctrl+U" },
+        { nullptr, nullptr, nullptr },
+        { "align0", "左对齐(&L)", "Ctrl+L" },
+        { "align1", "居中(&E)", "Ctrl+E" },
+        { "align2", "右对齐(&R)", "Ctrl+R" },
+        { "align3", "两端对齐(&J)", "Ctrl+J" },
+        { nullptr, nullptr, nullptr },
+        { "larger", "增大字号(&G)", "Ctrl+]" },
+        { "smaller", "减小字号(&S)", "Ctrl+[" },
+    };
+    formatMenu_->addSeparator();
+    for (const Item& item : kItems) {
+        if (!item.role) {
+            formatMenu_->addSeparator();
+            continue;
+        }
+        QAction* a = toolButtons_[item.role];
+        a->setShortcut(QKeySequence(QString::fromUtf8(item.keys)));
+        formatMenu_->addAction(a);
+        // Also on the window, so that the keys work with the toolbars and
+        // the menu bar hidden.
+        addAction(a);
+        actions_[PlainMenuText(QString::fromUtf8(item.text))] = a;
+    }
 }
 
 void MainWindow::FillBoxes()
 {
     for (const BoxItem& item : ZoomBoxItems())
         zoomBox_->addItem(item.text, item.value);
+    // Fitting zooms, as negative mode numbers.
+    zoomBox_->addItem(QStringLiteral("页宽"), -mirel::kZoomPageWidth);
+    zoomBox_->addItem(QStringLiteral("整页"), -mirel::kZoomWholePage);
     zoomBox_->setCurrentIndex(3);
     for (const BoxItem& item : SizeBoxItems())
         sizeBox_->addItem(item.text, item.value);
@@ -350,9 +494,15 @@ void MainWindow::FillBoxes()
     fontBox_->setCurrentIndex(fontBox_->findText(QStringLiteral("宋体")));
 
     connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
-        if (!syncing_)
-            control_->SetZoomPercent(zoomBox_->itemData(index).toInt());
-        control_->setFocus();
+        const int value = zoomBox_->itemData(index).toInt();
+        if (!syncing_) {
+            if (value < 0)
+                control_->SetZoomMode(-value);
+            else
+                control_->SetZoomPercent(value);
+            SyncZoom();
+        }
+        FocusPage();
     });
     connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         QString text = zoomBox_->currentText().trimmed();
@@ -362,31 +512,83 @@ void MainWindow::FillBoxes()
         const int percent = text.toInt(&ok);
         if (!ok || !control_->SetZoomPercent(percent))
             SyncZoom();
-        control_->setFocus();
+        FocusPage();
     });
-    auto applyFormat = [this](int) {
+    connect(fontBox_, &QComboBox::activated, this, [this](int) {
         if (!syncing_)
-            ApplyFormatBoxes();
-        control_->setFocus();
+            ApplyFaceBox();
+        FocusPage();
+    });
+    connect(fontBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        ApplyFaceBox();
+        FocusPage();
+    });
+    connect(sizeBox_, &QComboBox::activated, this, [this](int) {
+        if (!syncing_)
+            ApplySizeBox();
+        FocusPage();
+    });
+    // The boxes from the keyboard, as in other office programs; Esc there
+    // goes back to the page.
+    auto focusKey = [this](const char* keys, QComboBox* box) {
+        auto* a = new QAction(this);
+        a->setShortcut(QKeySequence(QString::fromUtf8(keys)));
+        connect(a, &QAction::triggered, this, [box] {
+            box->setFocus(Qt::ShortcutFocusReason);
+            if (box->lineEdit())
+                box->lineEdit()->selectAll();
+        });
+        addAction(a);
     };
-    connect(fontBox_, &QComboBox::activated, this, applyFormat);
-    connect(sizeBox_, &QComboBox::activated, this, applyFormat);
+    focusKey("Ctrl+Shift+F", fontBox_);
+    focusKey("Ctrl+Shift+P", sizeBox_);
 }
 
-void MainWindow::ApplyFormatBoxes()
+void MainWindow::ApplyFaceBox()
 {
-    textFormat_.size = sizeBox_->currentData().toInt();
-    textFormat_.faceName = fontBox_->currentText().toStdString();
+    // Only the face changes: everything else stays as the caret has it.
+    const QString face = fontBox_->currentText().trimmed();
+    if (face.isEmpty())
+        return;
+    textFormat_ = control_->GetTextFormat();
+    textFormat_.faceName = face.toStdString();
     control_->SetTextFormat(textFormat_);
+    SyncFormat();
+}
+
+void MainWindow::ApplySizeBox()
+{
+    // Only the size changes: 黑体 text stays 黑体.
+    textFormat_ = control_->GetTextFormat();
+    textFormat_.size = sizeBox_->currentData().toInt();
+    control_->SetTextFormat(textFormat_);
+    SyncFormat();
+}
+
+void MainWindow::ToggleFormat(int32_t TextFormat::*field)
+{
+    textFormat_ = control_->GetTextFormat();
+    textFormat_.*field = textFormat_.*field ? 0 : 1;
+    control_->SetTextFormat(textFormat_);
+    AfterFormatButton();
+}
+
+void MainWindow::AfterFormatButton()
+{
+    SyncFormat();
+    SyncCommands();
 }
 
 void MainWindow::SyncFormat()
 {
     textFormat_ = control_->GetTextFormat();
     syncing_ = true;
-    const int face = fontBox_->findText(QString::fromStdString(textFormat_.faceName));
-    if (face >= 0)
-        fontBox_->setCurrentIndex(face);
+    const QString face = QString::fromStdString(textFormat_.faceName);
+    const int faceIndex = fontBox_->findText(face);
+    if (faceIndex >= 0)
+        fontBox_->setCurrentIndex(faceIndex);
+    else
+        fontBox_->setEditText(face); // a face the list lacks still shows
     const int size = sizeBox_->findData(textFormat_.size);
     if (size >= 0)
         sizeBox_->setCurrentIndex(size);
@@ -403,55 +605,11 @@ void MainWindow::SyncFormat()
 
 void MainWindow::SyncCommands()
 {
-    MirelControl* c = control_;
-    const bool multiple = c->HasMultipleSelection();
-    for (const char* role : { "a_left", "a_right", "a_top", "a_bottom", "a_width", "a_height", "a_size" })
-        toolButtons_[role]->setEnabled(multiple);
-    toolButtons_["a_middle"]->setEnabled(c->HasSelection());
-    toolButtons_["a_center"]->setEnabled(c->HasSelection());
-    toolButtons_["a_across"]->setEnabled(c->HasThreeOrMore());
-    toolButtons_["a_down"]->setEnabled(c->HasThreeOrMore());
-    toolButtons_["z_front"]->setEnabled(c->CanBringForward());
-    toolButtons_["z_forward"]->setEnabled(c->CanBringForward());
-    toolButtons_["z_back"]->setEnabled(c->CanSendBackward());
-    toolButtons_["z_backward"]->setEnabled(c->CanSendBackwardNonChart());
-
-    const bool table = c->GetSelectionKind() == 2;
-    for (const char* role : { "t_draw", "t_erase", "t_valign0", "t_valign1", "t_valign2", "t_formula", "t_look" })
-        toolButtons_[role]->setEnabled(table);
-    fillMenu_->setEnabled(c->CanFill());
-    toolButtons_["t_hsplit"]->setEnabled(c->CanSplitTableHorizontally());
-    toolButtons_["t_vsplit"]->setEnabled(c->CanSplitTableVertically());
-    toolButtons_["t_hmerge"]->setEnabled(c->CanMergeTables());
-    toolButtons_["t_vmerge"]->setEnabled(c->CanMergeTablesStrict());
-    toolButtons_["t_rows"]->setEnabled(c->IsTableCurrent());
-    toolButtons_["t_cols"]->setEnabled(c->IsTableCurrent());
-    toolButtons_["t_rowdelete"]->setEnabled(c->CanDeleteRow());
-    toolButtons_["t_coldelete"]->setEnabled(c->CanDeleteColumn());
-    for (const char* role : { "t_rowbefore", "t_rowafter", "t_colbefore", "t_colafter", "t_split" })
-        toolButtons_[role]->setEnabled(c->CanSplitCell());
-    toolButtons_["t_merge"]->setEnabled(c->CanMergeCells());
-
-    COFrame* frame = c->Frame();
-    toolButtons_["undo"]->setEnabled(frame->IsCommandEnabled(57643));
-    toolButtons_["redo"]->setEnabled(frame->IsCommandEnabled(57644));
+    for (const auto& [action, enabled] : enablers_)
+        action->setEnabled(enabled());
+    fillMenu_->setEnabled(control_->CanFill());
     UpdateCaption();
-}
-
-void MainWindow::ToggleFullScreen()
-{
-    const bool enter = !isFullScreen();
-    // The window changes state first, so that hiding the toolbars is not
-    // taken for the user switching them off.
-    if (enter)
-        showFullScreen();
-    else
-        showNormal();
-    menuBar()->setVisible(!enter);
-    for (int i = 0; i < 4; ++i)
-        if (toolbarToggles_[i]->isChecked())
-            toolBars_[i]->setVisible(!enter);
-    control_->setFocus();
+    UpdateStatusBar();
 }
 
 } // namespace mirel

@@ -2,10 +2,14 @@
 // the drop target.
 #include "app/main_window.h"
 
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
+
+#include "app/autosave.h"
+#include "view/page/page_grid.h"
+#include "view/text/text_tool.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,10 +19,16 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QUrl>
 
@@ -44,15 +54,28 @@ MainWindow::MainWindow(QWidget* parent)
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
     BuildMenus();
     BuildToolBars();
+    FillFormatMenu();
+    BuildStatusBar();
     FillBoxes();
     ConnectControl();
     LoadSettings();
     SyncFormat();
     SyncCommands();
     UpdateCaption();
+    // Esc leaves full-screen mode wherever the focus is in this window.
+    qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::FocusPage()
+{
+    // The control hands the focus on to the active page (its focus proxy).
+    control_->setFocus(Qt::OtherFocusReason);
+}
 
 // ---------------------------------------------------------------- caption
 
@@ -95,9 +118,12 @@ void MainWindow::New()
         return;
     }
     currentFile_.clear();
+    if (autoSave_)
+        autoSave_->Discard(); // the old document was given up
     UpdateCaption();
     SyncFormat();
     SyncCommands();
+    FocusPage();
 }
 
 void MainWindow::Open()
@@ -106,9 +132,9 @@ void MainWindow::Open()
         return;
     const QString chosen
         = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), {}, QString::fromUtf8(kOpenFilter));
-    if (chosen.isEmpty())
-        return;
-    OpenDocumentFile(chosen.toStdString());
+    if (!chosen.isEmpty())
+        OpenDocumentFile(chosen.toStdString());
+    FocusPage();
 }
 
 bool MainWindow::OpenDocumentFile(const std::string& path)
@@ -121,19 +147,28 @@ bool MainWindow::OpenDocumentFile(const std::string& path)
     if (!ok) {
         doc->SetModified(wasModified);
         UpdateCaption();
+        FocusPage();
         return false;
     }
+    if (autoSave_)
+        autoSave_->Discard(); // the copy belonged to the document replaced
     currentFile_ = doc->isTempCopy ? std::string() : path;
     if (!doc->isTempCopy) {
         AddRecentFile(settings_.recentFiles, path);
         SaveAppSettings(AppSettingsFile(), settings_, false);
         RebuildRecentMenu();
     }
+    AfterDocumentReplaced();
+    return true;
+}
+
+void MainWindow::AfterDocumentReplaced()
+{
     UpdateCaption();
     SyncZoom();
     SyncFormat();
     SyncCommands();
-    return true;
+    FocusPage();
 }
 
 bool MainWindow::Save()
@@ -144,6 +179,8 @@ bool MainWindow::Save()
         return SaveAs();
     // A failure has been reported with its real reason; the file name stays.
     const bool ok = control_->SaveFile(currentFile_);
+    if (ok && autoSave_)
+        autoSave_->Discard(); // the file itself holds the work now
     UpdateCaption();
     return ok;
 }
@@ -162,6 +199,8 @@ bool MainWindow::SaveAs()
         UpdateCaption();
         return false;
     }
+    if (autoSave_)
+        autoSave_->Discard();
     currentFile_ = path;
     AddRecentFile(settings_.recentFiles, path);
     SaveAppSettings(AppSettingsFile(), settings_, false);
@@ -205,6 +244,7 @@ void MainWindow::OpenUrl()
         QStringLiteral("请输入全球广域网地址(URL)或指定您要打开的本地文件"), QLineEdit::Normal, {}, &ok);
     if (ok && !entry.trimmed().isEmpty())
         OpenDocumentFile(entry.trimmed().toStdString());
+    FocusPage();
 }
 
 // ---------------------------------------------------------------- closing
@@ -215,7 +255,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (fullScreen_)
+        ToggleFullScreen(); // the settings keep the window as it was
     SaveSettings();
+    // A clean close: nothing is left to recover.
+    if (autoSave_)
+        autoSave_->Discard();
     event->accept();
 }
 
@@ -263,6 +308,8 @@ void MainWindow::LoadSettings()
         toolBars_[i]->setVisible(settings_.toolbarShown[i]);
         toolbarToggles_[i]->setChecked(settings_.toolbarShown[i]);
     }
+    statusBarAction_->setChecked(settings_.statusBarShown);
+    statusBar()->setVisible(settings_.statusBarShown);
     control_->SetHorizontalRulerShown(settings_.hRulerShown);
     control_->SetVerticalRulerShown(settings_.vRulerShown);
     hRulerAction_->setChecked(settings_.hRulerShown);
@@ -282,6 +329,7 @@ void MainWindow::SaveSettings()
 {
     for (int i = 0; i < 4; ++i)
         settings_.toolbarShown[i] = !toolBars_[i]->isHidden();
+    settings_.statusBarShown = statusBarAction_->isChecked();
     settings_.hRulerShown = control_->HorizontalRulerShown();
     settings_.vRulerShown = control_->VerticalRulerShown();
     const QRect r = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
@@ -324,6 +372,8 @@ void MainWindow::ConnectControl()
         const int i = fontBox_->findText(face);
         if (i >= 0)
             fontBox_->setCurrentIndex(i);
+        else
+            fontBox_->setEditText(face);
         syncing_ = false;
     });
     connect(control_, &MirelControl::fontSizeChanged, this, [this](int code) {
@@ -333,30 +383,132 @@ void MainWindow::ConnectControl()
             sizeBox_->setCurrentIndex(i);
         syncing_ = false;
     });
-    connect(control_, &MirelControl::keyPressed, this, [this](int key, bool) {
-        if (key == 27 && isFullScreen())
-            ToggleFullScreen();
-    });
     connect(control_, &MirelControl::commandStatesChanged, this, [this] {
-        UpdateCaption();
         SyncZoom();
-        if (QAction* undo = Action(QStringLiteral("撤消(U)")))
-            undo->setEnabled(control_->Frame()->IsCommandEnabled(57643));
-        if (QAction* redo = Action(QStringLiteral("恢复(R)")))
-            redo->setEnabled(control_->Frame()->IsCommandEnabled(57644));
+        SyncCommands();
+    });
+    connect(control_, &MirelControl::viewChanged, this, [this] {
+        SyncZoom();
+        UpdateStatusBar();
+    });
+    // A file the component could not show was closed: no file is open.
+    connect(control_, &MirelControl::documentClosed, this, [this] {
+        currentFile_.clear();
+        AfterDocumentReplaced();
     });
 }
 
 void MainWindow::SyncZoom()
 {
+    const int mode = control_->GetZoomMode();
     const int zoom = control_->GetZoom();
-    const int i = zoomBox_->findData(zoom);
+    int i = -1;
+    if (mode == mirel::kZoomPageWidth || mode == mirel::kZoomWholePage)
+        i = zoomBox_->findData(-mode);
+    if (i < 0)
+        i = zoomBox_->findData(zoom);
     syncing_ = true;
     if (i >= 0)
         zoomBox_->setCurrentIndex(i);
     else
         zoomBox_->setEditText(QStringLiteral("%1%").arg(zoom));
     syncing_ = false;
+}
+
+// ---------------------------------------------------------------- status bar
+
+void MainWindow::BuildStatusBar()
+{
+    pageLabel_ = new QLabel(this);
+    workFormLabel_ = new QLabel(this);
+    zoomLabel_ = new QLabel(this);
+    overwriteLabel_ = new QLabel(this);
+    for (QLabel* label : { pageLabel_, workFormLabel_, zoomLabel_, overwriteLabel_ })
+        label->setContentsMargins(6, 0, 6, 0);
+    statusBar()->addWidget(pageLabel_);
+    statusBar()->addWidget(workFormLabel_);
+    statusBar()->addPermanentWidget(zoomLabel_);
+    statusBar()->addPermanentWidget(overwriteLabel_);
+}
+
+void MainWindow::UpdateStatusBar()
+{
+    if (!pageLabel_)
+        return;
+    pageLabel_->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(control_->CurrentPageNumber()).arg(control_->GetPageCount()));
+    workFormLabel_->setText(QString::fromStdString(control_->ActiveWorkFormName()));
+    zoomLabel_->setText(QStringLiteral("%1%").arg(control_->GetZoom()));
+    overwriteLabel_->setText(QString::fromUtf8(CTextTool::Overwrite() ? kOverwriteText : kInsertText));
+}
+
+QString MainWindow::StatusText() const
+{
+    QStringList parts;
+    for (const QLabel* label : { pageLabel_, workFormLabel_, zoomLabel_, overwriteLabel_ })
+        parts << label->text();
+    return parts.join(QLatin1Char('|'));
+}
+
+// ---------------------------------------------------------------- full screen
+
+void MainWindow::ToggleFullScreen()
+{
+    if (!fullScreen_) {
+        // What is restored on leaving: the state (normal or maximised) and
+        // the rectangle of a normal window.
+        savedState_ = windowState() & ~Qt::WindowFullScreen;
+        savedRect_ = isMaximized() ? normalGeometry() : geometry();
+        fullScreen_ = true;
+        menuBar()->hide();
+        for (QToolBar* bar : toolBars_)
+            bar->hide();
+        statusBar()->hide();
+        showFullScreen();
+        if (!fullScreenButton_) {
+            fullScreenButton_ = new QPushButton(QStringLiteral("关闭全屏\n或Esc键"), this);
+            fullScreenButton_->setFocusPolicy(Qt::NoFocus);
+            fullScreenButton_->setFixedSize(74, 58);
+            connect(fullScreenButton_, &QPushButton::clicked, this, [this] {
+                if (fullScreen_)
+                    ToggleFullScreen();
+            });
+        }
+        fullScreenButton_->move(width() - fullScreenButton_->width() - 24, 8);
+        fullScreenButton_->show();
+        fullScreenButton_->raise();
+    } else {
+        fullScreen_ = false;
+        if (fullScreenButton_)
+            fullScreenButton_->hide();
+        setWindowState(savedState_);
+        if (!(savedState_ & Qt::WindowMaximized))
+            setGeometry(savedRect_);
+        menuBar()->show();
+        for (int i = 0; i < 4; ++i)
+            toolBars_[i]->setVisible(toolbarToggles_[i]->isChecked());
+        statusBar()->setVisible(statusBarAction_->isChecked());
+    }
+    FocusPage();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (fullScreen_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Only keys meant for this window; the key still goes on (a tool
+        // in the page cancels what it was doing, as Esc always does).
+        if (widget && widget->window() == this)
+            ToggleFullScreen();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (fullScreenButton_ && fullScreenButton_->isVisible())
+        fullScreenButton_->move(width() - fullScreenButton_->width() - 24, 8);
 }
 
 } // namespace mirel

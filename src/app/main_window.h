@@ -9,13 +9,20 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <QUrl>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace mirel {
@@ -29,9 +36,14 @@ struct BoxItem {
 std::vector<BoxItem> ZoomBoxItems();
 std::vector<BoxItem> SizeBoxItems();
 
+// A menu text as Action() finds it: without "&" and outer blanks.
+QString PlainMenuText(QString text);
+
 // The main window's least size.
 inline constexpr int kMinWindowWidth = 687;
 inline constexpr int kMinWindowHeight = 228;
+
+class AutoSave;
 
 class MainWindow : public QMainWindow {
 public:
@@ -64,13 +76,37 @@ public:
     QComboBox* ZoomBox() const { return zoomBox_; }
     QComboBox* FontBox() const { return fontBox_; }
     QComboBox* SizeBox() const { return sizeBox_; }
+    // The status bar's texts: page, work form, zoom, insert/overwrite.
+    QString StatusText() const;
 
     void SyncFormat();
+    // Enables every menu item and toolbar button whose command would run
+    // now, and only those.
     void SyncCommands();
     void SyncZoom();
     void UpdateCaption();
+    void UpdateStatusBar();
+
+    // Full-screen mode: F11 enters and leaves it, Esc leaves it, from any
+    // part of the window; leaving restores the window as it was.
+    bool InFullScreen() const { return fullScreen_; }
+    void ToggleFullScreen();
+    // "转到页" (Ctrl+G): asks for a page number.
+    void GoToPage();
+
+    // Autosave and recovery (app/autosave.h). The interval comes from the
+    // settings ("自动保存分钟"); `seconds` > 0 overrides it.
+    void StartAutoSave(int seconds = 0);
+    // Writes the recovery copy now when the document changed since the
+    // last one; true when one was written.
+    bool AutoSaveNow();
+    // Offers the newest copy left by a session that did not end cleanly
+    // ("恢复"); true when one was restored.
+    bool OfferRecovery();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -83,13 +119,24 @@ private:
     void LoadSettings();
     void SaveSettings();
     void RebuildRecentMenu();
-    void ApplyFormatBoxes();
-    void ToggleFullScreen();
+    void FillFormatMenu();
+    void BuildStatusBar();
+    // The face box or the size box was used: only that attribute changes.
+    void ApplyFaceBox();
+    void ApplySizeBox();
+    void ToggleFormat(int32_t TextFormat::*field);
+    void AfterFormatButton();
     void ShowReadMe();
     void ShowAbout();
     void OpenUrl();
+    void AskAutoSaveInterval();
+    // The boxes, buttons, caption and focus after a new document came in.
+    void AfterDocumentReplaced();
+    // The page gets the keys back (after a box, a dialog, a file opened).
+    void FocusPage();
     QAction* AddAction(QMenu* menu, const QString& text, std::function<void()> run);
-    bool NoteFailure(bool ok);
+    // `enabled` decides the action's enabled state at every SyncCommands.
+    void SetEnabler(QAction* action, std::function<bool()> enabled);
 
     MirelControl* control_ = nullptr;
     QToolBar* toolBars_[4] = {};
@@ -98,11 +145,24 @@ private:
     QComboBox* sizeBox_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QMenu* fillMenu_ = nullptr;
+    QMenu* formatMenu_ = nullptr;
     std::map<QString, QAction*> actions_;
     std::map<std::string, QAction*> toolButtons_; // by role: "bold", "align0" …
     QAction* toolbarToggles_[4] = {};
     QAction* hRulerAction_ = nullptr;
     QAction* vRulerAction_ = nullptr;
+    QAction* statusBarAction_ = nullptr;
+    std::vector<std::pair<QAction*, std::function<bool()>>> enablers_;
+    QLabel* pageLabel_ = nullptr;
+    QLabel* workFormLabel_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QLabel* overwriteLabel_ = nullptr;
+    bool fullScreen_ = false;
+    Qt::WindowStates savedState_;
+    QRect savedRect_;
+    QPushButton* fullScreenButton_ = nullptr;
+    std::unique_ptr<AutoSave> autoSave_;
+    QTimer* autoSaveTimer_ = nullptr;
     std::string currentFile_;
     TextFormat textFormat_;
     AppSettings settings_;

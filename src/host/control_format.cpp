@@ -5,25 +5,15 @@
 #include "model/mirel_data.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "surface/font_mapper.h"
 #include "text/attributes.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
-#include "view/view_hooks.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
+#include "view/page/view_hooks.h"
 
-#include <QFontDatabase>
 
 namespace mirel {
-
-int SizeCodeToPoints(int code)
-{
-    static constexpr int kPoints[] = { 42, 36, 26, 24, 22, 18, 16, 14, 12, 11, 9, 8, 7, 6, 5 };
-    if (code > 0)
-        return code;
-    if (code >= -14)
-        return kPoints[-code];
-    return 11;
-}
 
 bool IsValidFontSize(int size)
 {
@@ -46,6 +36,17 @@ CTextTool* CaretTool(CTableView* view)
     if (!view || !view->TextToolActive() || !view->Selection().empty())
         return nullptr;
     return mirel::TextToolOf(*view);
+}
+
+// The same for applying a format: with nothing selected and no tool chosen
+// the text tool starts, as it does for typing, so that a face or size
+// picked before typing is what the next characters get.
+CTextTool* FormatTool(CTableView* view)
+{
+    if (view && !view->TextToolActive() && !view->CurrentTool() && view->Selection().empty())
+        if (CTextTool* tool = mirel::TextToolOf(*view))
+            view->SetCurrentTool(tool);
+    return CaretTool(view);
 }
 
 } // namespace
@@ -94,7 +95,7 @@ bool MirelControl::SetTextFormat(const mirel::TextFormat& f)
         mirel::ShowComponentMessage(kBadFontSize, mirel::PromptIcon::Error);
     if (!view)
         return false;
-    if (CTextTool* tool = CaretTool(view)) {
+    if (CTextTool* tool = FormatTool(view)) {
         // Only what differs from the caret's format is applied, so that a
         // click on one button is one undo step.
         const mirel::SentenceAttributes now = tool->TypingAttributes();
@@ -145,7 +146,7 @@ bool MirelControl::ChooseTextColor(int64_t mode)
         color = *chosen;
     }
     CTableView* view = View();
-    if (CTextTool* tool = CaretTool(view))
+    if (CTextTool* tool = FormatTool(view))
         return tool->SetFormatByCode(*view, mirel::kAttrColor, color & 0xFFFFFF);
     if (!view || view->Selection().empty())
         return false;
@@ -186,7 +187,7 @@ bool MirelControl::GetShading() const
 bool MirelControl::SetShading(bool on)
 {
     CTableView* view = View();
-    if (CTextTool* tool = CaretTool(view))
+    if (CTextTool* tool = FormatTool(view))
         return tool->SetFormatByCode(*view, mirel::kAttrBackColor, on ? kShadingColor : kNoShading);
     return ForSelection(view, frame_->GetDocumentData(),
         [&](CBasicObj* obj) { obj->SetBackColor(view, on ? kShadingColor : kNoShading); });
@@ -197,7 +198,7 @@ bool MirelControl::SetAlignment(int alignment)
     if (alignment < 0 || alignment > 5)
         return false;
     CTableView* view = View();
-    if (CTextTool* tool = CaretTool(view))
+    if (CTextTool* tool = FormatTool(view))
         return tool->SetFormatByCode(*view, mirel::kAttrAlignment, alignment);
     return ForSelection(view, frame_->GetDocumentData(), [&](CBasicObj* obj) { obj->SetAlignment(view, alignment); });
 }
@@ -223,7 +224,7 @@ bool MirelControl::GetFirstLineIndent() const
 bool MirelControl::SetFirstLineIndent(bool on)
 {
     CTableView* view = View();
-    if (CTextTool* tool = CaretTool(view))
+    if (CTextTool* tool = FormatTool(view))
         return tool->SetFormatByCode(*view, mirel::kAttrFirstLineIndent, on ? 2 : 0);
     return ForSelection(
         view, frame_->GetDocumentData(), [&](CBasicObj* obj) { obj->SetFirstLineIndent(view, on ? 2 : 0); });
@@ -243,14 +244,26 @@ bool MirelControl::SetScriptPosition(int position)
     if (position < 0 || position > 2)
         return false;
     CTableView* view = View();
-    if (CTextTool* tool = CaretTool(view))
+    if (CTextTool* tool = FormatTool(view))
         return tool->SetFormatByCode(*view, mirel::kAttrSenType, position);
     return ForSelection(view, frame_->GetDocumentData(), [&](CBasicObj* obj) { obj->SetScriptType(view, position); });
 }
 
+bool MirelControl::CanFormatText() const
+{
+    CTableView* view = View();
+    const CMirelData* doc = frame_->GetDocumentData();
+    if (!view || doc->GetProtectType() != 0)
+        return false;
+    return !view->Selection().empty() || view->TextToolActive()
+        || (!view->CurrentTool() && mirel::TextToolOf(*view));
+}
+
 std::string MirelControl::GetFontList() const
 {
-    return QFontDatabase::families().join(QLatin1Char('|')).toStdString();
+    // The Chinese names documents use first, as the font mapping serves
+    // them, then the installed families.
+    return mirel::FontMapper::instance().availableFaceNames().join(QLatin1Char('|')).toStdString();
 }
 
 // The operations below wait for the subsystems that hold what they change

@@ -3,9 +3,9 @@
 #include "host/mirel_control.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
-#include "view/command_ids.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
+#include "view/page/command_ids.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
 
 namespace mirel {
 
@@ -87,6 +87,19 @@ int IdOf(const char* name)
 }
 
 } // namespace
+
+bool MirelControl::IsCommandEnabled(int id) const
+{
+    return id != 0 && frame_->IsCommandEnabled(id);
+}
+
+bool MirelControl::IsOperationEnabled(const std::string& name) const
+{
+    for (const mirel::CommandOperation& op : mirel::CommandOperations())
+        if (name == op.name)
+            return (op.toFrame || frame_->ActiveView()) && IsCommandEnabled(op.id);
+    return false;
+}
 
 bool MirelControl::DeliverToView(int id)
 {

@@ -2,12 +2,12 @@
 #include "host/mirel_control.h"
 
 #include "model/basic_obj.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
-#include "view/view_hooks.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
+#include "view/page/view_hooks.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>
@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kMinZoom = 10;
-constexpr int kMaxZoom = 400;
 constexpr int kWheelZoomStep = 10;
 
 // True when the object's class or one of its bases has this name (the
@@ -43,7 +41,12 @@ MirelControl::MirelControl(QWidget* parent)
     frame_->setGeometry(rect());
     frame_->SetHostEventSink([this](const mirel::HostEvent& e) { Raise(e); });
     frame_->SetCommandStateListener([this] { emit commandStatesChanged(); });
+    frame_->SetDocumentClosedListener([this] { emit documentClosed(); });
+    frame_->SetViewListener([this] { emit viewChanged(); });
     frame_->installEventFilter(this);
+    // The focus goes on to the frame and from there to the active page.
+    setFocusProxy(frame_);
+    setFocusPolicy(Qt::StrongFocus);
     for (QObject* child : frame_->children())
         WatchView(child);
     frame_->show();
@@ -54,6 +57,8 @@ MirelControl::~MirelControl()
     // The frame's listeners point back here: cut them before it goes.
     frame_->SetHostEventSink(nullptr);
     frame_->SetCommandStateListener(nullptr);
+    frame_->SetDocumentClosedListener(nullptr);
+    frame_->SetViewListener(nullptr);
     frame_->removeEventFilter(this);
 }
 
@@ -88,7 +93,7 @@ bool MirelControl::eventFilter(QObject* watched, QEvent* event)
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y() / 120;
             if (steps != 0)
-                SetZoomPercent(std::clamp(GetZoom() + steps * kWheelZoomStep, kMinZoom, kMaxZoom));
+                SetZoomPercent(std::clamp(GetZoom() + steps * kWheelZoomStep, mirel::kMinZoom, mirel::kMaxZoom));
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
@@ -133,16 +138,16 @@ void MirelControl::Raise(const mirel::HostEvent& e)
         emit documentSaved();
         break;
     case 9:
-        emit cellEditEnded(text, {});
+        emit cellEditEnded(text, QString::fromStdString(e.text2));
         break;
     case 10:
-        emit cellValueChanged(text, {});
+        emit cellValueChanged(text, QString::fromStdString(e.text2));
         break;
     case 11:
         emit buttonClicked(text);
         break;
     case 12:
-        emit cellEntered(text, {});
+        emit cellEntered(text, QString::fromStdString(e.text2));
         break;
     case 13:
         emit keyPressed(e.value, e.flag);

@@ -8,6 +8,8 @@
 // Texts at this interface are UTF-8 (QString for the events). Operations
 // whose work belongs to a part of the component that is not in this build
 // yet return their failure value; docs/waiting-operations.md lists them.
+#include "text/attributes.h" // SizeCodeToPoints
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -23,7 +25,7 @@ namespace mirel {
 struct HostEvent;
 
 // The text-format record exchanged with the host (28 bytes in its binary
-// form, see ToBytes / FromBytes): the face name is held as UTF-8 here.
+// form, host/text_format_record.h): the face name is held as UTF-8 here.
 struct TextFormat {
     int32_t reserved = 0;
     int32_t bold = 0;
@@ -35,9 +37,6 @@ struct TextFormat {
     friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };
 
-// Points for a component size code: 0 -> 42 ... -14 -> 5; positive codes
-// are points already.
-int SizeCodeToPoints(int code);
 // True for a size that SetTextFormat accepts: 5..747 or a code 0, -1..-14.
 bool IsValidFontSize(int size);
 
@@ -85,6 +84,17 @@ public:
     // Kept for the host and returned unchanged.
     int UserValue() const { return userValue_; }
     void SetUserValue(int v) { userValue_ = v; }
+
+    // --- whether a command would run (for the host's menus and buttons) ---
+    // True when the frame or the active view answers `id` and its enabling
+    // rule allows it now; false for a command nobody answers yet.
+    bool IsCommandEnabled(int id) const;
+    // The same for an operation named as in mirel::CommandOperations().
+    bool IsOperationEnabled(const std::string& name) const;
+    // Whether text formatting has somewhere to go: the caret's text (the
+    // text tool starts when nothing is selected) or selected objects, in a
+    // document that is not protected.
+    bool CanFormatText() const;
 
     // --- plain command delivery (true when the command ran) ---
     bool DeliverToView(int id);
@@ -171,7 +181,11 @@ public:
 
     // --- operations with their own logic ---
     bool NewFile();
-    bool OpenFile(const std::string& path, const std::string& password = {}, bool flag1 = false, bool flag2 = false);
+    // An empty path asks for a file when `allowDialog` is set; a file password
+    // that `password` (UTF-8) does not match is asked for when
+    // `askForPassword` is set, else the open is refused.
+    bool OpenFile(const std::string& path, const std::string& password = {}, bool allowDialog = true,
+        bool askForPassword = true);
     bool SaveFile(const std::string& path);
     bool SaveFileAs(const std::string& path);
     bool SaveToFtp(
@@ -186,6 +200,17 @@ public:
     bool DeleteTrailingEmptyPages();
     int GetZoom() const;
     bool SetZoomPercent(int percent);
+    // Zoom modes of the view: 1 a percentage, 2 the page width, 4 the whole
+    // page (view/page_grid.h).
+    int GetZoomMode() const;
+    bool SetZoomMode(int mode);
+    // The current page of the active work form, from 1; 0 without a view.
+    int CurrentPageNumber() const;
+    // Makes page `number` (from 1) current and shows it; the caret goes to
+    // the start of its text. False outside 1..GetPageCount().
+    bool GoToPage(int number);
+    // The active work form's name (UTF-8).
+    std::string ActiveWorkFormName() const;
     int GetSelectionKind() const;
     mirel::TextFormat GetTextFormat() const;
     // True when every attribute was applied.
@@ -255,6 +280,11 @@ signals:
     void menuItemChosen(const QString& itemText); // 15
     // The command states were evaluated again.
     void commandStatesChanged();
+    // The component closed a document it could not show (a file without
+    // work forms) and holds a new empty one.
+    void documentClosed();
+    // The current page, the zoom or the active work form may have changed.
+    void viewChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

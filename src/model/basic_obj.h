@@ -212,6 +212,9 @@ public:
     CBasicObj* GetParent() const { return parent_; }
     void SetPage(CTablePage* page) { page_ = page; }
     CTablePage* GetPage() const { return page_; }
+    // The page the object stands on, found through its containers; null
+    // for an object on no page (a header or footer stands on every page).
+    CTablePage* GetTopPage() const;
     void SetPageIndex(int i) { pageIndex_ = i; }
     int GetPageIndex() const { return pageIndex_; }
 

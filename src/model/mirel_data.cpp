@@ -3,10 +3,10 @@
 #include "model/basic_obj.h"
 #include "model/doc_info.h"
 #include "model/profile_values.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
-#include "persist/password.h"
+#include "model/archive.h"
+#include "model/password.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
@@ -308,8 +308,8 @@ bool CMirelData::Serialize(mirel::Archive& ar, const std::string& password, bool
     const uint32_t infos = ar.ReadCount(2);
     for (uint32_t i = 0; i < infos; ++i)
         docInfos_.push_back(ar.ReadOwnedAny());
-    if (workForms_.empty())
-        throw mirel::ArchiveError(mirel::ArchiveError::Kind::BadRecord, "a document without work forms");
+    // A document without work forms is read as it is; the view that finds
+    // nothing to show closes it (COFrame::CloseEmptyDocument).
     for (size_t k = 0; k < workForms_.size(); ++k)
         workForms_[k]->id = kFirstWorkFormId + static_cast<int>(k);
     return true;

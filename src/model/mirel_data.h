@@ -58,6 +58,9 @@ public:
     // --- state ---
     void SetModified(bool flag) { modified_ = modifiedSinceAutoSave_ = flag ? 1 : 0; }
     bool IsModified() const { return modified_ != 0; }
+    // Changed since the last recovery copy was written (autosave).
+    bool IsModifiedSinceAutoSave() const { return modifiedSinceAutoSave_ != 0; }
+    void ClearModifiedSinceAutoSave() { modifiedSinceAutoSave_ = 0; }
     const std::string& GetPathName() const { return pathName_; }   // UTF-8
     void SetPathName(const std::string& path) { pathName_ = path; }
     std::string GetFileTitle() const;

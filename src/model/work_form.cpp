@@ -1,10 +1,10 @@
 #include "model/work_form.h"
 
-#include "graphics/image.h"
+#include "model/picture.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
-#include "persist/archive.h"
-#include "persist/password.h"
+#include "model/page.h"
+#include "model/archive.h"
+#include "model/password.h"
 #include "text/text_frame.h"
 #include "text/text_obj.h"
 
@@ -228,6 +228,8 @@ Rect CWorkForm::PageNumberRect(int i, int* alignment) const
 
 void CWorkForm::CopyFrom(const CWorkForm& o)
 {
+    // The copy has the other's pages, not those of a new work form too.
+    pages_.clear();
     for (const auto& page : o.pages_) {
         auto copy = page->Clone();
         InsertPage(PageCount(), std::unique_ptr<CTablePage>(static_cast<CTablePage*>(copy.release())));

@@ -13,7 +13,7 @@
 // that fails the copy stays and the message says where.
 #include "persist/native_file.h"
 
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "persist/remote/temp_folder.h"
 #include "persist/save_temporaries.h"
 #include "platform/messages.h"

@@ -214,8 +214,10 @@ ResolvedFace FontMapper::resolveUncached(const QString& faceName, int charSet) c
 
 QStringList FontMapper::chineseFaceNames() const
 {
+    // The main name of each row first (宋体, 黑体, 楷体, 仿宋, 隶书), then
+    // the other names the rows serve.
     std::lock_guard lock(mutex_);
-    QStringList out;
+    QStringList out, aliases;
     for (const FaceRow& row : kTable) {
         if (!row.cjk)
             continue;
@@ -224,19 +226,30 @@ QStringList FontMapper::chineseFaceNames() const
             any = any || (f && isInstalled(QString::fromUtf16(f)));
         if (!any)
             continue;
-        for (const char16_t* name : row.names)
-            if (name && QString::fromUtf16(name).front().unicode() >= 0x80)
-                out << QString::fromUtf16(name);
+        bool first = true;
+        for (const char16_t* name : row.names) {
+            if (!name || QString::fromUtf16(name).front().unicode() < 0x80)
+                continue;
+            (first ? out : aliases) << QString::fromUtf16(name);
+            first = false;
+        }
     }
+    out << aliases;
     return out;
 }
 
 QStringList FontMapper::availableFaceNames() const
 {
+    // The installed families as documents name them: fontconfig's foundry
+    // suffix ("Nimbus Sans [UKWN]") is no part of a face name.
     QStringList out = chineseFaceNames();
-    for (const QString& f : QFontDatabase::families())
+    for (QString f : QFontDatabase::families()) {
+        const qsizetype foundry = f.indexOf(QLatin1String(" ["));
+        if (foundry > 0 && f.endsWith(u']'))
+            f.truncate(foundry);
         if (!out.contains(f))
             out << f;
+    }
     return out;
 }
 

@@ -228,3 +228,25 @@ TEST_F(CommandLine, CraftedFileIsRefused)
         EXPECT_NE(run.out.find("crafted.qwd: 非预期的文件格式。"), std::string::npos) << run.out;
     }
 }
+
+TEST_F(CommandLine, ConvertsToTheShownTextAsUtf8)
+{
+    // A GBK text file, as Chinese Windows programs write them.
+    const std::string gbk = "\xB5\xDA\xD2\xBB\xB6\xCE\r\n\xB5\xDA\xB6\xFE\xB6\xCE ABC\r\n";   // 第一段 / 第二段 ABC
+    {
+        std::ofstream f(P("文本.txt"), std::ios::binary);
+        f << gbk;
+    }
+    RunResult run = Lanzhou({ "--convert-to", "txt", "--outdir", P("out"), P("文本.txt") });
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream in(P("out/文本.txt"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "第一段\n第二段 ABC\n");
+
+    // Through the native file too: the text a document holds.
+    ASSERT_EQ(Lanzhou({ "--convert-to", "qwd", "--outdir", P("out"), P("文本.txt") }).exitCode, 0);
+    run = Lanzhou({ "--convert-to", "txt", "--outdir", P("back"), P("out/文本.qwd") });
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream again(P("back/文本.txt"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), text);
+}

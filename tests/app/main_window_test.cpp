@@ -1,18 +1,22 @@
 // The main window: its settings file, the least size, the boxes, the save
 // prompt on new, open and close, saving and the recent-files list.
 #include "app/app_settings.h"
+#include "app/autosave.h"
+#include "app/desktop_look.h"
 #include "app/main_window.h"
 #include "app/qt_texts.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
+#include "platform/gbk.h"
 #include "platform/ini_file.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/text_tool.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "text/text_flow.h"
+#include "view/text/text_tool.h"
+#include "view/page/page_grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +26,12 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <QFile>
+#include <QFontInfo>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -251,7 +261,7 @@ TEST_F(MainWindowTest, FormatBoxesAndButtonsFormatTheTextAndFollowTheCaret)
     emit w.SizeBox()->activated(size);
     centre->trigger();
     bold->trigger();
-    const mirel::BodyFlow flow(*view->GetWorkForm());
+    const mirel::TextFlow flow(*view->GetWorkForm());
     const std::vector<mirel::FlowRun> runs = flow.Runs(0, flow.Length());
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.front().attrs.sizeCode, 22);
@@ -441,6 +451,355 @@ TEST_F(MainWindowTest, ExportPdfWritesAFile)
     QFile f(QString::fromStdString(pdf));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(5), QByteArray("%PDF-"));
+}
+
+// ---------------------------------------------------------------- the keys reach the page
+
+// The window shown and active, so that the focus is real.
+void ShowActive(mirel::MainWindow& w)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+std::string BodyText(mirel::MainWindow& w)
+{
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    const mirel::TextFlow flow(*view->GetWorkForm());
+    return flow.Cells(0, flow.Length());
+}
+
+// Keys as a user types them: to whatever has the focus now.
+void TypeToFocus(const char* text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, text);
+}
+
+TEST_F(MainWindowTest, KeysReachThePageAfterOpeningAndAfterTheBoxes)
+{
+    const std::string path = SavedDocument(QStringLiteral("键.qwd"));
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    ASSERT_TRUE(w.OpenDocumentFile(path));
+    TypeToFocus("ab");
+    EXPECT_EQ(BodyText(w).substr(0, 4), std::string("a\0b\0", 4)) << "typing right after opening was lost";
+
+    // The size box, chosen as a user does (the box has the focus).
+    w.SizeBox()->setFocus();
+    const int size = w.SizeBox()->findText(QStringLiteral("三号"));
+    w.SizeBox()->setCurrentIndex(size);
+    emit w.SizeBox()->activated(size);
+    TypeToFocus("c");
+    // The face box, and a zoom typed into the zoom box.
+    w.FontBox()->setFocus();
+    w.FontBox()->setCurrentIndex(w.FontBox()->findText(QStringLiteral("黑体")));
+    emit w.FontBox()->activated(w.FontBox()->currentIndex());
+    TypeToFocus("d");
+    w.ZoomBox()->setFocus();
+    w.ZoomBox()->lineEdit()->setText(QStringLiteral("150"));
+    emit w.ZoomBox()->lineEdit()->returnPressed();
+    EXPECT_EQ(w.Control()->GetZoom(), 150);
+    TypeToFocus("e");
+    EXPECT_EQ(BodyText(w).substr(0, 10), std::string("a\0b\0c\0d\0e\0", 10));
+}
+
+TEST_F(MainWindowTest, TheSizeBoxKeepsTheFaceAndTheFaceBoxFollowsTheCaret)
+{
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    for (const char* face : { "黑体", "楷体", "仿宋" }) {
+        SCOPED_TRACE(face);
+        CTextTool* tool = mirel::TextToolOf(*view);
+        mirel::TextFormat f = w.Control()->GetTextFormat();
+        f.faceName = face;
+        ASSERT_TRUE(w.Control()->SetTextFormat(f));
+        QTest::keyClicks(view, "x");
+        const int end = tool->Caret();
+        // The caret stands in that face: the box shows it.
+        tool->Select(*view, end - 2, end);
+        w.SyncFormat();
+        EXPECT_EQ(w.FontBox()->currentText(), QString::fromUtf8(face));
+        const int size = w.SizeBox()->findText(QStringLiteral("二号"));
+        w.SizeBox()->setCurrentIndex(size);
+        emit w.SizeBox()->activated(size);
+        const mirel::TextFlow flow(*view->GetWorkForm());
+        const std::vector<mirel::FlowRun> runs = flow.Runs(end - 2, end);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(mirel::GbkToUtf8(runs.front().attrs.faceName).text, face) << "a size change changed the face";
+        EXPECT_EQ(runs.front().attrs.sizeCode, 22);
+        tool->SetCaret(*view, end);
+    }
+}
+
+TEST_F(MainWindowTest, TheFaceListStartsWithTheChineseFaces)
+{
+    mirel::MainWindow& w = Window();
+    QStringList faces;
+    for (int i = 0; i < w.FontBox()->count(); ++i)
+        faces << w.FontBox()->itemText(i);
+    ASSERT_GE(faces.size(), 5);
+    EXPECT_EQ(faces.mid(0, 5), (QStringList { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
+                                   QStringLiteral("仿宋"), QStringLiteral("隶书") }));
+    for (const QString& f : faces)
+        EXPECT_FALSE(f.contains(QStringLiteral("["))) << f.toStdString();
+}
+
+// ---------------------------------------------------------------- honest menus
+
+TEST_F(MainWindowTest, ItemsAndButtonsAreEnabledOnlyWhenTheirCommandRuns)
+{
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    MirelControl* c = w.Control();
+    // Items and buttons and the command behind each: enabled exactly when
+    // the component answers that command now (commands nobody answers in
+    // this build stay disabled instead of doing nothing).
+    const std::pair<const char*, int> items[] = { { "图表(E)...", 2852 }, { "页面设置(U)...", 2873 },
+        { "打印(P)...", 57607 }, { "打印预览(V)", 57609 }, { "组合(G)", 33159 }, { "字体(F)...", 57696 },
+        { "段落(P)...", 2995 }, { "查找(F)", 57636 }, { "撤消(U)", 57643 }, { "删除(D)", 57632 },
+        { "表格(F)...", 33070 }, { "页眉(H)", 33122 }, { "保护文档(M)...", 33078 }, { "自动填充(A)", 33165 } };
+    const std::pair<const char*, int> buttons[]
+        = { { "图表", 2852 }, { "表格", 33070 }, { "打印", 57607 }, { "查找", 57636 }, { "撤消", 57643 } };
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        w.SyncCommands();
+        for (const auto& [text, id] : items) {
+            QAction* a = w.Action(QString::fromUtf8(text));
+            ASSERT_NE(a, nullptr) << text;
+            EXPECT_EQ(a->isEnabled(), c->IsCommandEnabled(id)) << text;
+        }
+        for (const auto& [tip, id] : buttons) {
+            QAction* a = nullptr;
+            for (QToolBar* bar : { w.ToolBar(0), w.ToolBar(1) })
+                for (QAction* b : bar->actions())
+                    if (b->text() == QString::fromUtf8(tip))
+                        a = b;
+            ASSERT_NE(a, nullptr) << tip;
+            EXPECT_EQ(a->isEnabled(), c->IsCommandEnabled(id)) << tip;
+        }
+    };
+    check("a new document");
+    EXPECT_FALSE(w.Action(QStringLiteral("撤消(U)"))->isEnabled());
+    EXPECT_FALSE(w.Action(QStringLiteral("符号(S)..."))->isEnabled()) << "the symbol dialog is not built";
+    CTableView* view = c->Frame()->ActiveView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QTest::keyClicks(view, "abc");
+    check("after typing");
+    EXPECT_TRUE(w.Action(QStringLiteral("撤消(U)"))->isEnabled());
+    EXPECT_FALSE(w.Action(QStringLiteral("删除(D)"))->isEnabled()) << "nothing selected";
+
+    // "删除" deletes the selection.
+    mirel::TextToolOf(*view)->Select(*view, 0, 4);
+    check("with a text selection");
+    QAction* del = w.Action(QStringLiteral("删除(D)"));
+    ASSERT_TRUE(del->isEnabled());
+    del->trigger();
+    EXPECT_EQ(BodyText(w).substr(0, 2), std::string("c\0", 2));
+}
+
+// ---------------------------------------------------------------- shortcuts and status
+
+TEST_F(MainWindowTest, FormattingShortcutsAreInTheMenuAndWork)
+{
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    struct Key {
+        const char* item;
+        const char* keys;
+    } const keys[] = { { "粗体(B)", "Ctrl+B" }, { "斜体(I)", "Ctrl+I" }, { "下划线(U)", "Ctrl+U" },
+        { "居中(E)", "Ctrl+E" }, { "左对齐(L)", "Ctrl+L" }, { "右对齐(R)", "Ctrl+R" }, { "两端对齐(J)", "Ctrl+J" },
+        { "增大字号(G)", "Ctrl+]" }, { "减小字号(S)", "Ctrl+[" } };
+    for (const Key& k : keys) {
+        QAction* a = w.Action(QString::fromUtf8(k.item));
+        ASSERT_NE(a, nullptr) << k.item;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(k.keys))) << k.item;
+    }
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_BracketRight, Qt::ControlModifier);
+    QTest::keyClicks(view, "x");
+    const mirel::TextFlow flow(*view->GetWorkForm());
+    const std::vector<mirel::FlowRun> runs = flow.Runs(0, 2);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.front().attrs.weight, 700);
+    EXPECT_EQ(runs.front().attrs.sizeCode, -8) << "one named size above 五号 is 小四号";
+    EXPECT_EQ(mirel::TextToolOf(*view)->CaretParagraph(*view).alignment, 1);
+    EXPECT_TRUE(w.Action(QStringLiteral("粗体(B)"))->isChecked());
+}
+
+TEST_F(MainWindowTest, StatusBarGoToPageAndZoomFollowTheView)
+{
+    const std::string path = SavedDocument(QStringLiteral("页.qwd"));
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    ASSERT_TRUE(w.OpenDocumentFile(path));
+    EXPECT_EQ(w.StatusText(), QStringLiteral("第 1 页 / 共 2 页|工作表1|100%|插入"));
+    ASSERT_TRUE(w.Control()->GoToPage(2));
+    EXPECT_TRUE(w.StatusText().startsWith(QStringLiteral("第 2 页 / 共 2 页"))) << w.StatusText().toStdString();
+    EXPECT_FALSE(w.Control()->GoToPage(3));
+
+    // Ctrl+wheel over the page: the zoom box and the status bar follow.
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120), Qt::NoButton,
+        Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_EQ(w.Control()->GetZoom(), 110);
+    EXPECT_EQ(w.ZoomBox()->currentText(), QStringLiteral("110%"));
+    EXPECT_TRUE(w.StatusText().contains(QStringLiteral("|110%|")));
+
+    // Page width and whole page, from the menu.
+    w.Action(QStringLiteral("页宽(W)"))->trigger();
+    EXPECT_EQ(w.Control()->GetZoomMode(), mirel::kZoomPageWidth);
+    EXPECT_EQ(w.ZoomBox()->currentText(), QStringLiteral("页宽"));
+    w.Action(QStringLiteral("整页(P)"))->trigger();
+    EXPECT_EQ(w.Control()->GetZoomMode(), mirel::kZoomWholePage);
+    EXPECT_EQ(w.ZoomBox()->currentText(), QStringLiteral("整页"));
+    EXPECT_TRUE(w.StatusText().contains(QStringLiteral("|%1%|").arg(w.Control()->GetZoom())));
+}
+
+// ---------------------------------------------------------------- full screen
+
+TEST_F(MainWindowTest, FullScreenIsLeftWithF11OrEscFromAnywhereAsItWas)
+{
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    w.setGeometry(30, 40, 720, 520);
+    w.ToolBar(2)->hide();
+    const QRect before = w.geometry();
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    struct Leave {
+        const char* how;
+        Qt::Key key;
+        bool fromTheFontBox;
+    } const ways[] = { { "Esc in the page", Qt::Key_Escape, false }, { "F11 in the page", Qt::Key_F11, false },
+        { "Esc in the face box", Qt::Key_Escape, true }, { "F11 in the face box", Qt::Key_F11, true } };
+    for (const Leave& l : ways) {
+        SCOPED_TRACE(l.how);
+        QTest::keyClick(view, Qt::Key_F11);
+        ASSERT_TRUE(w.InFullScreen());
+        EXPECT_TRUE(w.isFullScreen());
+        EXPECT_FALSE(w.menuBar()->isVisible());
+        EXPECT_FALSE(w.ToolBar(0)->isVisible());
+        QWidget* target = view;
+        if (l.fromTheFontBox) {
+            w.FontBox()->setFocus();
+            target = w.FontBox()->lineEdit();
+        }
+        QTest::keyClick(target, l.key);
+        EXPECT_FALSE(w.InFullScreen());
+        EXPECT_FALSE(w.isFullScreen());
+        EXPECT_TRUE(w.menuBar()->isVisible());
+        EXPECT_TRUE(w.ToolBar(0)->isVisible());
+        EXPECT_FALSE(w.ToolBar(2)->isVisible()) << "a toolbar the user had hidden stays hidden";
+        EXPECT_EQ(w.geometry(), before);
+        EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+    EXPECT_FALSE(w.Action(QStringLiteral("对齐/数据库工具"))->isChecked());
+}
+
+// ---------------------------------------------------------------- look
+
+TEST(DesktopLook, ChineseUiFontAndIconTheme)
+{
+    EnsureApp();
+    ASSERT_TRUE(mirel::InstallUiFont()) << "Noto Sans CJK SC is missing (fonts-noto-cjk)";
+    QMenu menu;
+    menu.addAction(QStringLiteral("打开(&O)..."));
+    EXPECT_EQ(QFontInfo(menu.font()).family(), QStringLiteral("Noto Sans CJK SC"));
+    // Every Chinese character of the menus is in the face.
+    EXPECT_TRUE(QFontMetrics(menu.font()).inFont(QChar(u'岚')));
+
+    ASSERT_TRUE(mirel::ChooseIconTheme()) << "the breeze icon theme is missing (breeze-icon-theme)";
+    EXPECT_FALSE(QIcon::fromTheme(QStringLiteral("document-open")).isNull());
+    mirel::ScriptedPrompt prompt;
+    mirel::ScopedPrompt scope(prompt);
+    mirel::MainWindow w;
+    QAction* open = nullptr;
+    for (QAction* a : w.ToolBar(0)->actions())
+        if (a->text() == QStringLiteral("打开"))
+            open = a;
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->icon().name(), QStringLiteral("document-open")) << "drawn from the theme, not the glyph";
+}
+
+// ---------------------------------------------------------------- autosave
+
+TEST(AutoSave, CopyIsKeptUntilDiscardedAndOfferedOnlyWhenItsSessionIsGone)
+{
+    EnsureApp();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.filePath(QStringLiteral("recovery")).toStdString();
+    CMirelData doc;
+    doc.GetWorkForm(0)->AddPage();
+    doc.SetPathName("/文档/原文件.qwd");
+    doc.SetModified(true);
+    {
+        mirel::AutoSave session(folder);
+        ASSERT_TRUE(session.Active());
+        ASSERT_TRUE(session.Write(doc));
+        EXPECT_TRUE(session.HasCopy());
+        // The document itself is untouched: its name and its changes.
+        EXPECT_EQ(doc.GetPathName(), "/文档/原文件.qwd");
+        EXPECT_TRUE(doc.IsModified());
+        // While the session runs its copy is not offered.
+        EXPECT_TRUE(mirel::FindRecoveryCopies(folder).empty());
+        // A session that ends without discarding (a crash) leaves it.
+    }
+    const std::vector<mirel::RecoveryCopy> copies = mirel::FindRecoveryCopies(folder);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies.front().originalPath, "/文档/原文件.qwd");
+    CMirelData back;
+    ASSERT_TRUE(mirel::OpenNativeFile(copies.front().copy.string(), back).ok());
+    EXPECT_EQ(back.GetWorkForm(0)->PageCount(), 2);
+    mirel::RemoveRecoveryCopy(copies.front());
+    EXPECT_TRUE(mirel::FindRecoveryCopies(folder).empty());
+
+    // A clean end discards.
+    {
+        mirel::AutoSave session(folder);
+        ASSERT_TRUE(session.Write(doc));
+        session.Discard();
+        EXPECT_FALSE(session.HasCopy());
+    }
+    EXPECT_TRUE(mirel::FindRecoveryCopies(folder).empty());
+}
+
+TEST_F(MainWindowTest, AutoSaveWritesOnlyChangesAndACleanCloseRemovesTheCopy)
+{
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    const std::string path = SavedDocument(QStringLiteral("自动.qwd"));
+    const auto sizeBefore = std::filesystem::file_size(path);
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    ASSERT_TRUE(w.OpenDocumentFile(path));
+    w.StartAutoSave(3600);
+    EXPECT_FALSE(w.AutoSaveNow()) << "nothing changed yet";
+    TypeToFocus("autosave");
+    EXPECT_TRUE(w.AutoSaveNow());
+    EXPECT_FALSE(w.AutoSaveNow()) << "no change since the last copy";
+    EXPECT_EQ(std::filesystem::file_size(path), sizeBefore) << "the user's file is never written by autosave";
+    const std::filesystem::path folder = mirel::RecoveryFolder();
+    EXPECT_EQ(folder, std::filesystem::path(state.path().toStdString()) / "lanzhou" / "recovery");
+    auto copies = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            n += e.path().extension() == ".qwd";
+        return n;
+    };
+    EXPECT_EQ(copies(), 1);
+    prompt.QueueAnswer(mirel::PromptAnswer::No);
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(copies(), 0);
+    window.reset();
+    qunsetenv("XDG_STATE_HOME");
 }
 
 } // namespace

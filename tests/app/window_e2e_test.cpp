@@ -89,6 +89,8 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("MIREL_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+        // Recovery copies stay in the test's folder too.
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
         // No desktop session here: a bus address that fails at once keeps
         // Qt (accessibility, portals) from starting or waiting for one.
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
@@ -142,6 +144,28 @@ protected:
         return {};
     }
 
+    // Gives a window the keyboard (no click).
+    void Focus(const QString& window)
+    {
+        Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+        Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    }
+
+    // Ctrl+S, the caption loses its "*", then Ctrl+Q ends the program.
+    void SaveAndQuit(const QString& window, QProcess& app)
+    {
+        Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+s") });
+        EXPECT_TRUE(WaitFor([&] {
+            return !Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*'));
+        }));
+        Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
+        EXPECT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(2000);
+        }
+    }
+
     int RunLanzhou(const QStringList& args, QString* output = nullptr)
     {
         QProcess p;
@@ -168,8 +192,7 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
     QProcess app;
     const QString window = StartWindow(app, { file });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    // The window may map before the file is read (a busy machine): its
-    // caption names the file once it is.
+    // The window shows first, then opens the file.
     EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
 
     Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
@@ -222,6 +245,113 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
     if (!second.waitForFinished(30000))
         second.kill();
     second.waitForFinished(2000);
+}
+
+// Typing goes to the page at once: right after the file opens, and right
+// after a size is chosen in the size box from the keyboard (Ctrl+Shift+P,
+// then the arrow key, or the list opened with Alt+Down and Return). No
+// click anywhere.
+TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
+{
+    const QString file = dir.filePath(QStringLiteral("不点击.qwd"));
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--new"), file }), 0);
+    QProcess app;
+    const QString window = StartWindow(app, { file });
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    ASSERT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
+    Focus(window);
+    QThread::msleep(500);
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("abc") });
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+shift+p") });
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("key"), QStringLiteral("Down") }); // 五号 -> 小五号 (9 points)
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("def") });
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+shift+p") });
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("key"), QStringLiteral("alt+Down") }); // the list opens
+    QThread::msleep(500);
+    Xdo({ QStringLiteral("key"), QStringLiteral("Down") }); // 六号 (8 points)
+    QThread::msleep(200);
+    Xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+    QThread::msleep(400);
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ghi") });
+    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*')); }));
+    SaveAndQuit(window, app);
+
+    QString dump;
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--dump"), file }, &dump), 0);
+    EXPECT_TRUE(dump.contains(QStringLiteral("size=-9 \"abc\""))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("size=9 \"def\""))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("size=8 \"ghi\""))) << dump.toStdString();
+}
+
+// Autosave: the program is killed (SIGKILL) while text is being typed; the
+// user's file is untouched, and the next start offers the work ("恢复"),
+// which is then saved into the file.
+TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
+{
+    const QString state = dir.filePath(QStringLiteral("state"));
+    env.insert(QStringLiteral("LANZHOU_AUTOSAVE_SECONDS"), QStringLiteral("1"));
+    const QDir recovery(state + QStringLiteral("/lanzhou/recovery"));
+    auto copies = [&] { return recovery.entryList({ QStringLiteral("session-*.qwd") }, QDir::Files); };
+
+    const QString file = dir.filePath(QStringLiteral("恢复.qwd"));
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--new"), file }), 0);
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    QProcess app;
+    const QString window = StartWindow(app, { file });
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    ASSERT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
+    Focus(window);
+    QThread::msleep(500);
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("kept by autosave") });
+    ASSERT_TRUE(WaitFor([&] { return !copies().isEmpty(); })) << "no recovery copy was written";
+    QThread::msleep(1500); // the next copy holds all that was typed
+    // More typing, and the program is killed in the middle of it.
+    QProcess typing;
+    typing.setProcessEnvironment(env);
+    typing.start(xdotool, { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
+                              QStringLiteral(" and then killed") });
+    QThread::msleep(600);
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    typing.waitForFinished(15000);
+    EXPECT_EQ(app.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before) << "autosave must never write the user's file";
+    original.close();
+    ASSERT_FALSE(copies().isEmpty()) << "the copy of a killed program must stay";
+
+    // The next start offers it; Return chooses "恢复".
+    QProcess second;
+    const QString window2 = StartWindow(second, {});
+    ASSERT_FALSE(window2.isEmpty()) << "the main window did not appear";
+    QString offer;
+    ASSERT_TRUE(WaitFor([&] {
+        offer = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^恢复$") })
+                    .section(QLatin1Char('\n'), 0, 0);
+        return !offer.isEmpty();
+    })) << "no recovery offer";
+    Focus(offer);
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+    // The recovered work is the document of that file, not yet saved.
+    ASSERT_TRUE(WaitFor([&] {
+        const QString name = Xdo({ QStringLiteral("getwindowname"), window2 });
+        return name.startsWith(QLatin1Char('*')) && name.contains(file);
+    })) << Xdo({ QStringLiteral("getwindowname"), window2 }).toStdString();
+    Focus(window2);
+    SaveAndQuit(window2, second);
+    EXPECT_TRUE(copies().isEmpty()) << "a clean close leaves no copy: " << copies().join(' ').toStdString();
+
+    QString dump;
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--dump"), file }, &dump), 0);
+    EXPECT_TRUE(dump.contains(QStringLiteral("kept by autosave"))) << dump.toStdString();
 }
 
 } // namespace

@@ -1,16 +1,21 @@
 // The component control: operations deliver the right command ids, the
 // properties keep their ranges, and the events reach the host in order.
 #include "host/mirel_control.h"
+#include "host/text_format_record.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/prompt.h"
-#include "view/command_table.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
+#include "view/page/command_table.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "platform/cells.h"
+#include "text/text_edit.h"
+#include "text/text_obj.h"
+#include "view/text/text_tool.h"
+#include "view/dialogs/document_protection.h"
 
 #include <QApplication>
 #include <QFile>
@@ -447,6 +452,43 @@ TEST_F(ControlTest, OpenClearsTheUndoHistoryAndKeepsTheDocumentOnFailure)
     EXPECT_EQ(control->GetPageCount(), 2);
 }
 
+TEST_F(ControlTest, ATextFileReachesTheFrameLikeANativeOne)
+{
+    QTemporaryDir dir;
+    const std::string text = dir.filePath(QStringLiteral("通知.txt")).toStdString();
+    QFile f(QString::fromStdString(text));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("line one\r\nline two");
+    f.close();
+    CMirelData* doc = control->Frame()->GetDocumentData();
+    doc->AddWorkForm(doc->CreateWorkForm(0xE902, "extra"));
+    control->Frame()->ActivateWorkForm(1);
+    ASSERT_EQ(control->Frame()->Views().size(), 2u);
+    doc->SetModified(false);
+
+    std::vector<int> events = EventsDuring([&] { EXPECT_TRUE(control->OpenFile(text)); });
+    // The reset view may report its format (3, 4) between the file events.
+    std::erase_if(events, [](int id) { return id == 3 || id == 4; });
+    EXPECT_EQ(events, (std::vector<int> { 5, 6 }));
+    // The imported document under the text file's own name, to be saved
+    // under a new one; the frame shows it with one view on its first work
+    // form, and nothing of the old one is left.
+    EXPECT_EQ(doc->GetPathName(), text);
+    EXPECT_EQ(doc->isTempCopy, 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->WorkFormCount(), 1);
+    ASSERT_EQ(control->Frame()->Views().size(), 1u);
+    EXPECT_EQ(View()->GetWorkForm(), doc->GetWorkForm(0));
+    EXPECT_EQ(View()->GetCurrentPage(), doc->GetWorkForm(0)->GetPage(0));
+    EXPECT_EQ(mirel::GetAllCells(*doc->GetWorkForm(0)->GetPage(0)->TextColumn(0)),
+        mirel::ToCells("line one\rline two", true));
+
+    // A file that cannot be read leaves document, name and views alone.
+    EXPECT_FALSE(control->OpenFile(dir.filePath(QStringLiteral("无.txt")).toStdString()));
+    EXPECT_EQ(doc->GetPathName(), text);
+    EXPECT_EQ(View()->GetWorkForm(), doc->GetWorkForm(0));
+}
+
 TEST_F(ControlTest, ClickRaisesPressThenFormatAndRelease)
 {
     QWidget* view = View();
@@ -507,21 +549,193 @@ TEST_F(ControlTest, ExportPageImage)
     EXPECT_NE(prompt.Calls().back().text.find(" : Write file error!"), std::string::npos);
 }
 
-TEST_F(ControlTest, FilePasswordIsSetAndCleared)
+// The file-password dialog answers from a queue in these tests.
+class FilePasswordScript {
+public:
+    FilePasswordScript()
+    {
+        mirel::SetFilePasswordDialogRunner([this] {
+            ++shown;
+            if (entries.empty())
+                return mirel::FilePasswordEntry {};
+            mirel::FilePasswordEntry e = entries.front();
+            entries.erase(entries.begin());
+            return e;
+        });
+    }
+    ~FilePasswordScript() { mirel::SetFilePasswordDialogRunner(nullptr); }
+    void Set(const std::string& password)
+    {
+        entries.push_back({ mirel::FilePasswordEntry::Action::Set, password });
+    }
+    void Clear() { entries.push_back({ mirel::FilePasswordEntry::Action::Clear, {} }); }
+    std::vector<mirel::FilePasswordEntry> entries;
+    int shown = 0;
+};
+
+TEST_F(ControlTest, FilePasswordIsConfirmedAndOnlyAStorableOneIsTaken)
 {
     CMirelData* doc = control->Frame()->GetDocumentData();
-    prompt.QueueText(std::string("密码12"));
+    FilePasswordScript dialog;
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries; // "" empty, "<clear>" the clear button
+        std::vector<std::optional<std::string>> confirmations;
+        bool changed;
+        std::string stored; // GBK
+        std::vector<std::string> messages;
+    };
+    const std::string oldPassword = "old";
+    const Case cases[] = {
+        { "entered twice", { "abc" }, { "abc" }, true, "abc", {} },
+        { "empty, then cancelled", { "" }, {}, false, oldPassword, { "密码不能为空！" } },
+        { "confirmation differs, then agrees", { "abc", "abc" }, { "abd", "abc" }, true, "abc",
+            { "新密码与确认密码不一致。请重新输入。" } },
+        { "confirmation cancelled", { "abc" }, { std::nullopt }, false, oldPassword, {} },
+        { "more than 20 characters", { std::string(21, 'x') }, {}, false, oldPassword, { "密码最多20个字符！" } },
+        // A first character outside printable ASCII cannot be kept by the
+        // file: refused, never reported as set.
+        { "starts with a Chinese character", { "密码12" }, { "密码12" }, false, oldPassword, { "加密失败!" } },
+        { "Chinese after an ASCII letter", { "a密码" }, { "a密码" }, true, "a\xC3\xDC\xC2\xEB", {} },
+        { "cleared", { "<clear>" }, {}, true, "", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->filePassword = oldPassword;
+        doc->SetModified(false);
+        prompt.ClearCalls();
+        for (const std::string& e : c.entries)
+            e == "<clear>" ? dialog.Clear() : dialog.Set(e);
+        for (const std::optional<std::string>& r : c.confirmations)
+            prompt.QueueText(r);
+        EXPECT_EQ(control->SetFilePassword(), c.changed);
+        EXPECT_EQ(doc->filePassword, c.stored);
+        EXPECT_EQ(control->IsModified(), c.changed);
+        std::vector<std::string> messages;
+        for (const auto& call : prompt.Calls())
+            if (call.kind == mirel::ScriptedPrompt::Kind::Message)
+                messages.push_back(call.text);
+            else
+                EXPECT_EQ(call.caption, "确认密码");
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_TRUE(dialog.entries.empty());
+        EXPECT_EQ(prompt.PendingAnswers(), 0u);
+    }
+}
+
+TEST_F(ControlTest, ChinesePasswordIsRequiredWhenTheFileOpens)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("密.qwd")).toStdString();
+    FilePasswordScript dialog;
+    dialog.Set("a密码");
+    prompt.QueueText(std::string("a密码"));
     ASSERT_TRUE(control->SetFilePassword());
-    EXPECT_FALSE(doc->filePassword.empty());
-    EXPECT_TRUE(control->IsModified());
-    EXPECT_EQ(prompt.Calls().back().caption, "文件密码");
-    prompt.QueueText(std::string());
-    ASSERT_TRUE(control->SetFilePassword());
-    EXPECT_TRUE(doc->filePassword.empty());
-    doc->SetModified(false);
-    prompt.QueueText(std::nullopt);
-    EXPECT_FALSE(control->SetFilePassword());
-    EXPECT_FALSE(control->IsModified());
+    ASSERT_TRUE(control->SaveFile(path));
+    ASSERT_TRUE(control->NewFile());
+
+    // Without the password and without asking: refused, no question.
+    prompt.ClearCalls();
+    EXPECT_FALSE(control->OpenFile(path, {}, true, false));
+    EXPECT_TRUE(prompt.Calls().empty());
+    EXPECT_FALSE(control->OpenFile(path, "a密", true, false));
+    // With it (UTF-8, as the host gives it): opened.
+    EXPECT_TRUE(control->OpenFile(path, "a密码", true, false));
+    EXPECT_EQ(control->Frame()->GetDocumentData()->GetPathName(), path);
+    // Asked for: a wrong entry is refused, the right one opens it.
+    ASSERT_TRUE(control->NewFile());
+    prompt.ClearCalls();
+    prompt.QueueText(std::string("wrong"));
+    prompt.QueueText(std::string("a密码"));
+    EXPECT_TRUE(control->OpenFile(path));
+    ASSERT_GE(prompt.Calls().size(), 3u);
+    EXPECT_EQ(prompt.Calls()[1].text, "密码错误!");
+}
+
+TEST_F(ControlTest, OpenWithoutAPathNeedsTheDialogFlag)
+{
+    prompt.ClearCalls();
+    EXPECT_FALSE(control->OpenFile({}, {}, false, true));
+    EXPECT_TRUE(prompt.Calls().empty()) << "no file dialog may be shown";
+    EXPECT_FALSE(control->OpenFile({})); // the dialog is cancelled
+    ASSERT_FALSE(prompt.Calls().empty());
+}
+
+TEST_F(ControlTest, FailedOpenKeepsTheUndoHistory)
+{
+    CTableView* view = View();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QTest::keyClicks(view, "ab");
+    ASSERT_TRUE(control->IsCommandEnabled(57643));
+    EXPECT_FALSE(control->OpenFile("/no/such/folder/x.qwd"));
+    EXPECT_TRUE(control->IsCommandEnabled(57643)) << "the undo history went with a failed open";
+    EXPECT_TRUE(control->Undo());
+}
+
+TEST_F(ControlTest, CellEventsCarryTheCellText)
+{
+    QSignalSpy ended(control.get(), &MirelControl::cellEditEnded);
+    QSignalSpy changed(control.get(), &MirelControl::cellValueChanged);
+    QSignalSpy entered(control.get(), &MirelControl::cellEntered);
+    for (int id : { 9, 10, 12 }) {
+        mirel::HostEvent e = mirel::HostEvent::Of(id);
+        e.text = "表格1@B3";
+        e.text2 = "壹佰元";
+        control->Raise(e);
+    }
+    for (QSignalSpy* spy : { &ended, &changed, &entered }) {
+        ASSERT_EQ(spy->size(), 1);
+        EXPECT_EQ(spy->at(0).at(0).toString(), QStringLiteral("表格1@B3"));
+        EXPECT_EQ(spy->at(0).at(1).toString(), QStringLiteral("壹佰元"));
+    }
+}
+
+TEST_F(ControlTest, FileWithoutWorkFormsIsClosedToANewDocument)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("空.qwd")).toStdString();
+    {
+        CMirelData empty;
+        empty.RemoveWorkForm(0);
+        ASSERT_EQ(empty.WorkFormCount(), 0);
+        ASSERT_TRUE(mirel::SaveNativeFile(path, empty).ok());
+    }
+    QSignalSpy closed(control.get(), &MirelControl::documentClosed);
+    EXPECT_TRUE(control->OpenFile(path));
+    // The view finds nothing to show and posts the close: a new document
+    // with its one work form takes the place, without the file's name.
+    ASSERT_TRUE(closed.wait(2000));
+    CMirelData* doc = control->Frame()->GetDocumentData();
+    EXPECT_EQ(doc->WorkFormCount(), 1);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(control->GetPageCount(), 1);
+}
+
+TEST(TextFormatRecord, TwentyEightLittleEndianBytes)
+{
+    mirel::FaceNameTable faces;
+    mirel::TextFormat f;
+    f.bold = 1;
+    f.italic = 0;
+    f.color = 0x00332211;
+    f.underline = 1;
+    f.size = 22;
+    f.faceName = "黑体";
+    const mirel::TextFormatRecord r = mirel::ToBytes(f, faces);
+    ASSERT_EQ(r.size(), 28u);
+    const std::vector<uint8_t> want = { 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0, 1, 0, 0, 0, 22, 0, 0,
+        0, 1, 0, 0, 0 };
+    EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.end()), want);
+    EXPECT_EQ(mirel::FromBytes(r, faces), f);
+    // The same name keeps its handle; a handle the table never gave reads
+    // as no face name (which is not applied).
+    EXPECT_EQ(faces.HandleOf("黑体"), 1u);
+    EXPECT_EQ(faces.HandleOf(""), 0u);
+    mirel::TextFormatRecord unknown = r;
+    unknown[24] = 9;
+    EXPECT_TRUE(mirel::FromBytes(unknown, faces).faceName.empty());
 }
 
 TEST_F(ControlTest, RevisionSwitchAndFontList)
@@ -532,9 +746,17 @@ TEST_F(ControlTest, RevisionSwitchAndFontList)
     EXPECT_TRUE(control->IsModified());
     EXPECT_TRUE(control->SetTrackRevisions(false));
     EXPECT_FALSE(control->IsTrackingRevisions());
-    const std::string fonts = control->GetFontList();
-    EXPECT_FALSE(fonts.empty());
-    EXPECT_EQ(fonts.front() == '|', false);
+    // The Chinese faces the font mapping serves come first, then the
+    // installed families, without fontconfig's foundry suffixes.
+    QStringList fonts = QString::fromStdString(control->GetFontList()).split(QLatin1Char('|'));
+    ASSERT_GE(fonts.size(), 5);
+    EXPECT_EQ(fonts.mid(0, 5), (QStringList { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
+                                   QStringLiteral("仿宋"), QStringLiteral("隶书") }));
+    for (const QString& f : fonts) {
+        EXPECT_FALSE(f.isEmpty());
+        EXPECT_FALSE(f.contains(QLatin1Char('['))) << f.toStdString();
+    }
+    EXPECT_EQ(fonts.removeDuplicates(), 0);
 }
 
 TEST_F(ControlTest, LockStateIsRefusedUnderProtection)

@@ -2,7 +2,7 @@
 // the open document, reading never changes the file, and saving never
 // destroys the previous file before the new one is complete.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"
@@ -214,7 +214,11 @@ TEST_F(NativeFile, DamagedFilesAreRefusedCleanly)
         CMirelData doc;
         const auto out = mirel::OpenNativeFile(path, doc, {}, false);
         if (out.ok()) {
-            EXPECT_GE(doc.WorkFormCount(), 1);
+            // What was read (a document without work forms too: the window
+            // closes that one to a new document) writes bytes that read back.
+            CMirelData again;
+            EXPECT_TRUE(mirel::ReadNativeBytes(mirel::NativeBytes(doc), again, doc.filePassword).ok());
+            EXPECT_EQ(again.WorkFormCount(), doc.WorkFormCount());
         }
         EXPECT_EQ(Read(path), bytes);
     }

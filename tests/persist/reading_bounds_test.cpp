@@ -3,9 +3,9 @@
 // bounded by what the file's size can describe, and a long read shows its
 // progress and can be stopped without touching the open document.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"
 #include "platform/progress.h"

@@ -3,9 +3,9 @@
 // reader never reaches an object that is gone.
 #include "model/class_registry.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"

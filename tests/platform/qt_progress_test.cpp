@@ -1,7 +1,7 @@
 // The progress dialog of the program: nothing for a short operation, a
 // dialog after half a second with the operation's text, a Cancel button only
 // where stopping loses nothing, and the window kept alive meanwhile.
-#include "view/qt_progress.h"
+#include "view/dialogs/qt_progress.h"
 
 #include <gtest/gtest.h>
 

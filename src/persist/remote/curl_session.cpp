@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "persist/remote/remote_messages.h"
+
 namespace mirel::detail {
 namespace {
 
@@ -146,6 +148,8 @@ bool CurlSession::Report() {
   }
 }
 
+namespace {
+// The error for a transfer that ran out of time, by which time it was.
 RemoteError TimeoutError(CurlSession::Timeout timeout, std::string detail) {
   switch (timeout) {
     case CurlSession::Timeout::NoAnswer:
@@ -154,6 +158,29 @@ RemoteError TimeoutError(CurlSession::Timeout timeout, std::string detail) {
       return MakeRemoteError(RemoteErrorKind::TimedOut, remote_msg::kTooSlow, std::move(detail));
     default:
       return MakeRemoteError(RemoteErrorKind::TimedOut, remote_msg::kTimedOut, std::move(detail));
+  }
+}
+
+}  // namespace
+
+std::optional<RemoteError> CommonFailure(const CurlSession& session, CURLcode code, std::string& detail,
+                                         std::string_view unreachable) {
+  using K = RemoteErrorKind;
+  switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+      return MakeRemoteError(K::Cancelled, remote_msg::kCancelled, std::move(detail));
+    case CURLE_OPERATION_TIMEDOUT:
+      return TimeoutError(session.timeout(), std::move(detail));
+    case CURLE_FILESIZE_EXCEEDED:
+      return MakeRemoteError(K::TooLarge, remote_msg::kTooLarge, std::move(detail));
+    case CURLE_LOGIN_DENIED:
+      return MakeRemoteError(K::AuthFailed, remote_msg::kLoginFailed, std::move(detail));
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return MakeRemoteError(K::ConnectFailed, unreachable, std::move(detail));
+    default:
+      return std::nullopt;
   }
 }
 

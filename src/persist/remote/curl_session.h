@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,8 +76,12 @@ class CurlSession {
   bool cancelled_ = false;
 };
 
-// The error for a transfer that ran out of time, by which time it was.
-RemoteError TimeoutError(CurlSession::Timeout timeout, std::string detail);
+// The failures every transfer reports alike: cancelled, timed out (told by
+// which time ran out in `session`), too large, login refused, and a server
+// that cannot be reached (told with `unreachable`, the protocol's own text).
+// Nothing for the codes each protocol reads its own way.
+std::optional<RemoteError> CommonFailure(const CurlSession& session, CURLcode code, std::string& detail,
+                                         std::string_view unreachable);
 
 // Percent-encodes every byte of `text` outside the URL's unreserved set,
 // keeping the bytes listed in `keep` as they are.

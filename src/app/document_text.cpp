@@ -1,0 +1,51 @@
+#include "app/document_text.h"
+
+#include "model/mirel_data.h"
+#include "model/work_form.h"
+#include "platform/gbk.h"
+#include "text/text_flow.h"
+
+namespace mirel {
+
+namespace {
+
+constexpr char kParagraphMark = '\r';
+constexpr char kInlineObject = 0x16;
+
+// Cells (two bytes each) to GBK text with "\n" for paragraph marks.
+std::string PlainGbk(const std::string& cells)
+{
+    std::string out;
+    out.reserve(cells.size());
+    for (std::size_t i = 0; i + 1 < cells.size(); i += 2) {
+        const char first = cells[i];
+        if (cells[i + 1] != 0) {
+            out.push_back(first);
+            out.push_back(cells[i + 1]);
+        } else if (first == kParagraphMark) {
+            out.push_back('\n');
+        } else if (first != kInlineObject && first != 0) {
+            out.push_back(first);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string DocumentPlainText(CMirelData& doc)
+{
+    std::string text;
+    for (int w = 0; w < doc.WorkFormCount(); ++w) {
+        if (w > 0)
+            text.push_back('\f');
+        const TextFlow flow(*doc.GetWorkForm(w));
+        std::string body = GbkToUtf8(PlainGbk(flow.Cells(0, flow.Length()))).text;
+        if (!body.empty() && body.back() != '\n')
+            body.push_back('\n');
+        text += body;
+    }
+    return text;
+}
+
+} // namespace mirel

@@ -1,0 +1,13 @@
+#pragma once
+// The text a document shows, as plain UTF-8 (`lanzhou --convert-to txt`):
+// each work form's body text in flow order, a paragraph a line; work forms
+// are separated by a form feed. Inline objects leave no text.
+#include <string>
+
+class CMirelData;
+
+namespace mirel {
+
+std::string DocumentPlainText(CMirelData& doc);
+
+} // namespace mirel
