@@ -15,8 +15,9 @@
 
 namespace mirel::fuzz {
 
-// A native document; true when it was read.
-inline bool CheckDocumentBytes(std::string_view bytes)
+// A native document; true when it was read. `also` is given the document
+// read, for more checks of its own.
+inline bool CheckDocumentBytes(std::string_view bytes, void (*also)(const CMirelData&) = nullptr)
 {
     static ScriptedPrompt prompt;   // answers every question with its default
     prompt.SetRecording(false);
@@ -31,6 +32,8 @@ inline bool CheckDocumentBytes(std::string_view bytes)
         std::abort();   // what we wrote must read back
     if (NativeBytes(again) != first)
         std::abort();   // and write the same bytes again
+    if (also)
+        also(doc);
     return true;
 }
 
