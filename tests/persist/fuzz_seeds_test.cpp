@@ -34,7 +34,9 @@ std::map<std::string, bool> RunSeeds(const char* corpus, bool (*check)(std::stri
 
 TEST(FuzzSeeds, DocumentSeedsAreReadOrRefusedWhole)
 {
-    const std::map<std::string, bool> read = RunSeeds("archive_reader", mirel::fuzz::CheckDocumentBytes);
+    const std::map<std::string, bool> read = RunSeeds("archive_reader", [](std::string_view bytes) {
+        return mirel::fuzz::CheckDocumentBytes(bytes);
+    });
     ASSERT_GE(read.size(), 11u);
     // Refused: the reference to the replaced inline object where a run must
     // stand, and the file whose password is not given.
