@@ -199,6 +199,15 @@ public:
             FailTooLarge();
     }
     size_t Charged() const { return charged_; }
+    // A list that announces `count` objects of at least `bytesEach` bytes
+    // in memory: refused at once when they cannot fit in what the bound
+    // leaves, before any of them is made.
+    void ExpectObjects(uint32_t count, size_t bytesEach)
+    {
+        const size_t left = budget_ > charged_ ? budget_ - charged_ : 0;
+        if (bytesEach && count > left / bytesEach)
+            FailTooLarge();
+    }
     // Another bound than the factor and allowance (tests, embedders).
     void SetMemoryLimit(size_t bytes) { budget_ = bytes; }
 

@@ -433,7 +433,9 @@ void CBasicObj::SetLock(int v)
 
 bool CBasicObj::ContainsChild(const CBasicObj* obj) const
 {
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+    if (!children_)
+        return false;
+    for (auto it = children_->rbegin(); it != children_->rend(); ++it)
         if (it->get() == obj)
             return true;
     return false;
@@ -441,31 +443,37 @@ bool CBasicObj::ContainsChild(const CBasicObj* obj) const
 
 void CBasicObj::ForEachInner(const std::function<void(CBasicObj&)>& fn)
 {
-    for (const auto& child : children_)
+    if (!children_)
+        return;
+    for (const auto& child : *children_)
         fn(*child);
 }
 
 CBasicObj* CBasicObj::GetChild(int i) const
 {
-    if (i < 0 || i >= static_cast<int>(children_.size()))
+    if (i < 0 || i >= ChildCount())
         return nullptr;
-    return children_[i].get();
+    return (*children_)[i].get();
 }
 
 void CBasicObj::AppendChild(std::unique_ptr<CBasicObj> child)
 {
     child->SetParent(this);
-    children_.push_back(std::move(child));
+    if (!children_)
+        children_ = std::make_unique<std::vector<std::unique_ptr<CBasicObj>>>();
+    children_->push_back(std::move(child));
 }
 
 int CBasicObj::RemoveChild(mirel::ViewContext* view, CBasicObj* obj, bool del, std::unique_ptr<CBasicObj>* released)
 {
-    for (size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i].get() != obj)
+    const size_t count = static_cast<size_t>(ChildCount());
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<std::unique_ptr<CBasicObj>>& children = *children_;
+        if (children[i].get() != obj)
             continue;
         Invalidate(view);
-        std::unique_ptr<CBasicObj> taken = std::move(children_[i]);
-        children_.erase(children_.begin() + i);
+        std::unique_ptr<CBasicObj> taken = std::move(children[i]);
+        children.erase(children.begin() + i);
         if (!del) {
             assert(released && "a child kept alive needs an owner");
             if (released)
@@ -478,13 +486,19 @@ int CBasicObj::RemoveChild(mirel::ViewContext* view, CBasicObj* obj, bool del, s
 
 void CBasicObj::RemoveAllChildren()
 {
-    while (!children_.empty())
-        children_.pop_back();   // deleted from the last to the first
+    if (!children_)
+        return;
+    while (!children_->empty())
+        children_->pop_back();   // deleted from the last to the first
 }
 
 std::vector<std::unique_ptr<CBasicObj>> CBasicObj::TakeAllChildren()
 {
-    for (auto& c : children_)
+    if (!children_)
+        return {};
+    for (auto& c : *children_)
         c->SetParent(nullptr);
-    return std::move(children_);
+    std::vector<std::unique_ptr<CBasicObj>> taken = std::move(*children_);
+    children_.reset();
+    return taken;
 }

@@ -251,7 +251,7 @@ public:
     virtual void ForEachInner(const std::function<void(CBasicObj&)>& fn);
     virtual CBasicObj* ChildAt(Point) const { return nullptr; }
     CBasicObj* GetChild(int i) const;
-    int ChildCount() const { return static_cast<int>(children_.size()); }
+    int ChildCount() const { return children_ ? static_cast<int>(children_->size()) : 0; }
     void AppendChild(std::unique_ptr<CBasicObj> child);
     // Removes obj; deletes it when del is set, else hands it back through
     // released. Returns the former index or -1.
@@ -276,6 +276,8 @@ protected:
     Rect wrap_{25, 0, 25, 0};
     int32_t lock_ = 0;
     int32_t noPrint_ = 0;
-    std::vector<std::unique_ptr<CBasicObj>> children_;
+    // Made with the first child: few objects have children, and rows and
+    // runs should not each carry an empty list.
+    std::unique_ptr<std::vector<std::unique_ptr<CBasicObj>>> children_;
     int16_t wrapType_ = 0;
 };

@@ -186,6 +186,7 @@ void CTablePage::Serialize(mirel::Archive& ar)
     };
     auto readObjects = [&](bool above) {
         const uint32_t n = ar.ReadCount(2);
+        ar.ExpectObjects(n, sizeof(CBasicObj));
         for (uint32_t i = 0; i < n; ++i) {
             std::unique_ptr<CBasicObj> obj = ar.ReadOwned<CBasicObj>();
             if (!obj)

@@ -100,6 +100,7 @@ void CTextRow::Serialize(mirel::Archive& ar)
     sentences_.clear();
     TextChanged();
     const uint32_t n = ar.ReadCount(2);
+    ar.ExpectObjects(n, sizeof(CSentence));
     sentences_.reserve(std::min<uint32_t>(n, 4096));
     for (uint32_t i = 0; i < n; ++i)
         if (std::unique_ptr<CSentence> s = ar.ReadOwned<CSentence>())

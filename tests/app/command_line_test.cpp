@@ -5,14 +5,12 @@
 #include "model/mirel_data.h"
 #include "persist/native_file.h"
 #include "support/crafted_documents.h"
+#include "support/silent_server.h"
 
 #include <QImage>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
 #include <csignal>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -151,16 +149,9 @@ TEST_F(CommandLine, PasswordFromTheCommandLineOrStandardInput)
 // gives up on its own within a minute and says so.
 TEST_F(CommandLine, SilentServerIsGivenUp)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 8), 0);   // the kernel accepts; nobody ever answers
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/report.qwd";
+    const mirel::test::SilentServer server;
+    ASSERT_TRUE(server.ok());
+    const std::string url = server.Url("/report.qwd");
 
     const auto start = std::chrono::steady_clock::now();
     const RunResult run = Lanzhou({"--convert-to", "pdf", "--outdir", P("out"), url});
@@ -169,23 +160,15 @@ TEST_F(CommandLine, SilentServerIsGivenUp)
     EXPECT_NE(run.out.find(url + ": 服务器没有应答，已停止等待。"), std::string::npos) << run.out;
     EXPECT_LT(seconds.count(), 60);
     std::printf("gave up after %lld s\n", static_cast<long long>(seconds.count()));
-    ::close(listener);
 }
 
 // A converter killed during a download leaves its private folder; the next
 // start of the program removes it.
 TEST_F(CommandLine, DownloadFolderOfAKilledRunGoesAtTheNextStart)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 8), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/report.qwd";
+    const mirel::test::SilentServer server;
+    ASSERT_TRUE(server.ok());
+    const std::string url = server.Url("/report.qwd");
     fs::create_directories(P("tmp"));
     auto folders = [&] {
         int n = 0;
@@ -212,7 +195,6 @@ TEST_F(CommandLine, DownloadFolderOfAKilledRunGoesAtTheNextStart)
     EXPECT_EQ(Lanzhou({"--help"}).exitCode, 0);
     ::unsetenv("TMPDIR");
     EXPECT_EQ(folders(), 0);
-    ::close(listener);
 }
 
 // The crafted file that once made the reader touch freed memory is refused

@@ -13,10 +13,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/silent_server.h"
 
 namespace {
 
@@ -364,16 +361,9 @@ namespace {
 // document stays as it was and the private download folder is gone.
 TEST_F(WindowEndToEnd, SilentServerDownloadShowsProgressAndCancels)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 8), 0);   // the kernel takes connections; nobody answers
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    const QString url = QStringLiteral("http://127.0.0.1:%1/remote.qwd").arg(ntohs(addr.sin_port));
+    const mirel::test::SilentServer server;
+    ASSERT_TRUE(server.ok());
+    const QString url = QString::fromStdString(server.Url("/remote.qwd"));
     const QString tmp = dir.filePath(QStringLiteral("tmp"));
     QDir().mkpath(tmp);
     env.insert(QStringLiteral("TMPDIR"), tmp);
@@ -413,7 +403,6 @@ TEST_F(WindowEndToEnd, SilentServerDownloadShowsProgressAndCancels)
                                             << Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".") }).toStdString();
     if (app.state() != QProcess::NotRunning)
         app.kill();
-    ::close(listener);
     std::cout << "progress dialog after " << shownAfter << " ms, cancelled after " << cancelledAfter << " ms"
               << std::endl;
 }

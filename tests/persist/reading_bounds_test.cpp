@@ -193,13 +193,32 @@ TEST_F(ReadingBounds, ObjectsAreBoundedByTheFileSize)
     column.u16(0);
     const std::string crafted = column.str();
     {
+        // Each such row makes a row and a run of 352 bytes with their table
+        // entries, 16 times its 22 bytes: a bound of 12 times the input
+        // stops them.
         Archive ar(crafted);
-        ar.SetMemoryLimit(Archive::kMemoryFactor * crafted.size());
+        ar.SetMemoryLimit(12 * crafted.size());
         try {
             ar.ReadOwned<CTextObj>();
             FAIL() << "a flood of empty rows was read";
         } catch (const ArchiveError& e) {
             EXPECT_EQ(e.kind(), ArchiveError::Kind::TooLarge);
+        }
+    }
+    // A list announcing more rows than the bound leaves is refused before
+    // any row is made: the damaged records after the count are never
+    // reached (they would be refused as an unknown class).
+    {
+        Bytes announced;
+        announced.newClass(2000, "CTextObj").rect(0, 0, 100, 100).i32(0).i32(0).i32(1).u16(0xFFFF).u32(n);
+        const std::string bytes = announced.str() + std::string(2 * n, '\xFF');
+        Archive ar(bytes);
+        ar.SetMemoryLimit(n * sizeof(CTextRow) - 1);
+        try {
+            ar.ReadOwned<CTextObj>();
+            FAIL() << "damaged rows were read";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.kind(), ArchiveError::Kind::TooLarge) << e.what();
         }
     }
     // A text column of real rows of the same size is well within the bound.

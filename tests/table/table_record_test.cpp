@@ -94,11 +94,10 @@ TEST_F(TableRecord, AStoredRowNamedLaterInTheStreamIsStillAnObject)
     ASSERT_TRUE(t);
     const CBasicObj* link = in.ReadLink<CBasicObj>();
     EXPECT_TRUE(link == nullptr || link->IsKindOf(CTableRC::kClass));
-    // Named once more as owned: refused, or kept once (never a second owner
-    // of a freed object; the sanitizer build would see one).
+    // In a slot that would own it, the row (which has its place) is not
+    // taken a second time: nothing, or a refusal.
     try {
-        const std::unique_ptr<CBasicObj> again = in.ReadOwned<CBasicObj>();
-        EXPECT_TRUE(again == nullptr || again->IsKindOf(CTableRC::kClass));
+        EXPECT_EQ(in.ReadOwned<CBasicObj>(), nullptr);
     } catch (const ArchiveError&) {
     }
 }
