@@ -2,7 +2,7 @@
 // twenty floating objects each. Figures vary with the state of the heap:
 //   archive_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "text/sentence.h"

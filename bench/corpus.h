@@ -3,7 +3,7 @@
 // a fifth Latin, paragraphs of 50 to 400 characters in the faces and sizes
 // of an official document, always the same for a given length.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"

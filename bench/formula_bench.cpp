@@ -13,7 +13,7 @@
 // document recomputed under 50 ms; a cycle of 10,000 cells stopped at the
 // limit under 50 ms; a 1,000-row table sorted under 50 ms.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/prompt.h"
 #include "table/formula/recalc.h"

@@ -9,7 +9,7 @@
 // the file under 2.5 MB. The whole-process comparison with other office
 // suites is bench/compare_pdf_export.sh.
 #include "corpus.h"
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 

@@ -7,9 +7,9 @@
 //
 // Targets (measured, not asserted): open, lay out and save at 100 MB/s or
 // better (file bytes per second); one page drawn into an image under 10 ms.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"

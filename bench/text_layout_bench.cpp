@@ -8,9 +8,9 @@
 // Targets (measured, not asserted): a full layout under 200 ms; one typed
 // character on page 1 laid out again under 1 ms (median); one dense page
 // drawn into an image under 2 ms at 96 dpi.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/cells.h"

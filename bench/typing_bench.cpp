@@ -11,16 +11,16 @@
 // median and 8 ms at the 99th percentile; Enter in the middle of page 1
 // under 16 ms.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
 #include "text/text_obj.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/text_tool.h"
+#include "view/page/work_form_view.h"
+#include "text/text_flow.h"
+#include "view/text/text_tool.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -93,7 +93,7 @@ struct Fixture {
     // An offset in the middle of page 1.
     int MiddleOfPageOne()
     {
-        const BodyFlow flow(*doc->GetWorkForm(0));
+        const TextFlow flow(*doc->GetWorkForm(0));
         return flow.ObjectStart(1) / 2 / 2 * 2;
     }
 };
@@ -158,7 +158,7 @@ BENCHMARK(BM_KeystrokesOnPageOne)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_KeystrokesOnTheLastPage(benchmark::State& state)
 {
     Fixture& f = Shared();
-    const BodyFlow flow(*f.doc->GetWorkForm(0));
+    const TextFlow flow(*f.doc->GetWorkForm(0));
     TypeAThousandKeys(state, f, flow.Length() / 2 * 2);
 }
 BENCHMARK(BM_KeystrokesOnTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,7 +3,7 @@
 // precedents listed, its references moved as Ctrl+Enter moves them. Any text
 // ends in a value or a message, within the limits on length and nesting.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/prompt.h"
 #include "table/expression.h"

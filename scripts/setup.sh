@@ -10,7 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   poppler-utils xvfb xdotool xauth x11-utils
   breeze-icon-theme libqt6svg6

@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 
+#include "render/page_renderer.h"
 #include "app/document_text.h"
-#include "graphics/page_renderer.h"
 #include "persist/document_source.h"
-#include "model/document_dump.h"
+#include "render/document_dump.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"

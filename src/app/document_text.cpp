@@ -1,12 +1,12 @@
 #include "app/document_text.h"
 
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/gbk.h"
 #include "table/table_classes.h"
 #include "table/table_text.h"
-#include "view/text_flow.h"
+#include "text/text_flow.h"
 
 namespace mirel {
 
@@ -42,7 +42,7 @@ std::string DocumentPlainText(CMirelData& doc)
     for (int w = 0; w < doc.WorkFormCount(); ++w) {
         if (w > 0)
             text.push_back('\f');
-        const BodyFlow flow(*doc.GetWorkForm(w));
+        const TextFlow flow(*doc.GetWorkForm(w));
         std::string body = GbkToUtf8(PlainGbk(flow.Cells(0, flow.Length()))).text;
         if (!body.empty() && body.back() != '\n')
             body.push_back('\n');

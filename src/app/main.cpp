@@ -6,8 +6,8 @@
 #include "app/qt_texts.h"
 #include "persist/file_dialogs.h"
 #include "platform/prompt.h"
-#include "view/qt_file_dialogs.h"
-#include "view/qt_prompt.h"
+#include "view/dialogs/qt_file_dialogs.h"
+#include "view/dialogs/qt_prompt.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -53,6 +53,10 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
 
 int main(int argc, char** argv)
 {
+    // Readers of other formats (import/rtf/, import/xml/) plug in here,
+    // before anything opens a file, through the open dispatch's hooks
+    // (SetRtfImporter, SetXmlImporter in persist/document_source.h); the
+    // window and the converter then open those files like any other.
     std::vector<std::string> args(argv + 1, argv + argc);
     const mirel::CommandLine cmd = mirel::ParseCommandLine(args);
     if (cmd.action == mirel::CommandLine::Action::Window)

@@ -2,8 +2,8 @@
 #include "app/main_window.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
-#include "view/o_frame.h"
-#include "view/page_grid.h"
+#include "view/frame/o_frame.h"
+#include "view/page/page_grid.h"
 
 #include <QAction>
 #include <QCoreApplication>

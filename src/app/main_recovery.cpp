@@ -3,7 +3,7 @@
 #include "app/autosave.h"
 #include "app/main_window.h"
 #include "model/mirel_data.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
 
 #include <QMessageBox>
 #include <QPushButton>

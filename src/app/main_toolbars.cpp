@@ -1,9 +1,9 @@
 // MainWindow: the four toolbars, the zoom, font-name and font-size boxes and
 // keeping their states in step with the component.
 #include "app/main_window.h"
+#include "view/frame/o_frame.h"
 #include "model/mirel_data.h"
-#include "view/o_frame.h"
-#include "view/page_grid.h"
+#include "view/page/page_grid.h"
 
 #include <QAction>
 #include <QComboBox>

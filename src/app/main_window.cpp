@@ -2,14 +2,14 @@
 // the drop target.
 #include "app/main_window.h"
 
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
-#include "view/o_frame.h"
+#include "view/frame/o_frame.h"
 
 #include "app/autosave.h"
-#include "view/page_grid.h"
-#include "view/text_tool.h"
+#include "view/page/page_grid.h"
+#include "view/text/text_tool.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,18 +1,12 @@
 #pragma once
-// Pictures and their containers.
+// Pictures that stand on pages: framed pictures and metafile frames. The
+// picture object they derive from and the picture containers are part of
+// the document model (model/picture.h).
 // Registered with their places in the class hierarchy; their records come
 // later (see docs/pending-records.md).
 
-#include "model/basic_obj.h"
 #include "model/pending_record.h"
-
-class CImage : public CBasicObj {
-    MIREL_DECLARE_CLASS(CImage)
-public:
-    MIREL_PENDING_RECORD(CImage)
-    // True when the picture is shown tiled or stretched over the whole page.
-    virtual bool CoversPage() const { return false; }
-};
+#include "model/picture.h"
 
 class CFrameImage : public CImage {
     MIREL_DECLARE_CLASS(CFrameImage)
@@ -24,16 +18,4 @@ class CWMFFrame : public CBasicObj {
     MIREL_DECLARE_CLASS(CWMFFrame)
 public:
     MIREL_PENDING_RECORD(CWMFFrame)
-};
-
-class CDibmap : public mirel::CMirelObject {
-    MIREL_DECLARE_CLASS(CDibmap)
-public:
-    MIREL_PENDING_RECORD(CDibmap)
-};
-
-class CMetaFile : public mirel::CMirelObject {
-    MIREL_DECLARE_CLASS(CMetaFile)
-public:
-    MIREL_PENDING_RECORD(CMetaFile)
 };

@@ -1,58 +1,28 @@
 // MirelControl: the document's files, pages, zoom, password and revision
 // switch.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "host/mirel_control.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/document_files.h"
-#include "persist/file_dialogs.h"
-#include "persist/native_file.h"
-#include "persist/remote/temp_folder.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
-#include "view/command_ids.h"
-#include "view/document_protection.h"
-#include "view/o_frame.h"
-#include "view/page_export.h"
-#include "view/page_grid.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/text_tool.h"
-#include "view/view_hooks.h"
+#include "view/page/command_ids.h"
+#include "view/frame/o_frame.h"
+#include "render/page_export.h"
+#include "view/page/work_form_view.h"
+#include "view/page/view_hooks.h"
+#include "view/dialogs/document_protection.h"
+#include "view/page/page_grid.h"
+#include "text/text_flow.h"
+#include "view/text/text_tool.h"
 
 #include <QImage>
 #include <algorithm>
-#include <cctype>
 
-namespace {
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-// A local file that the native reader takes directly.
-bool IsLocalNativeFile(const std::string& path)
-{
-    const std::string lower = Lower(path);
-    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("ftp:", 0) == 0)
-        return false;
-    const std::size_t dot = lower.find_last_of('.');
-    const std::size_t slash = lower.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    const std::string ext = lower.substr(dot + 1);
-    return ext == "qwd" || ext == "mrl";
-}
-
-constexpr char kOpenFilter[] = "Qoda办公组件文件(*.qwd)|*.qwd|Mirel文件(*.mrl)|*.mrl|Word文件(*.doc)|*.doc|"
-                               "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||";
-
-} // namespace
 
 bool MirelControl::NewFile()
 {
@@ -65,61 +35,15 @@ bool MirelControl::NewFile()
 bool MirelControl::OpenFile(
     const std::string& path, const std::string& password, bool allowDialog, bool askForPassword)
 {
-    CMirelData* doc = frame_->GetDocumentData();
     // The undo history goes only with the document it belongs to: a failed
     // open keeps both (the frame clears it when a document replaces it).
     Raise(mirel::HostEvent::Of(mirel::HostEventId::OpeningFile));
-    std::string name = path;
-    if (name.empty()) {
-        if (!allowDialog)
-            return false;
-        const std::optional<std::string> chosen = mirel::CurrentFileDialogs().AskOpenFileName(kOpenFilter);
-        if (!chosen)
-            return false;
-        name = *chosen;
-    }
     // The document keeps its passwords in GBK, as the file does.
     const std::string passwordGbk = mirel::Utf8ToGbk(password).text;
-    bool ok = false;
-    if (IsLocalNativeFile(name)) {
-        ok = frame_->OpenDocument(name, passwordGbk, askForPassword);
-    } else {
-        // Other kinds (text, RTF, XML, remote files) are read by the open
-        // dispatch into a document of their own. The frame then takes it
-        // over through a private native copy, so that its views are rebuilt
-        // exactly as after a native open.
-        if (!frame_->SaveModified(true))
-            return false;
-        const bool wasModified = doc->IsModified();
-        CMirelData incoming;
-        incoming.SetModified(false);
-        mirel::DocumentFiles files(incoming);
-        if (!files.OpenFile(name, passwordGbk, false, askForPassword))
-            return false;
-        mirel::TempFolder folder("open");
-        const std::optional<std::filesystem::path> copy = folder.FilePath("incoming.qwd");
-        if (!folder.ok() || !copy)
-            return false;
-        const std::string pathName = incoming.GetPathName();
-        const int32_t tempCopy = incoming.isTempCopy;
-        const std::string filePassword = incoming.filePassword;
-        incoming.filePassword.clear();
-        const mirel::FileOutcome saved = mirel::SaveNativeFile(copy->string(), incoming);
-        if (!saved.ok()) {
-            mirel::ReportFileOutcome(saved);
-            return false;
-        }
-        doc->SetModified(false); // the user has already answered the save question
-        ok = frame_->OpenDocument(copy->string());
-        if (!ok) {
-            doc->SetModified(wasModified);
-            return false;
-        }
-        doc->SetPathName(pathName.empty() ? name : pathName);
-        doc->isTempCopy = tempCopy;
-        doc->filePassword = filePassword;
-        doc->SetModified(false);
-    }
+    // The open dispatch takes every kind of name (an empty one asks for a
+    // file when a dialog is allowed) and hands the new document to the frame
+    // through its document events.
+    const bool ok = frame_->Files().OpenFile(path, passwordGbk, allowDialog, askForPassword);
     if (ok) {
         GoToPage(1); // the caret starts at the first character of the text
         Raise(mirel::HostEvent::Of(mirel::HostEventId::FileOpened));
@@ -195,7 +119,7 @@ bool MirelControl::ExportPageImage(const std::string& file, int page, int zoom, 
     CWorkForm* wf = WorkForm();
     if (!wf || file.empty() || page < 1 || page > wf->PageCount())
         return false;
-    zoom = std::clamp(zoom, 10, 400);
+    zoom = std::clamp(zoom, mirel::kMinZoom, mirel::kMaxZoom);
     const CTableView* view = View();
     const int dpi = std::max(1, (view ? view->DpiY() : 96) * zoom / 100);
     QImage image = mirel::RenderPageImage(*wf, page - 1, dpi);
@@ -228,7 +152,7 @@ int MirelControl::GetZoom() const
 bool MirelControl::SetZoomPercent(int percent)
 {
     CTableView* view = View();
-    if (!view || percent < 10 || percent > 400)
+    if (!view || percent < mirel::kMinZoom || percent > mirel::kMaxZoom)
         return false;
     view->SetZoom(1, percent);
     return true;
@@ -265,11 +189,11 @@ bool MirelControl::GoToPage(int number)
     view->SetCurrentPage(page, true);
     if (CTextTool* tool = mirel::TextToolOf(*view); tool && !page->TextColumns().empty()) {
         // The caret goes to the first character of the page's text.
-        const mirel::BodyFlow flow(*wf);
+        const mirel::TextFlow flow(*wf);
         const int index = flow.IndexOf(page->TextColumns().front().get());
         if (index >= 0 && view->Selection().empty()) {
             view->SetCurrentTool(tool);
-            tool->SetCaret(*view, flow.ObjectStart(index));
+            tool->EditText(*view, {}, flow.ObjectStart(index));
         }
     }
     view->EnsureVisible();

@@ -7,10 +7,10 @@
 #include "platform/prompt.h"
 #include "surface/font_mapper.h"
 #include "text/attributes.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
-#include "view/view_hooks.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
+#include "view/page/view_hooks.h"
 
 
 namespace mirel {

@@ -3,9 +3,9 @@
 #include "host/mirel_control.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
-#include "view/command_ids.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
+#include "view/page/command_ids.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
 
 namespace mirel {
 

@@ -2,12 +2,12 @@
 #include "host/mirel_control.h"
 
 #include "model/basic_obj.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
-#include "view/view_hooks.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
+#include "view/page/view_hooks.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>
@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kMinZoom = 10;
-constexpr int kMaxZoom = 400;
 constexpr int kWheelZoomStep = 10;
 
 // True when the object's class or one of its bases has this name (the
@@ -95,7 +93,7 @@ bool MirelControl::eventFilter(QObject* watched, QEvent* event)
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y() / 120;
             if (steps != 0)
-                SetZoomPercent(std::clamp(GetZoom() + steps * kWheelZoomStep, kMinZoom, kMaxZoom));
+                SetZoomPercent(std::clamp(GetZoom() + steps * kWheelZoomStep, mirel::kMinZoom, mirel::kMaxZoom));
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress) {

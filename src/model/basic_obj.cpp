@@ -1,13 +1,13 @@
 #include "model/basic_obj.h"
 
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/messages.h"
 #include "surface/surface.h"
-#include "text/attributes.h"
+#include "model/font_size.h"
 
 #include <algorithm>
 #include <cassert>
@@ -100,12 +100,13 @@ Rect CBasicObj::GetPageRect() const
     return r;
 }
 
-const CTablePage* TopPage(const CBasicObj* obj)
+CTablePage* CBasicObj::GetTopPage() const
 {
-    const CBasicObj* top = obj;
+    // Links are not owned and never const: the page is the caller's to use.
+    CBasicObj* top = const_cast<CBasicObj*>(this);
     while (top->GetParent())
         top = top->GetParent();
-    if (const CTablePage* page = mirel::DynamicCast<CTablePage>(top))
+    if (CTablePage* page = mirel::DynamicCast<CTablePage>(top))
         return page;
     return top->GetPage();
 }
@@ -113,7 +114,7 @@ const CTablePage* TopPage(const CBasicObj* obj)
 Rect CBasicObj::GetClientRect(const mirel::ViewContext& view) const
 {
     const Rect r = view.ToPixels(GetPageRect());
-    const Point origin = view.PageOrigin(TopPage(this));
+    const Point origin = view.PageOrigin(GetTopPage());
     return r.Offset(origin.x, origin.y);
 }
 
@@ -151,7 +152,7 @@ Point HandlePixel(const CBasicObj& obj, const mirel::ViewContext& view, Point ha
         abs.x += p->GetRect().left;
         abs.y += p->GetRect().top;
     }
-    const Point origin = view.PageOrigin(TopPage(&obj));
+    const Point origin = view.PageOrigin(obj.GetTopPage());
     return {origin.x + view.ToPixels(abs.x), origin.y + view.ToPixels(abs.y)};
 }
 }  // namespace
@@ -206,7 +207,7 @@ bool CBasicObj::IntersectsRect(const Rect& r) const
 
 bool CBasicObj::DocumentProtected(int anyOf) const
 {
-    const CTablePage* page = TopPage(this);
+    const CTablePage* page = GetTopPage();
     const CWorkForm* wf = page ? page->GetWorkForm() : nullptr;
     const CMirelData* doc = wf ? wf->GetDocument() : nullptr;
     if (!doc)
@@ -216,7 +217,7 @@ bool CBasicObj::DocumentProtected(int anyOf) const
 
 void CBasicObj::MarkModified() const
 {
-    const CTablePage* page = TopPage(this);
+    const CTablePage* page = GetTopPage();
     const CWorkForm* wf = page ? page->GetWorkForm() : nullptr;
     if (CMirelData* doc = wf ? wf->GetDocument() : nullptr)
         doc->SetModified(true);
@@ -306,7 +307,7 @@ void CBasicObj::InvalidateRect(mirel::ViewContext* view, const Rect& docRect) co
     Rect abs = docRect;
     for (const CBasicObj* p = parent_; p; p = p->GetParent())
         abs = abs.Offset(p->GetRect().left, p->GetRect().top);
-    const Point origin = view->PageOrigin(TopPage(this));
+    const Point origin = view->PageOrigin(GetTopPage());
     Rect px = view->ToPixels(abs).Offset(origin.x, origin.y);
     if (view->IsSelected(this))
         px = px.Inflated(std::max(10, view->ToPixels(50)));

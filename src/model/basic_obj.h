@@ -42,10 +42,6 @@ struct AttrValue {
 };
 }  // namespace mirel
 
-class CBasicObj;
-// The page an object stands on, through its parents (null when none).
-const CTablePage* TopPage(const CBasicObj* obj);
-
 class CBasicObj : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CBasicObj)
 public:
@@ -217,6 +213,9 @@ public:
     CBasicObj* GetParent() const { return parent_; }
     void SetPage(CTablePage* page) { page_ = page; }
     CTablePage* GetPage() const { return page_; }
+    // The page the object stands on, found through its containers; null
+    // for an object on no page (a header or footer stands on every page).
+    CTablePage* GetTopPage() const;
     void SetPageIndex(int i) { pageIndex_ = i; }
     int GetPageIndex() const { return pageIndex_; }
 

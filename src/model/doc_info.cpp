@@ -1,6 +1,6 @@
 #include "model/doc_info.h"
 
-#include "persist/archive.h"
+#include "model/archive.h"
 
 MIREL_IMPLEMENT_CLASS(CDocInfo, nullptr, 2002)
 

@@ -1,8 +1,8 @@
 #include "model/filled_obj.h"
 
-#include "graphics/image.h"
+#include "model/picture.h"
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "surface/surface.h"
 
 MIREL_IMPLEMENT_CLASS(CFilledObj, &CBasicObj::kClass, 2000)

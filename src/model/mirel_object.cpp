@@ -1,6 +1,6 @@
 #include "model/mirel_object.h"
 
-#include "persist/archive.h"
+#include "model/archive.h"
 
 namespace mirel {
 

@@ -2,7 +2,7 @@
 // Classes that are registered (so that files naming them are recognised and
 // the class hierarchy is complete) but whose records this build does not
 // read or write yet. Reading or writing one is a clean stream failure.
-#include "persist/archive.h"
+#include "model/archive.h"
 
 #define MIREL_PENDING_RECORD(Name)                                                            \
     void Serialize(::mirel::Archive&) override                                                \

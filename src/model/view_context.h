@@ -10,6 +10,10 @@ class CMirelData;
 
 namespace mirel {
 
+// The zoom a view, a page image or an export takes, in percent.
+inline constexpr int kMinZoom = 10;
+inline constexpr int kMaxZoom = 400;
+
 class ViewContext {
 public:
     virtual ~ViewContext() = default;

@@ -1,10 +1,10 @@
 #include "model/work_form.h"
 
-#include "graphics/image.h"
+#include "model/picture.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
-#include "persist/archive.h"
-#include "persist/password.h"
+#include "model/page.h"
+#include "model/archive.h"
+#include "model/password.h"
 #include "text/text_frame.h"
 #include "text/text_obj.h"
 

@@ -96,6 +96,8 @@ bool DocumentFiles::AskToSaveModified(PromptButtons buttons)
 void DocumentFiles::Replace(CMirelData& fresh)
 {
     const std::string path = fresh.GetPathName();
+    if (events_)
+        events_->DocumentReplacing();
     doc_.TakeContentsFrom(fresh);
     doc_.SetPathName(path);
     doc_.SetModified(false);
@@ -175,19 +177,19 @@ bool DocumentFiles::OpenDocument(const std::string& name, const std::string& pas
             return false;
         }
     }
+    // Read apart and handed over only when the whole file was read.
+    auto fresh = std::make_unique<CMirelData>();
     FileOutcome out;
     {
         BusyScope busy(events_);
-        // Reads apart and hands the document over only when the whole file was read.
-        out = OpenNativeFile(path, doc_, password, askForPassword);
+        out = OpenNativeFile(path, *fresh, password, askForPassword);
     }
     if (!out.ok()) {
         ReportFileOutcome(out);
         return false;
     }
-    doc_.isTempCopy = 0;
-    if (events_)
-        events_->DocumentReplaced();
+    fresh->isTempCopy = 0;
+    Replace(*fresh);
     return true;
 }
 
@@ -232,6 +234,8 @@ bool DocumentFiles::NewDocument()
         events_->ReleaseCaret();
     if (!AskToSaveModified(PromptButtons::YesNo))
         return false;
+    if (events_)
+        events_->DocumentReplacing();
     doc_.ResetDocument();
     doc_.SetPathName({});
     doc_.SetModified(false);

@@ -20,13 +20,18 @@ class CMirelData;
 
 namespace mirel {
 
-// What the frame and its views do around the document's files. Every hook
-// may be left as it is (tests, the command line).
+// What the frame and its views do around the document's files: the one way
+// a document reaches the frame, whatever file it came from. Every hook may
+// be left as it is (tests, the command line).
 class DocumentEvents {
 public:
     virtual ~DocumentEvents() = default;
     // Before an open: the current view gives up its caret and selection.
     virtual void ReleaseCaret() {}
+    // Just before the document's contents are replaced (open, new), once
+    // nothing can fail any more: the views let go of the work forms they
+    // show.
+    virtual void DocumentReplacing() {}
     // After the document was replaced (open, new): surplus views go, the
     // first one is re-attached, the text tool goes to the start of the first
     // text column, the views reload their settings and repaint.

@@ -90,7 +90,7 @@ FileOutcome BuildDocument(const PreparedSource& source, CMirelData& fresh, const
 // "http://…" address, "FTP:name" on settings.ftp, a text file …) read into a
 // new document without asking anything. On failure `document` is null and
 // `error` holds the message (UTF-8).
-struct LoadedDocument {
+struct [[nodiscard]] LoadedDocument {
     std::unique_ptr<CMirelData> document;
     std::string error;
 };

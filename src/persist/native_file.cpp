@@ -1,7 +1,7 @@
 #include "persist/native_file.h"
 
 #include "model/mirel_data.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
 

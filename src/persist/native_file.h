@@ -15,7 +15,7 @@ class CMirelData;
 
 namespace mirel {
 
-struct FileOutcome {
+struct [[nodiscard]] FileOutcome {
     enum class Status {
         Ok,
         Refused,   // a newer version or a password not given: already told to the user

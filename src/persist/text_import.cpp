@@ -1,7 +1,7 @@
 #include "persist/text_import.h"
 
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/open_messages.h"
 #include "platform/cells.h"

@@ -17,7 +17,7 @@ namespace mirel {
 // Result of a conversion: the converted text and how many characters (or
 // invalid input bytes) could not be represented and were replaced.
 template <class Text>
-struct Converted {
+struct [[nodiscard]] Converted {
   Text text;
   std::size_t lost = 0;
 };

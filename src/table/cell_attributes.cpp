@@ -1,6 +1,6 @@
 #include "table/cell_attributes.h"
 
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "table/cell_format.h"
 #include "table/table_classes.h"
 

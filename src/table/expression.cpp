@@ -1,9 +1,9 @@
 #include "table/expression.h"
 
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
@@ -427,7 +427,7 @@ private:
         const bool offset = wf->firstPageUnnumbered != 0;
         if (total)
             return wf->PageCount() - (offset ? 1 : 0);
-        const int index = wf->IndexOfPage(TopPage(e_.table));
+        const int index = wf->IndexOfPage(e_.table->GetTopPage());
         if (index < 0)
             return 0;
         if (offset)

@@ -1,7 +1,7 @@
 // Cells: their record, their own attributes, their text as a whole and
 // their display format.
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/cells.h"
 #include "table/cell_attributes.h"
 #include "table/cell_format.h"

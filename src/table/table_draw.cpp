@@ -25,7 +25,7 @@ namespace {
 class Pixels {
 public:
     Pixels(const ViewContext& view, const CBasicObj& obj)
-        : view_(view), abs_(obj.GetPageRect()), origin_(view.PageOrigin(TopPage(&obj)))
+        : view_(view), abs_(obj.GetPageRect()), origin_(view.PageOrigin(obj.GetTopPage()))
     {
     }
     int X(int u) const { return origin_.x + view_.ToPixels(abs_.left + u); }

@@ -1,8 +1,8 @@
 // The table object: creation, its record, copies, names and border.
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "table/table_classes.h"
 #include "table/formula/recalc.h"
 

@@ -1,7 +1,7 @@
 // Rows and columns derived from cell rectangles, and every lookup on them:
 // arithmetic on the model, without views or widgets.
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "table/table_classes.h"
 #include "table/formula/recalc.h"
 

@@ -1,8 +1,10 @@
 #include "table/table_sort.h"
 
+#include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
 #include "table/formula/cell_names.h"
+#include "table/formula/recalc.h"
 #include "table/number_text.h"
 #include "table/table_classes.h"
 #include "table/table_compute.h"
@@ -154,6 +156,55 @@ int QuickSort(CTableFrame& table, ViewContext* view, bool ascending, TableEdit& 
         first = start;
     }
     return SortRows(table, view, first, last, { { b.column1, ascending } }, true, true, edit);
+}
+
+} // namespace mirel
+
+namespace mirel {
+
+std::vector<std::string> SortKeyNames(const CTableFrame& table, bool byColumns, bool titleRow)
+{
+    std::vector<std::string> names;
+    if (byColumns) {
+        for (int r = 0; r < table.RowCount(); ++r)
+            names.push_back(std::string(Message(41542)) + std::to_string(r + 1));
+        return names;
+    }
+    for (int c = 0; c < table.ColumnCount(); ++c) {
+        const CTableCell* first = table.CellAt(0, c);
+        std::string title = titleRow && first ? GbkToUtf8(TrimBlanks(first->PlainText())).text : std::string();
+        if (title.empty())
+            title = "(" + std::string(Message(41515)) + ColumnLetters(c) + ")";
+        names.push_back(title);
+    }
+    return names;
+}
+
+int SortByChoice(CTableFrame& table, ViewContext* view, const SortChoice& choice, TableEdit& edit)
+{
+    std::vector<SortKey> keys;
+    for (const SortKey& k : choice.keys)
+        if (k.index >= 0)
+            keys.push_back(k);
+    if (keys.empty())
+        return 41516;
+    table.RebuildGrid();
+    if (!IsRegularTable(table)) {
+        ShowComponentMessage(Message(41514), PromptIcon::Information);
+        return 41514;
+    }
+    for (int i = 0; i < table.CellCount(); ++i) {
+        CTableCell* cell = table.GetCell(i);
+        if (!cell->Attributes().formula.empty()) {
+            edit.KeepCell(cell);
+            cell->MutableAttributes().formula.clear();
+        }
+    }
+    TouchTableStructure();
+    if (choice.byColumns)
+        return SortColumns(table, view, 0, table.ColumnCount() - 1, keys, choice.numeric, !choice.caseSensitive, edit);
+    return SortRows(
+        table, view, choice.titleRow ? 1 : 0, table.RowCount() - 1, keys, choice.numeric, !choice.caseSensitive, edit);
 }
 
 } // namespace mirel

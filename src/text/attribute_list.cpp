@@ -1,7 +1,7 @@
 #include "text/attribute_list.h"
 
 #include "model/basic_obj.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "text/attribute_objects.h"
 #include "text/emend.h"
 

@@ -1,7 +1,7 @@
 #include "text/attribute_objects.h"
 
 #include "model/basic_obj.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "text/emend.h"
 
 MIREL_IMPLEMENT_CLASS(CAttribute, nullptr, 2000)

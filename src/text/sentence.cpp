@@ -1,6 +1,6 @@
 #include "text/sentence.h"
 
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/cells.h"
 #include "platform/messages.h"
 #include "platform/muldiv.h"

@@ -2,7 +2,7 @@
 // Positions come from the layout (0.1 mm) and the cell advances (0.01 mm),
 // converted to device pixels from absolute page positions, so what is
 // drawn matches what was laid out on every device and at every zoom.
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"

@@ -1,7 +1,7 @@
 #include "text/text_edit.h"
 
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "text/sentence.h"

@@ -1,6 +1,6 @@
 #include "text/text_layout.h"
 
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
@@ -1087,6 +1087,8 @@ bool FindDirty(const std::vector<CTextObj*>& chain, int& col, int& row)
     return false;
 }
 
+}  // namespace
+
 CWorkForm* BodyWorkForm(const CTextObj& obj)
 {
     if (obj.GetFlowIndex() < 0 || obj.GetParent())
@@ -1100,6 +1102,8 @@ CWorkForm* BodyWorkForm(const CTextObj& obj)
             return wf;
     return nullptr;
 }
+
+namespace {
 
 LayoutStats LayoutChain(std::vector<CTextObj*> chain, bool flow, CWorkForm* wf, ViewContext* view, bool everything)
 {

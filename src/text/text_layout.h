@@ -41,6 +41,9 @@ struct LayoutStats {
 // work form is a flow of its own. `index` receives the object's place.
 std::vector<CTextObj*> FlowChain(const CTextObj& obj, int* index = nullptr);
 std::vector<CTextObj*> FlowChain(const CWorkForm& wf);
+// The work form whose body text the object carries (a text column of one of
+// its pages), or null for any other text object.
+CWorkForm* BodyWorkForm(const CTextObj& obj);
 
 // Lays out what edits left pending in the object, or in the flow it
 // belongs to; `everything` lays out the whole flow again.

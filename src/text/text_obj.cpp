@@ -1,6 +1,6 @@
 #include "text/text_obj.h"
 
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/muldiv.h"
 #include "text/attribute_list.h"
 #include "text/sentence.h"

@@ -1,6 +1,6 @@
 #include "text/text_row.h"
 
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "text/attribute_list.h"
 #include "text/sentence.h"
 #include "text/text_obj.h"

@@ -12,11 +12,11 @@
 #include "platform/ini_file.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/page_grid.h"
-#include "view/text_tool.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "text/text_flow.h"
+#include "view/text/text_tool.h"
+#include "view/page/page_grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -261,7 +261,7 @@ TEST_F(MainWindowTest, FormatBoxesAndButtonsFormatTheTextAndFollowTheCaret)
     emit w.SizeBox()->activated(size);
     centre->trigger();
     bold->trigger();
-    const mirel::BodyFlow flow(*view->GetWorkForm());
+    const mirel::TextFlow flow(*view->GetWorkForm());
     const std::vector<mirel::FlowRun> runs = flow.Runs(0, flow.Length());
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.front().attrs.sizeCode, 22);
@@ -466,7 +466,7 @@ void ShowActive(mirel::MainWindow& w)
 std::string BodyText(mirel::MainWindow& w)
 {
     CTableView* view = w.Control()->Frame()->ActiveView();
-    const mirel::BodyFlow flow(*view->GetWorkForm());
+    const mirel::TextFlow flow(*view->GetWorkForm());
     return flow.Cells(0, flow.Length());
 }
 
@@ -527,7 +527,7 @@ TEST_F(MainWindowTest, TheSizeBoxKeepsTheFaceAndTheFaceBoxFollowsTheCaret)
         const int size = w.SizeBox()->findText(QStringLiteral("二号"));
         w.SizeBox()->setCurrentIndex(size);
         emit w.SizeBox()->activated(size);
-        const mirel::BodyFlow flow(*view->GetWorkForm());
+        const mirel::TextFlow flow(*view->GetWorkForm());
         const std::vector<mirel::FlowRun> runs = flow.Runs(end - 2, end);
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(mirel::GbkToUtf8(runs.front().attrs.faceName).text, face) << "a size change changed the face";
@@ -625,7 +625,7 @@ TEST_F(MainWindowTest, FormattingShortcutsAreInTheMenuAndWork)
     QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_BracketRight, Qt::ControlModifier);
     QTest::keyClicks(view, "x");
-    const mirel::BodyFlow flow(*view->GetWorkForm());
+    const mirel::TextFlow flow(*view->GetWorkForm());
     const std::vector<mirel::FlowRun> runs = flow.Runs(0, 2);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs.front().attrs.weight, 700);

@@ -4,15 +4,18 @@
 #include "host/text_format_record.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/prompt.h"
-#include "view/command_table.h"
-#include "view/document_protection.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
-#include "view/text_tool.h"
+#include "view/page/command_table.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
+#include "platform/cells.h"
+#include "text/text_edit.h"
+#include "text/text_obj.h"
+#include "view/text/text_tool.h"
+#include "view/dialogs/document_protection.h"
 
 #include <QApplication>
 #include <QFile>
@@ -447,6 +450,43 @@ TEST_F(ControlTest, OpenClearsTheUndoHistoryAndKeepsTheDocumentOnFailure)
     EXPECT_FALSE(control->OpenFile(bad));
     EXPECT_EQ(doc->GetPathName(), "/keep/me.qwd");
     EXPECT_EQ(control->GetPageCount(), 2);
+}
+
+TEST_F(ControlTest, ATextFileReachesTheFrameLikeANativeOne)
+{
+    QTemporaryDir dir;
+    const std::string text = dir.filePath(QStringLiteral("通知.txt")).toStdString();
+    QFile f(QString::fromStdString(text));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("line one\r\nline two");
+    f.close();
+    CMirelData* doc = control->Frame()->GetDocumentData();
+    doc->AddWorkForm(doc->CreateWorkForm(0xE902, "extra"));
+    control->Frame()->ActivateWorkForm(1);
+    ASSERT_EQ(control->Frame()->Views().size(), 2u);
+    doc->SetModified(false);
+
+    std::vector<int> events = EventsDuring([&] { EXPECT_TRUE(control->OpenFile(text)); });
+    // The reset view may report its format (3, 4) between the file events.
+    std::erase_if(events, [](int id) { return id == 3 || id == 4; });
+    EXPECT_EQ(events, (std::vector<int> { 5, 6 }));
+    // The imported document under the text file's own name, to be saved
+    // under a new one; the frame shows it with one view on its first work
+    // form, and nothing of the old one is left.
+    EXPECT_EQ(doc->GetPathName(), text);
+    EXPECT_EQ(doc->isTempCopy, 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->WorkFormCount(), 1);
+    ASSERT_EQ(control->Frame()->Views().size(), 1u);
+    EXPECT_EQ(View()->GetWorkForm(), doc->GetWorkForm(0));
+    EXPECT_EQ(View()->GetCurrentPage(), doc->GetWorkForm(0)->GetPage(0));
+    EXPECT_EQ(mirel::GetAllCells(*doc->GetWorkForm(0)->GetPage(0)->TextColumn(0)),
+        mirel::ToCells("line one\rline two", true));
+
+    // A file that cannot be read leaves document, name and views alone.
+    EXPECT_FALSE(control->OpenFile(dir.filePath(QStringLiteral("无.txt")).toStdString()));
+    EXPECT_EQ(doc->GetPathName(), text);
+    EXPECT_EQ(View()->GetWorkForm(), doc->GetWorkForm(0));
 }
 
 TEST_F(ControlTest, ClickRaisesPressThenFormatAndRelease)

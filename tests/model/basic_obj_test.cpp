@@ -2,7 +2,7 @@
 #include "model/basic_obj.h"
 #include "model/filled_obj.h"
 #include "model/view_context.h"
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "support/bytes.h"
 #include "support/test_view.h"
 

@@ -245,6 +245,7 @@ TEST_F(DocumentFilesTest, NewDocumentAsksAndResets)
 class RecordingEvents : public DocumentEvents {
 public:
     void ReleaseCaret() override { log += "release;"; }
+    void DocumentReplacing() override { log += "replacing;"; }
     void DocumentReplaced() override { log += "replaced;"; }
     void SetBusy(bool busy) override { log += busy ? "busy;" : "idle;"; }
     std::string log;
@@ -257,10 +258,17 @@ TEST_F(DocumentFilesTest, TheFrameIsToldAroundAnOpen)
     Write(Path("other.qwd"), NativeFileBytes(1));
     doc_.SetModified(false);
     ASSERT_TRUE(files_.OpenFile(Path("other.qwd")));
-    EXPECT_EQ(events.log, "release;busy;idle;busy;idle;replaced;");
+    EXPECT_EQ(events.log, "release;busy;idle;busy;idle;replacing;replaced;");
     events.log.clear();
     EXPECT_FALSE(files_.OpenFile(Path("absent.qwd")));
-    EXPECT_EQ(events.log.find("replaced"), std::string::npos);
+    EXPECT_EQ(events.log.find("replac"), std::string::npos);
+    // The native open and a new document reach the frame the same way.
+    events.log.clear();
+    ASSERT_TRUE(files_.OpenDocument(Path("other.qwd")));
+    EXPECT_EQ(events.log, "release;busy;idle;replacing;replaced;");
+    events.log.clear();
+    ASSERT_TRUE(files_.NewDocument());
+    EXPECT_EQ(events.log, "release;replacing;replaced;");
     files_.SetEvents(nullptr);
 }
 

@@ -3,7 +3,7 @@
 // dir pointed into it (so leftovers of downloads and conversions show up),
 // a scripted prompt and the user's open document.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/document_files.h"
 #include "persist/native_file.h"

@@ -2,7 +2,7 @@
 // the open document, reading never changes the file, and saving never
 // destroys the previous file before the new one is complete.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"

@@ -1,4 +1,4 @@
-#include "view/qt_prompt.h"
+#include "view/dialogs/qt_prompt.h"
 
 #include <gtest/gtest.h>
 

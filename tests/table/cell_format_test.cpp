@@ -1,6 +1,6 @@
 // Display formats on cells: the shown text, the raw text kept beside it,
 // colour and alignment, changing and removing formats, and their records.
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "support/bytes.h"
 #include "table/cell_attributes.h"
 #include "table/cell_format.h"

@@ -3,7 +3,7 @@
 // column headers, five items with money columns, the total in figures and
 // in capitals, and a signature row. Used for pictures and end-to-end tests.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"

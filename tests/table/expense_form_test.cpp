@@ -2,7 +2,7 @@
 // 200 % with the fonts of the system (pictures written to the build folder
 // as table-expense-form-100.png and -200.png), and listed as text.
 #include "expense_form.h"
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/view_context.h"
 #include "persist/native_file.h"
 #include "surface/gui_app.h"

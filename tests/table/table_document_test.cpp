@@ -1,7 +1,7 @@
 // Tables in documents: a document holding every line style, merged cells
 // and every format reopens to identical bytes; the listing and the text of
 // a table; cell text laid out cell by cell.
-#include "model/document_dump.h"
+#include "render/document_dump.h"
 #include "table/cell_attributes.h"
 #include "table/table_text.h"
 #include "table_support.h"

@@ -1,6 +1,6 @@
 // The table records byte for byte, the older schemas, the order of the
 // cell attributes, and files whose tables contradict themselves.
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "platform/messages.h"
 #include "support/bytes.h"
 #include "table/cell_attributes.h"

@@ -3,7 +3,7 @@
 // UTF-8, merging cells by hand, reading a document back; layout on the
 // fixed test metrics.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/gbk.h"

@@ -1,6 +1,6 @@
 // Attribute lists in the archive: what is written for sentences, rows and
 // text objects, in which order, and what reading makes of stored values.
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "support/bytes.h"
 #include "text/attribute_objects.h"
 #include "text_support.h"

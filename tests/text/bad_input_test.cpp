@@ -1,7 +1,7 @@
 // Text from damaged or odd files: malformed cells, empty rows and objects,
 // paragraph marks inside sentences, control bytes, absurd attribute values,
 // and inline objects that would contain themselves.
-#include "persist/archive.h"
+#include "model/archive.h"
 #include "support/bytes.h"
 #include "text_support.h"
 

@@ -3,8 +3,8 @@
 // here as the reference renderer), on images and on PDF pages rasterised
 // with pdftoppm; and exported pages carry none of the screen's shadow and
 // margin marks.
-#include "graphics/page_renderer.h"
-#include "model/table_page.h"
+#include "render/page_renderer.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "support/test_view.h"
 #include "surface/draw_surface.h"

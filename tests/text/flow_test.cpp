@@ -1,7 +1,7 @@
 // Body text flowing through the columns of a work form: pages added and
 // removed, the decisions at column ends, and incremental layout giving the
 // same result as laying everything out again.
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "text_support.h"
 

@@ -1,7 +1,7 @@
 // Layout of free text objects on fixed metrics: row geometry, the break
 // rules, first-line indents, justification, vertical placement, alignment
 // and wrapping around floating objects.
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "support/test_view.h"
 #include "text_support.h"

@@ -1,9 +1,9 @@
 // End to end: Chinese and Latin body text in two columns over several pages
 // is laid out with the installed fonts, written to PDF, and pdftotext gives
 // the text back in reading order. One page is also rendered to PNG.
-#include "graphics/page_renderer.h"
+#include "render/page_renderer.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "persist/document_source.h"
 #include "surface/gui_app.h"

@@ -4,6 +4,7 @@
 // cell half an em).
 #include "platform/cells.h"
 #include "platform/gbk.h"
+#include "support/text_cells.h"
 #include "surface/fixed_font_metrics.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
@@ -20,29 +21,10 @@
 
 namespace mirel::test {
 
-// UTF-8 to cells ("\r" becomes the paragraph mark).
-inline std::string Cells(std::string_view utf8)
-{
-    return ToCells(Utf8ToGbk(utf8).text, false);
-}
-
 // UTF-8 to GBK.
 inline std::string Gbk(std::string_view utf8)
 {
     return Utf8ToGbk(utf8).text;
-}
-
-// Cells back to UTF-8, the paragraph mark as "¶".
-inline std::string Text(std::string_view cells)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
-        if (cells[i] == '\r' && cells[i + 1] == 0)
-            out += "¶";
-        else
-            out += GbkToUtf8(FromCells(cells.substr(i, 2), false)).text;
-    }
-    return out;
 }
 
 // The text of each row, for checking where rows break.

@@ -5,7 +5,7 @@
 // strike-out, colours and backgrounds. Used to check that pages look the
 // same on every output and after changes to how text is drawn.
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"

@@ -2,8 +2,8 @@
 // A small document to look at: three pages with a watermark and coloured
 // boxes standing in for objects, and a second work form.
 #include "platform/gbk.h"
-#include "view/o_frame.h"
-#include "view/table_view.h"
+#include "view/frame/o_frame.h"
+#include "view/page/work_form_view.h"
 #include "view_support.h"
 
 namespace mirel::test {

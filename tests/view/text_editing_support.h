@@ -7,15 +7,16 @@
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "support/text_cells.h"
 #include "surface/fixed_font_metrics.h"
 #include "text/sentence.h"
 #include "text/text_measure.h"
 #include "text/text_row.h"
-#include "view/table_view.h"
-#include "view/text_flow.h"
-#include "view/text_geometry.h"
-#include "view/text_tool.h"
-#include "view/undo_manager.h"
+#include "view/page/work_form_view.h"
+#include "text/text_flow.h"
+#include "view/text/text_geometry.h"
+#include "view/text/text_tool.h"
+#include "view/undo/undo_manager.h"
 #include "view_support.h"
 
 #include <QInputMethodEvent>
@@ -25,25 +26,6 @@
 #include <string>
 
 namespace mirel::test {
-
-// UTF-8 -> cells ("\r" is the paragraph mark).
-inline std::string Cells(std::string_view utf8)
-{
-    return ToCells(Utf8ToGbk(utf8).text, false);
-}
-
-// Cells -> UTF-8 with "¶" for the paragraph mark.
-inline std::string Text(std::string_view cells)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
-        if (cells[i] == '\r' && cells[i + 1] == 0)
-            out += "¶";
-        else
-            out += GbkToUtf8(FromCells(cells.substr(i, 2), false)).text;
-    }
-    return out;
-}
 
 class TextEditingTest : public testing::Test {
 protected:
@@ -72,18 +54,18 @@ protected:
         doc.reset();
     }
 
-    BodyFlow Flow() const { return BodyFlow(*wf); }
+    TextFlow Flow() const { return TextFlow(*wf); }
     // The body text as UTF-8, "¶" for paragraph marks.
     std::string FlowText() const
     {
-        const BodyFlow f = Flow();
+        const TextFlow f = Flow();
         return Text(f.Cells(0, f.Length()));
     }
     // Every run of the body text with the attributes that matter here,
     // neighbours of one format merged: "text[w700,i1,u1]|…", paragraphs as "¶<align>".
     std::string Runs() const
     {
-        const BodyFlow f = Flow();
+        const TextFlow f = Flow();
         std::string out;
         for (const FlowRun& r : f.Runs(0, f.Length())) {
             out += Text(r.cells) + "[w" + std::to_string(r.attrs.weight) + ",i" + std::to_string(r.attrs.italic) + ",u"

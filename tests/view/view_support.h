@@ -3,7 +3,7 @@
 // paint a recognisable colour, and documents with several pages.
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "surface/surface.h"
 #include "text/text_frame.h"

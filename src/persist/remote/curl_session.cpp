@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "persist/remote/remote_messages.h"
+
 namespace mirel::detail {
 namespace {
 
@@ -78,6 +80,26 @@ int CurlSession::OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, cu
   if (go_on) return 0;
   session->cancelled_ = true;
   return 1;
+}
+
+std::optional<RemoteError> CommonFailure(CURLcode code, std::string& detail, std::string_view unreachable) {
+  using K = RemoteErrorKind;
+  switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+      return MakeRemoteError(K::Cancelled, remote_msg::kCancelled, std::move(detail));
+    case CURLE_OPERATION_TIMEDOUT:
+      return MakeRemoteError(K::TimedOut, remote_msg::kTimedOut, std::move(detail));
+    case CURLE_FILESIZE_EXCEEDED:
+      return MakeRemoteError(K::TooLarge, remote_msg::kTooLarge, std::move(detail));
+    case CURLE_LOGIN_DENIED:
+      return MakeRemoteError(K::AuthFailed, remote_msg::kLoginFailed, std::move(detail));
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return MakeRemoteError(K::ConnectFailed, unreachable, std::move(detail));
+    default:
+      return std::nullopt;
+  }
 }
 
 std::string UrlEncode(std::string_view text, std::string_view keep) {

@@ -4,10 +4,12 @@
 
 #include <curl/curl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "persist/remote/remote_result.h"
 #include "persist/remote/transfer_options.h"
 
 namespace mirel::detail {
@@ -60,6 +62,12 @@ class CurlSession {
   bool upload_ = false;
   bool cancelled_ = false;
 };
+
+// The failures every transfer reports alike: cancelled, timed out, too
+// large, login refused, and a server that cannot be reached (told with
+// `unreachable`, the protocol's own text). Nothing for the codes each
+// protocol reads its own way.
+std::optional<RemoteError> CommonFailure(CURLcode code, std::string& detail, std::string_view unreachable);
 
 // Percent-encodes every byte of `text` outside the URL's unreserved set,
 // keeping the bytes listed in `keep` as they are.

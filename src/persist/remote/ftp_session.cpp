@@ -48,18 +48,9 @@ RemoteError MapFtpFailure(CURLcode code, const CurlSession& session,
                           std::string_view failedMessage) {
   using K = RemoteErrorKind;
   std::string detail = session.Detail(code);
+  if (std::optional<RemoteError> common = CommonFailure(code, detail, remote_msg::kConnectFailed))
+    return std::move(*common);
   switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK:
-      return MakeRemoteError(K::Cancelled, remote_msg::kCancelled, std::move(detail));
-    case CURLE_OPERATION_TIMEDOUT:
-      return MakeRemoteError(K::TimedOut, remote_msg::kTimedOut, std::move(detail));
-    case CURLE_FILESIZE_EXCEEDED:
-      return MakeRemoteError(K::TooLarge, remote_msg::kTooLarge, std::move(detail));
-    case CURLE_LOGIN_DENIED:
-      return MakeRemoteError(K::AuthFailed, remote_msg::kLoginFailed, std::move(detail));
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_FTP_ACCEPT_FAILED:
     case CURLE_FTP_ACCEPT_TIMEOUT:

@@ -77,13 +77,9 @@ RemoteError MapFailure(CURLcode code, const CurlSession& session, const Download
         return MakeRemoteError(K::LocalFileError, remote_msg::kLocalFileFailed, std::move(detail));
     }
   }
+  if (std::optional<RemoteError> common = detail::CommonFailure(code, detail, remote_msg::kCannotOpenAddress))
+    return std::move(*common);
   switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK:
-      return MakeRemoteError(K::Cancelled, remote_msg::kCancelled, std::move(detail));
-    case CURLE_OPERATION_TIMEDOUT:
-      return MakeRemoteError(K::TimedOut, remote_msg::kTimedOut, std::move(detail));
-    case CURLE_FILESIZE_EXCEEDED:
-      return MakeRemoteError(K::TooLarge, remote_msg::kTooLarge, std::move(detail));
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
       return MakeRemoteError(K::RefusedScheme, remote_msg::kRefusedAddress, std::move(detail));
@@ -96,12 +92,6 @@ RemoteError MapFailure(CURLcode code, const CurlSession& session, const Download
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_FTP_COULDNT_RETR_FILE:
       return MakeRemoteError(K::NotFound, remote_msg::kFileNotFound, std::move(detail));
-    case CURLE_LOGIN_DENIED:
-      return MakeRemoteError(K::AuthFailed, remote_msg::kLoginFailed, std::move(detail));
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-      return MakeRemoteError(K::ConnectFailed, remote_msg::kCannotOpenAddress, std::move(detail));
     default:
       return MakeRemoteError(K::ServerError, remote_msg::kCannotOpenAddress, std::move(detail));
   }

@@ -37,7 +37,7 @@ RemoteError MakeRemoteError(RemoteErrorKind kind, std::string_view message,
                             std::string detail = {});
 
 template <typename T>
-class RemoteResult {
+class [[nodiscard]] RemoteResult {
  public:
   RemoteResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   RemoteResult(RemoteError error) : state_(std::in_place_index<1>, std::move(error)) {}

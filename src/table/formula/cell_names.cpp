@@ -1,6 +1,6 @@
 #include "table/formula/cell_names.h"
 
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "table/table_classes.h"
 
@@ -137,7 +137,7 @@ std::string GetCellName(const CTableCell& cell, int level)
     if (level >= 1)
         name = table->GetName() + "@" + name;
     if (level >= 2) {
-        const CTablePage* page = TopPage(table);
+        const CTablePage* page = table->GetTopPage();
         if (const CWorkForm* wf = page ? page->GetWorkForm() : nullptr)
             name = wf->name + "@" + name;
     }

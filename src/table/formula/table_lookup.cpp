@@ -1,7 +1,7 @@
 #include "table/formula/table_lookup.h"
 
 #include "model/mirel_data.h"
-#include "model/table_page.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "table/formula/cell_names.h"
 #include "table/table_classes.h"
@@ -51,7 +51,7 @@ CTableFrame* FindTable(CWorkForm& wf, std::string_view name)
 
 CWorkForm* WorkFormOf(const CBasicObj* obj)
 {
-    const CTablePage* page = obj ? TopPage(obj) : nullptr;
+    const CTablePage* page = obj ? obj->GetTopPage() : nullptr;
     return page ? page->GetWorkForm() : nullptr;
 }
 

@@ -1,0 +1,160 @@
+#include "render/page_paper.h"
+#include "render/page_renderer.h"
+
+#include "model/doc_info.h"
+#include "model/mirel_data.h"
+#include "model/page.h"
+#include "model/view_context.h"
+#include "model/work_form.h"
+#include "platform/gbk.h"
+#include "surface/draw_surface.h"
+#include "surface/pdf_surface.h"
+#include "text/text_edit.h"
+#include "text/text_frame.h"
+#include "text/text_obj.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace mirel {
+
+namespace {
+// A view of one page with the page at the origin; the page being drawn
+// stands in for pages that objects do not name. Exported pages are drawn
+// as printed, with the page's background, picture and watermark, and
+// without what only the screen shows (shadow, margin marks).
+class ExportView : public ViewContext {
+public:
+    explicit ExportView(int dpi, int zoom = 100)
+        : dpi_(dpi)
+        , zoom_(zoom)
+    {
+    }
+    int ZoomPercent() const override { return zoom_; }
+    bool IsPrinting() const override { return true; }
+    bool PrintsBackground() const override { return true; }
+    int DpiY() const override { return dpi_; }
+    Point PageOrigin(const CTablePage*) const override { return {}; }
+    void InvalidatePixels(const Rect&) override {}
+    const CTablePage* CurrentPage() const override { return page_; }
+    void SetPage(const CTablePage* page) { page_ = page; }
+
+private:
+    int dpi_;
+    int zoom_;
+    const CTablePage* page_ = nullptr;
+};
+
+// Larger images are refused rather than allocated.
+constexpr int kMaxImageSide = 20000;
+
+
+// The resolution PDF pages are drawn at: fine enough that text positions
+// (0.01 mm in layout) land within 0.03 mm.
+constexpr int kPdfDpi = 1200;
+
+}  // namespace
+
+void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
+{
+    if (const CWorkForm* wf = page.GetWorkForm()) {
+        if (const CPageHeadFoot* header = wf->GetHeader())
+            header->Draw(view, dc);
+        if (const CPageHeadFoot* footer = wf->GetFooter())
+            footer->Draw(view, dc);
+    }
+    if (const CTextFrame* number = page.NumberFrame())
+        number->Draw(view, dc);
+    for (const auto& obj : page.Objects())
+        if (!obj->IsAboveText())
+            obj->Draw(view, dc);
+    for (const auto& col : page.TextColumns())
+        col->Draw(view, dc);
+    for (const auto& obj : page.Objects())
+        if (obj->IsAboveText())
+            obj->Draw(view, dc);
+}
+
+void DrawPageContent(const CTablePage& page, ViewContext& view, Surface& dc)
+{
+    DrawPaper(page, view, dc);
+    DrawPageObjects(page, view, dc);
+}
+
+QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
+{
+    const CTablePage* page = wf.GetPage(pageIndex);
+    if (!page || dpi <= 0)
+        return {};
+    ExportView view(dpi, std::clamp(zoom, kMinZoom, kMaxZoom));
+    view.SetPage(page);
+    const int w = std::max(1, view.ToPixels(wf.pageWidth));
+    const int h = std::max(1, view.ToPixels(wf.pageHeight));
+    if (w > kMaxImageSide || h > kMaxImageSide)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.setDotsPerMeterX(dpi * 10000 / 254);
+    image.setDotsPerMeterY(dpi * 10000 / 254);
+    image.fill(Qt::white);
+    DrawSurface dc(image, dpi, dpi);
+    dc.setPrinting(true);
+    DrawPageContent(*page, view, dc);
+    return image;
+}
+
+bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    LayoutPendingText(doc);
+
+    // The surface is made once, with room for the largest page.
+    int pages = 0;
+    int maxWidth = 1, maxHeight = 1;
+    for (int w = 0; w < doc.WorkFormCount(); ++w) {
+        const CWorkForm* wf = doc.GetWorkForm(w);
+        pages += wf->PageCount();
+        maxWidth = std::max(maxWidth, static_cast<int>(wf->pageWidth));
+        maxHeight = std::max(maxHeight, static_cast<int>(wf->pageHeight));
+    }
+    if (pages == 0)
+        return fail("the document has no pages");
+
+    PdfDocument pdf;
+    pdf.setCreator(QStringLiteral("岚舟文字"));
+    if (const CDocInfo* info = doc.FindDocInfo())
+        pdf.setTitle(GbkToQString(info->title));
+    ExportView view(kPdfDpi);
+    PdfSurface dc(pdf, kPdfDpi, QSize(view.ToPixels(maxWidth) + 1, view.ToPixels(maxHeight) + 1));
+    dc.setPrinting(true);
+    for (int w = 0; w < doc.WorkFormCount(); ++w) {
+        const CWorkForm& wf = *doc.GetWorkForm(w);
+        for (int p = 0; p < wf.PageCount(); ++p) {
+            // Points from 0.1 mm.
+            dc.beginPage(std::max(1, static_cast<int>(wf.pageWidth)) * 72.0 / 254.0,
+                         std::max(1, static_cast<int>(wf.pageHeight)) * 72.0 / 254.0);
+            dc.saveState();
+            view.SetPage(wf.GetPage(p));
+            DrawPageContent(*wf.GetPage(p), view, dc);
+            dc.restoreState();
+        }
+    }
+    const QByteArray bytes = pdf.finish();
+
+    QSaveFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size())
+        return fail(file.errorString().toStdString());
+    if (!file.commit())
+        return fail(file.errorString().toStdString());
+    return true;
+}
+
+}  // namespace mirel

@@ -1,0 +1,13 @@
+#pragma once
+// The features a view is built with (text editing and undo now; the mouse
+// tools, the object clipboard and the menus as they come). Each lives in its
+// own folder above view/page/ and adds its tool, its commands and its hooks
+// to the view; every view calls this once, from its constructor. The list
+// itself is in view/view_features.cpp, above all feature folders.
+class CTableView;
+
+namespace mirel {
+
+void InstallViewFeatures(CTableView& view);
+
+} // namespace mirel
