@@ -6,7 +6,8 @@
 //   table_bench --benchmark_filter=Draw
 //
 // Targets (measured, not asserted): open, lay out and save at 100 MB/s or
-// better (file bytes per second); one page drawn into an image under 10 ms.
+// better (file bytes per second); one page drawn into an image under 10 ms;
+// a digit typed into a cell of the last page under 1 ms (median).
 #include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
@@ -17,6 +18,7 @@
 #include "table/cell_attributes.h"
 #include "table/table_classes.h"
 #include "text/text_edit.h"
+#include "text/text_flow.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -167,6 +169,41 @@ void BM_DrawPage(benchmark::State& state)
     state.counters["max_ms"] = ms.back();
 }
 BENCHMARK(BM_DrawPage)->Arg(96)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A digit typed at the end of a cell on the last page, as the text tool
+// types it: inserted through the cell's text flow and laid out (the cell
+// alone); then taken out again, untimed. Median and slowest in microseconds.
+void BM_TypeDigit(benchmark::State& state)
+{
+    CWorkForm& wf = *Data().doc->GetWorkForm(0);
+    CTableFrame* table = nullptr;
+    for (const auto& obj : wf.GetPage(wf.PageCount() - 1)->Objects())
+        if (auto* t = DynamicCast<CTableFrame>(obj.get()))
+            table = t;
+    if (!table) {
+        state.SkipWithError("no table on the last page");
+        return;
+    }
+    CTableCell& cell = *table->CellAt(kRows / 2, 3);
+    static constexpr char kDigit[] = {'7', 0};
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TextFlow flow(cell);
+        const int at = flow.Length();
+        const SentenceAttributes attrs = flow.Runs(at - 2, at).back().attrs;
+        const int end = flow.Insert(at, std::string_view(kDigit, 2), attrs);
+        flow.Relayout(nullptr);
+        const auto t1 = std::chrono::steady_clock::now();
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        flow.Delete(at, end);
+        flow.Relayout(nullptr);
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["max_us"] = us.back();
+}
+BENCHMARK(BM_TypeDigit)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

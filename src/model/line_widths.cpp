@@ -13,21 +13,18 @@ constexpr int kMaxPixels = 1024;
 
 int LineWidthPixels(const ViewContext* view, int style, int widthUnits)
 {
-    if (style >= LineStyle::Dash && style <= LineStyle::DashDotDot)
-        return 1;
-    if (style == LineStyle::TwoPixelSolid)
-        return view ? std::clamp(view->ToPixels(4), 1, kMaxPixels) : 2;
-    if (style == LineStyle::ThreePixelSolid)
-        return view ? std::clamp(view->ToPixels(8), 1, kMaxPixels) : 3;
-    const int px = view ? view->ToPixels(widthUnits) : widthUnits;
-    return std::clamp(px, 1, kMaxPixels);
+    // The pen of the style says the width; a line that is not drawn (5)
+    // still takes the width its field says.
+    const UnitScale scale = view ? view->Scale() : UnitScale{};
+    const int penStyle = style == LineStyle::Null ? LineStyle::Solid : style;
+    return std::clamp(lineStylePen(penStyle, widthUnits, ColorRef{}, view ? &scale : nullptr).width, 1, kMaxPixels);
 }
 
 CompositeWidths CompositeLineWidths(const ViewContext* view)
 {
-    if (!view)
-        return {1, 2};
-    return {std::clamp(view->ToPixels(2), 1, kMaxPixels), std::clamp(view->ToPixels(4), 2, kMaxPixels)};
+    const UnitScale scale = view ? view->Scale() : UnitScale{};
+    const CompositeWidths w = compositeLineWidths(view ? &scale : nullptr);
+    return {std::min(w.thin, kMaxPixels), std::min(w.thick, kMaxPixels)};
 }
 
 }  // namespace mirel

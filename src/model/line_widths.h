@@ -2,6 +2,8 @@
 // How wide a line of a style code is drawn, in pixels, through a view (or,
 // with no view, on a bare device): the rule tables, cell lines, shapes and
 // borders share. Drawing itself is in surface/styled_lines.h.
+#include "surface/line_style_pen.h"
+
 namespace mirel {
 
 class ViewContext;
@@ -13,10 +15,6 @@ int LineWidthPixels(const ViewContext* view, int style, int widthUnits);
 
 // The composite frames (102-106): thin lines of 2 units, at least one
 // pixel, and thick ones of 4 units, at least two.
-struct CompositeWidths {
-    int thin = 1;
-    int thick = 2;
-};
 CompositeWidths CompositeLineWidths(const ViewContext* view);
 
 }  // namespace mirel

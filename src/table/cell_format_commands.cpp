@@ -67,4 +67,46 @@ int ApplyCellFormatCommand(CTableFrame& table, ViewContext* view, int command)
     return changed;
 }
 
+CellFormatChoice ChoiceOf(const CCell_Attrib* format)
+{
+    CellFormatChoice choice;
+    if (!format)
+        return choice;
+    choice.category = format->formatType;
+    if (const auto* f = DynamicCast<CAttrib_Amount>(format)) {
+        choice.decimals = f->decimals;
+        choice.thousands = f->thousands != 0;
+        choice.negativeStyle = f->negativeStyle;
+    } else if (const auto* m = DynamicCast<CAttrib_Money>(format)) {
+        choice.decimals = m->decimals;
+        choice.currency = m->currency;
+        choice.negativeStyle = m->negativeStyle;
+    } else if (const auto* a = DynamicCast<CAttrib_Accountant>(format)) {
+        choice.decimals = a->decimals;
+        choice.currency = a->currency;
+    } else if (const auto* p = DynamicCast<CAttrib_Percent>(format)) {
+        choice.decimals = p->decimals;
+    } else if (const auto* s = DynamicCast<CAttrib_Special>(format)) {
+        choice.numeralKind = s->numeralKind;
+    }
+    // Styles the page cannot show (the decimal commands' 6) show as the first.
+    if (choice.negativeStyle < 0 || choice.negativeStyle > 3)
+        choice.negativeStyle = 0;
+    return choice;
+}
+
+std::unique_ptr<CCell_Attrib> MakeCellFormat(const CellFormatChoice& c)
+{
+    const int decimals = std::clamp(c.decimals, -1, static_cast<int>(CCell_Attrib::kMaxDecimals));
+    switch (c.category) {
+    case CCell_Attrib::kNumber: return std::make_unique<CAttrib_Amount>(c.thousands ? 1 : 0, decimals, c.negativeStyle);
+    case CCell_Attrib::kCurrency: return std::make_unique<CAttrib_Money>(c.currency, decimals, c.negativeStyle);
+    case CCell_Attrib::kAccounting: return std::make_unique<CAttrib_Accountant>(c.currency, decimals);
+    case CCell_Attrib::kPercentage: return std::make_unique<CAttrib_Percent>(decimals);
+    case CCell_Attrib::kSpecial: return std::make_unique<CAttrib_Special>(c.numeralKind);
+    case CCell_Attrib::kText: return std::make_unique<CAttrib_Text>();
+    default: return nullptr;
+    }
+}
+
 }  // namespace mirel

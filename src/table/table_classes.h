@@ -215,6 +215,8 @@ public:
     std::string GetName() const override;
     void SetName(const std::string& name) override;
     void ForEachInner(const std::function<void(CBasicObj&)>& fn) override;
+    // Its cells and their children count as held by the table.
+    bool ContainsChild(const CBasicObj* obj) const override;
     // The outer border; one style, colour and width for all sides.
     int GetLineStyle(int) const override { return borderStyle; }
     uint32_t GetLineColor(int) const override { return borderColor; }

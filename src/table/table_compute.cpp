@@ -4,6 +4,7 @@
 #include "platform/prompt.h"
 #include "table/formula/cell_names.h"
 #include "table/formula/recalc.h"
+#include "table/table_append_row.h"
 #include "table/table_classes.h"
 #include "table/table_edit.h"
 
@@ -321,7 +322,12 @@ void AppendColumn(CTableFrame& table, ViewContext* view, TableEdit& edit)
 }
 void AppendRow(CTableFrame& table, ViewContext* view, TableEdit& edit)
 {
-    Append(table, view, edit, false);
+    // The row Tab appends, its cells recorded as added.
+    if (!AppendRow(table, view))
+        return;
+    table.RebuildGrid();
+    for (CTableCell* cell : table.GetRowAt(table.RowCount() - 1)->Cells())
+        edit.Added(cell);
 }
 
 } // namespace mirel

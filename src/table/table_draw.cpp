@@ -80,6 +80,9 @@ constexpr mirel::ColorRef kRed = 0x0000FF;
 
 // ---------------------------------------------------------------- the table
 
+// The fill of selected cells on screen (light blue, 0x00BBGGRR).
+constexpr uint32_t kSelectedCellFill = 0xF5DCC0;
+
 void CTableFrame::DrawCellLines(ViewContext& view, Surface& dc, const CTableCell& cell, bool selectedTable) const
 {
     const Output out = OutputOf(view, dc);
@@ -117,7 +120,10 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
         return;
     // Overlay print fills a pre-printed form: the contents only.
     const bool overlay = out.printing && noPrint_ == 2;
-    const bool selectedTable = !out.printing && view.IsSelected(this);
+    // A table counts as selected on screen while the view selects it or
+    // while cells of it are selected (the view paints pages before it marks
+    // its selection).
+    const bool selectedTable = !out.printing && (view.IsSelected(this) || IsActive() || !selected_.empty());
     const Pixels px(view, *this);
     const int w = GetRect().Width();
     const int h = GetRect().Height();
@@ -138,6 +144,11 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
         for (const CTableCell* cell : shown)
             FillArea(*cell, dc, px.Of(cell->GetRect()));
     }
+    // A selection of several cells shows as a light fill under their text.
+    if (!out.printing && selected_.size() > 1)
+        for (const CTableCell* cell : shown)
+            if (IsCellSelected(cell))
+                dc.fillRect(px.Of(cell->GetRect()), mirel::Brush::solid(kSelectedCellFill));
     for (const CTableCell* cell : shown)
         cell->Draw(view, dc);
     if (!overlay)

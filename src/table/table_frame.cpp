@@ -80,6 +80,16 @@ std::unique_ptr<CTableFrame> CTableFrame::Create(int rows, int columns, const Re
     return table;
 }
 
+bool CTableFrame::ContainsChild(const CBasicObj* obj) const
+{
+    if (CBasicObj::ContainsChild(obj))
+        return true;
+    for (const auto& cell : cells_)
+        if (cell.get() == obj || cell->ContainsChild(obj))
+            return true;
+    return false;
+}
+
 CTableCell* CTableFrame::GetCell(int i) const
 {
     if (i < 0 || i >= CellCount())

@@ -173,8 +173,12 @@ std::vector<std::string> SortKeyNames(const CTableFrame& table, bool byColumns, 
     for (int c = 0; c < table.ColumnCount(); ++c) {
         const CTableCell* first = table.CellAt(0, c);
         std::string title = titleRow && first ? GbkToUtf8(TrimBlanks(first->PlainText())).text : std::string();
-        if (title.empty())
-            title = "(" + std::string(Message(41515)) + ColumnLetters(c) + ")";
+        if (title.empty()) {
+            title = "(";
+            title.append(Message(41515));
+            title.append(ColumnLetters(c));
+            title.push_back(')');
+        }
         names.push_back(title);
     }
     return names;

@@ -77,7 +77,8 @@ std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowSt
     const Rect abs = place.obj->GetPageRect();
     const int x = abs.left + XInRow(*row, OffsetInRow(*row, place.pos));
     const Rect rr = row->GetRect();
-    return PageRect { place.obj->GetTopPage(), { x, abs.top + rr.top, x, abs.top + rr.bottom } };
+    const int top = abs.top + place.obj->RowsOffsetY(); // a cell's text stands where it is drawn
+    return PageRect { place.obj->GetTopPage(), { x, top + rr.top, x, top + rr.bottom } };
 }
 
 std::vector<PageRect> SelectionRects(
@@ -96,6 +97,7 @@ std::vector<PageRect> SelectionRects(
         if (!shown(page))
             continue;
         const Rect abs = obj.GetPageRect();
+        const int top = abs.top + obj.RowsOffsetY();
         for (const auto& row : obj.Rows()) {
             const int len = row->TextLength();
             if (at + len > from && at < to) {
@@ -103,7 +105,7 @@ std::vector<PageRect> SelectionRects(
                 const int x2 = XInRow(*row, std::min(to, at + len) - at);
                 const Rect rr = row->GetRect();
                 out.push_back({ page,
-                    { abs.left + x1, abs.top + rr.top, abs.left + std::max(x2, x1 + 5), abs.top + rr.bottom } });
+                    { abs.left + x1, top + rr.top, abs.left + std::max(x2, x1 + 5), top + rr.bottom } });
             }
             at += len;
             if (at >= to)
@@ -156,7 +158,7 @@ int HitTest(const TextFlow& flow, const CTablePage* page, Point doc, bool neares
         return -1;
     const CTextObj& obj = *flow.Objects()[hit];
     const Rect r = obj.GetPageRect();
-    return flow.Offset(hit, HitInObject(obj, doc.x - r.left, doc.y - r.top));
+    return flow.Offset(hit, HitInObject(obj, doc.x - r.left, doc.y - r.top - obj.RowsOffsetY()));
 }
 
 int VerticalNeighbour(const TextFlow& flow, int offset, bool atRowStart, bool down)

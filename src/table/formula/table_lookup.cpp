@@ -4,7 +4,10 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "table/formula/cell_names.h"
+#include "table/formula/recalc.h"
 #include "table/table_classes.h"
+
+#include <map>
 
 namespace mirel {
 
@@ -40,12 +43,29 @@ void ForEachTable(CMirelData& doc, const std::function<void(CTableFrame&)>& fn)
 
 CTableFrame* FindTable(CWorkForm& wf, std::string_view name)
 {
-    const std::string wanted = UpperAscii(name);
+    // Formulas name the same few tables again and again: the answers are
+    // kept until a table changes shape, name or existence (the stamp).
+    struct Cache {
+        uint64_t stamp = 0;
+        std::map<std::pair<const CWorkForm*, std::string>, CTableFrame*> found;
+    };
+    static Cache cache;
+    if (cache.stamp != TableStructureStamp()) {
+        cache.found.clear();
+        cache.stamp = TableStructureStamp();
+    }
+    std::string wanted = UpperAscii(name);
+    auto key = std::make_pair(static_cast<const CWorkForm*>(&wf), wanted);
+    if (auto it = cache.found.find(key); it != cache.found.end())
+        return it->second;
     CTableFrame* found = nullptr;
     ForEachTable(wf, [&](CTableFrame& t) {
         if (!found && UpperAscii(t.GetName()) == wanted)
             found = &t;
     });
+    if (cache.found.size() > 4096)
+        cache.found.clear();
+    cache.found.emplace(std::move(key), found);
     return found;
 }
 

@@ -120,6 +120,11 @@ public:
     // The tool Esc returns to (the shared selection tool).
     void SetDefaultTool(mirel::ViewTool* tool) { defaultTool_ = tool; }
     void SetTextTool(std::unique_ptr<mirel::ViewTool> tool);
+    // Tools that take a press on what they handle whatever tool is current
+    // (the table tool: a press on a table), asked through WantsClick in the
+    // order they were added. The view owns them.
+    void AddClickTool(std::unique_ptr<mirel::ViewTool> tool) { clickTools_.push_back(std::move(tool)); }
+    const std::vector<std::unique_ptr<mirel::ViewTool>>& ClickTools() const { return clickTools_; }
     mirel::ViewTool* TextTool() const { return textTool_.get(); }
     bool TextToolActive() const { return textTool_ && currentTool_ == textTool_.get(); }
     // Whether the blinking caret is in its visible phase. It shows while the
@@ -211,6 +216,7 @@ private:
     mirel::ViewTool* currentTool_ = nullptr;
     mirel::ViewTool* defaultTool_ = nullptr;
     std::unique_ptr<mirel::ViewTool> textTool_;
+    std::vector<std::unique_ptr<mirel::ViewTool>> clickTools_;
     std::unique_ptr<mirel::UndoHistory> undo_;
 
     bool bufferNextPaint_ = false;

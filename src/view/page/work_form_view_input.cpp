@@ -66,7 +66,13 @@ void CTableView::mousePressEvent(QMouseEvent* event)
     if (host_)
         host_->UpdateRulers();
     const unsigned flags = MouseFlagsOf(event->modifiers()) | mirel::MouseFlags::LeftButton;
-    // With no tool chosen, a click into text starts the text tool.
+    // A tool that handles what lies under the press takes it (a table its
+    // cells); with no tool chosen, a click into text starts the text tool.
+    for (const auto& tool : clickTools_)
+        if (tool.get() != currentTool_ && tool->WantsClick(*this, p)) {
+            currentTool_ = tool.get();
+            break;
+        }
     if (!currentTool_ && textTool_ && textTool_->WantsClick(*this, p))
         currentTool_ = textTool_.get();
     if (currentTool_)
@@ -244,10 +250,12 @@ void CTableView::TypeCharacters(QKeyEvent* event)
     const QString text = event->text();
     if (text.isEmpty() || text.front().unicode() < 0x20 || text.front().unicode() == 0x7F)
         return;
-    mirel::ViewTool* tool = textTool_.get();
+    // A current tool that takes text (a table with a current cell) gets it.
+    const bool currentTakes = currentTool_ && currentTool_->TakesText();
+    mirel::ViewTool* tool = currentTakes ? currentTool_ : textTool_.get();
     if (!tool || !tool->TakesText() || KeyBlockedByProtection(0))
         return;
-    if (!TextToolActive()) {
+    if (!currentTakes) {
         if (!selection_.empty())
             return; // a selected object takes typing through its own tool
         currentTool_ = tool;
@@ -260,14 +268,15 @@ void CTableView::TypeCharacters(QKeyEvent* event)
 void CTableView::inputMethodEvent(QInputMethodEvent* event)
 {
     RestartCaretBlink();
-    mirel::ViewTool* tool = textTool_.get();
+    const bool currentTakes = currentTool_ && currentTool_->TakesText();
+    mirel::ViewTool* tool = currentTakes ? currentTool_ : textTool_.get();
     if (!tool || !tool->TakesText() || KeyBlockedByProtection(0)) {
         event->ignore();
         return;
     }
-    if (!TextToolActive() && selection_.empty())
+    if (!currentTakes && selection_.empty())
         currentTool_ = tool;
-    if (!TextToolActive()) {
+    if (currentTool_ != tool) {
         event->ignore();
         return;
     }
@@ -288,6 +297,8 @@ QVariant CTableView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled:
         return tool != nullptr && tool->TakesText() && workForm_ != nullptr;
     case Qt::ImCursorRectangle:
+        if (currentTool_ && currentTool_->TakesText())
+            return QRectF(currentTool_->CaretClientRect(*this));
         if (tool)
             return QRectF(tool->CaretClientRect(*this));
         return QRectF();

@@ -15,7 +15,7 @@
 #include "view/page/command_table.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
-#include "view/undo/table_actions.h"
+#include "view/table/table_edit_action.h"
 
 #include <functional>
 

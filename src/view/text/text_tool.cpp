@@ -91,6 +91,7 @@ void CTextTool::EditText(CTableView& view, const mirel::TextTarget& text, int ca
     InvalidateCaret(view);
     if (target_.IsBody())
         bodyCaret_ = caret_;
+    const mirel::TextTarget left = target_;
     target_ = text;
     anchor_ = -1;
     caret_ = 0;
@@ -102,6 +103,14 @@ void CTextTool::EditText(CTableView& view, const mirel::TextTarget& text, int ca
     caretAtRowStart_ = false;
     TakeTypingAttributes(view);
     UpdateCaret(view);
+    if (!(left == text))
+        TellLeft(view, left);
+}
+
+void CTextTool::TellLeft(CTableView& view, const mirel::TextTarget& left)
+{
+    if (!left.IsBody() && leaveHook_)
+        leaveHook_(view, left);
 }
 
 bool CTextTool::Overwrite()
@@ -389,6 +398,8 @@ bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
     namespace vk = mirel::vk;
     const bool shift = flags & mirel::MouseFlags::Shift;
     const bool control = flags & mirel::MouseFlags::Control;
+    if (!target_.IsBody() && keyFilter_ && keyFilter_(view, key, flags))
+        return true;
     const std::optional<TextFlow> found = Flow(view);
     if (!found || found->Empty())
         return false;
@@ -500,6 +511,7 @@ void CTextTool::Cancel(CTableView& view)
     SetPreedit(view, {});
     if (!target_.IsBody()) {
         // Back to the body text, with its caret where it was.
+        const mirel::TextTarget left = target_;
         target_ = {};
         anchor_ = -1;
         caret_ = bodyCaret_;
@@ -508,6 +520,7 @@ void CTextTool::Cancel(CTableView& view)
         view.Invalidate(CTableView::kInvalidateAll);
         if (const std::optional<TextFlow> flow = Flow(view); flow && !flow->Empty())
             caret_ = flow->Clamp(caret_, MinCaret(*flow));
+        TellLeft(view, left);
     }
 }
 
@@ -515,7 +528,13 @@ void CTextTool::Cancel(CTableView& view)
 
 void CTextTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint)
 {
-    const int at = OffsetAt(view, gridPoint);
+    int at = OffsetAt(view, gridPoint);
+    if (at < 0 && !target_.IsBody()) {
+        // A press outside the text box (or cell) being edited goes back to
+        // the body text, and places its caret when it lands in it.
+        Cancel(view);
+        at = OffsetAt(view, gridPoint);
+    }
     if (at < 0)
         return;
     pendingLead_ = -1;

@@ -69,6 +69,15 @@ public:
     // returns to the body text.
     void EditText(CTableView& view, const mirel::TextTarget& text, int caret = 0);
     const mirel::TextTarget& Target() const { return target_; }
+    // The editor of the objects that hold such texts (the table tool for
+    // cells) sees the keys first while a text other than the body text is
+    // edited; true when it used the key.
+    using KeyFilter = std::function<bool(CTableView&, int key, unsigned flags)>;
+    void SetKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+    // Told when the tool stops editing a text other than the body text
+    // (another text is chosen, Esc, a click outside it).
+    using LeaveHook = std::function<void(CTableView&, const mirel::TextTarget& left)>;
+    void SetLeaveHook(LeaveHook hook) { leaveHook_ = std::move(hook); }
     // The flow of the text edited (nothing while the view shows no work form).
     std::optional<mirel::TextFlow> Flow(const CTableView& view) const;
 
@@ -154,7 +163,11 @@ private:
     void InvalidateCaret(CTableView& view);
     void InvalidateRange(CTableView& view, int from, int to);
 
+    void TellLeft(CTableView& view, const mirel::TextTarget& left);
+
     mirel::TextTarget target_;
+    KeyFilter keyFilter_;
+    LeaveHook leaveHook_;
     int bodyCaret_ = 0; // the body text's caret while another text is edited
     int caret_ = 0;
     int anchor_ = -1;

@@ -1,4 +1,4 @@
-#include "view/undo/table_actions.h"
+#include "view/table/table_edit_action.h"
 
 #include "model/mirel_data.h"
 #include "table/formula/table_lookup.h"

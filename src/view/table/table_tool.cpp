@@ -1,0 +1,501 @@
+#include "view/table/table_tool.h"
+
+#include "model/mirel_data.h"
+#include "model/page.h"
+#include "model/work_form.h"
+#include "platform/settings.h"
+#include "table/cell_attributes.h"
+#include "table/table_append_row.h"
+#include "table/formula/recalc.h"
+#include "table/table_classes.h"
+#include "text/flow_geometry.h"
+#include "text/text_flow.h"
+#include "view/page/key_codes.h"
+#include "view/page/work_form_view.h"
+#include "view/table/table_actions.h"
+#include "view/text/text_tool.h"
+#include "view/undo/undo_manager.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace mirel {
+
+namespace {
+
+int ProtectionOf(const CTableView& view)
+{
+    const CMirelData* doc = view.GetDocumentData();
+    return doc ? doc->GetProtectType() : 0;
+}
+
+bool StartsWithMark(const TextFlow& flow)
+{
+    return flow.Length() >= 2 && flow.Cells(0, 2)[0] == '\r';
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lookups
+
+CTableFrame* CTableTool::Table(const CTableView& view) const
+{
+    const CWorkForm* wf = view.GetWorkForm();
+    if (!table_ || !wf)
+        return nullptr;
+    for (int p = 0; p < wf->PageCount(); ++p)
+        for (const auto& obj : wf->GetPage(p)->Objects())
+            if (obj.get() == table_)
+                return table_;
+    return nullptr;
+}
+
+CTableCell* CTableTool::EditingCell(const CTableView& view) const
+{
+    const CTextTool* text = TextToolOf(view);
+    const CTableFrame* table = Table(view);
+    if (!text || !table || text->Target().IsBody())
+        return nullptr;
+    // Pointers are only compared: the target may be a cell that is gone.
+    const CBasicObj* target = text->Target().object;
+    for (int i = 0; i < table->CellCount(); ++i)
+        if (table->GetCell(i) == target)
+            return table->GetCell(i);
+    return nullptr;
+}
+
+CTableFrame* CTableTool::TableAt(const CTableView& view, Point gridPoint, Point* inTable) const
+{
+    const CTablePage* page = view.PageAt(gridPoint.x, gridPoint.y);
+    if (!page)
+        return nullptr;
+    const Point origin = view.PageOrigin(page);
+    const Point doc = view.PixelsToDoc(Point{gridPoint.x - origin.x, gridPoint.y - origin.y});
+    const auto& objects = page->Objects();
+    // The topmost table under the point: objects are drawn in list order.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        auto* table = DynamicCast<CTableFrame>(it->get());
+        if (!table)
+            continue;
+        const Rect r = table->GetRect().Normalized();
+        if (r.Contains(doc)) {
+            if (inTable)
+                *inTable = Point{doc.x - r.left, doc.y - r.top};
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+bool CTableTool::MayEdit(const CTableView& view, const CTableCell& cell) const
+{
+    const int protect = ProtectionOf(view);
+    if (protect == 1 || cell.GetLock() != 0 || cell.controlType != CTableCell::kTextCell)
+        return false;
+    // A formula cell computes its text.
+    return cell.Attributes().formula.empty();
+}
+
+void CTableTool::Repaint(CTableView& view) const
+{
+    if (CTableFrame* table = Table(view))
+        table->Invalidate(&view);
+}
+
+// ---------------------------------------------------------------- selection
+
+void CTableTool::SelectCell(CTableView& view, CTableFrame& table, CTableCell* cell)
+{
+    if (Table(view) != &table) {
+        LeaveTable(view);
+        table_ = &table;
+    }
+    if (!view.IsSelected(&table) || view.Selection().size() != 1) {
+        view.ClearSelection();
+        view.Select(&table, false);
+    }
+    table.SetActive(&view, true);
+    table.Invalidate(&view);
+    table.SelectCell(cell);
+    const GridIndex at = table.IndexOfCell(cell);
+    table.currentRowIndex = at.row;
+    table.currentColumnIndex = at.column;
+    rangeRow_ = rangeColumn_ = -1;
+    table.Invalidate(&view);
+}
+
+void CTableTool::LeaveTable(CTableView& view)
+{
+    FinishEditing(view);
+    if (CTableFrame* table = Table(view)) {
+        table->Invalidate(&view);
+        table->ClearSelection();
+        table->SetActive(&view, false);
+        view.Deselect(table);
+    }
+    table_ = nullptr;
+    pressing_ = textPress_ = rangeDrag_ = false;
+}
+
+bool CTableTool::EditCurrentCell(CTableView& view, int caret)
+{
+    CTableFrame* table = Table(view);
+    CTextTool* text = TextToolOf(view);
+    CTableCell* cell = table ? table->CurrentCell() : nullptr;
+    if (!cell || !text || !MayEdit(view, *cell))
+        return false;
+    if (EditingCell(view) == cell)
+        return true;
+    // The number as typed is edited, not the text its format shows.
+    if (CCell_Attrib* format = cell->Format(); format && format->IsApplied())
+        format->Restore(&view, *cell);
+    startedCell_ = cell;
+    textAtStart_ = cell->PlainText();
+    text->EditText(view, TextTarget{cell}, caret < 0 ? INT_MAX : caret);
+    cell->SetActiveFlag(true);
+    table->Invalidate(&view);
+    return true;
+}
+
+void CTableTool::FinishEditing(CTableView& view)
+{
+    CTextTool* text = TextToolOf(view);
+    if (EditingCell(view) && text)
+        text->Cancel(view);  // back to the body text; the leave hook ends the cell
+    if (view.CurrentTool() == text && Table(view))
+        view.SetCurrentTool(this);
+}
+
+void CTableTool::TextLeft(CTableView& view, const CTextObj* left)
+{
+    CTableFrame* table = Table(view);
+    CTableCell* cell = startedCell_;
+    if (!cell || left != cell)
+        return;
+    startedCell_ = nullptr;
+    if (!table || !table->ContainsChild(cell))
+        return;
+    cell->SetActiveFlag(false);
+    const bool typed = cell->PlainText() != textAtStart_;
+    if (CCell_Attrib* format = cell->Format()) {
+        const bool changed = typed;
+        // The format shows the text again; a changed text is one more undo
+        // step, so that undoing the typing finds the text it typed.
+        CellsChange change(changed ? UndoManagerOf(view) : nullptr, {cell});
+        format->applied = 0;
+        format->rawText.clear();
+        format->Apply(&view, *cell);
+        if (changed)
+            change.Commit();
+    }
+    if (typed) {   // typing finished: the formulas that name the cell follow
+        mirel::RecalcAction action;
+        mirel::CellChanged(*cell, &view);
+    }
+    table->Invalidate(&view);
+}
+
+void CTableTool::MoveCurrent(CTableView& view, Move move)
+{
+    CTableFrame* table = Table(view);
+    CTableCell* current = table ? table->CurrentCell() : nullptr;
+    if (!current)
+        return;
+    FinishEditing(view);
+    auto step = [&](const CTableCell* c) -> CTableCell* {
+        switch (move) {
+        case Move::Next:
+        case Move::NextOrAppend: return table->NextCell(c);
+        case Move::Previous: return table->PreviousCell(c);
+        case Move::Below: return table->CellBelow(c);
+        case Move::Above: return table->CellAbove(c);
+        default: return nullptr;
+        }
+    };
+    CTableCell* target = nullptr;
+    if (move == Move::RowStart || move == Move::RowEnd) {
+        const CTableRC* row = current->Row();
+        if (row && row->CellCount() > 0)
+            target = move == Move::RowStart ? row->Cells().front() : row->Cells().back();
+    } else {
+        // Locked cells are passed over.
+        target = step(current);
+        while (target && target->GetLock() != 0)
+            target = step(target);
+    }
+    if (!target && move == Move::NextOrAppend && table->GetLock() == 0 && ProtectionOf(view) == 0) {
+        // Tab in the last cell: a new row like the last one.
+        auto before = std::make_unique<TableAction>(*table);
+        table->Invalidate(&view);
+        target = AppendRow(*table, &view);
+        if (target) {
+            if (UndoManager* undo = UndoManagerOf(view))
+                undo->Record(std::move(before), kUndoNewAction);
+            if (CMirelData* doc = view.GetDocumentData())
+                doc->SetModified(true);
+        }
+    }
+    if (!target)
+        return;
+    SelectCell(view, *table, target);
+}
+
+void CTableTool::ExtendSelection(CTableView& view, int dRow, int dColumn)
+{
+    CTableFrame* table = Table(view);
+    CTableCell* current = table ? table->CurrentCell() : nullptr;
+    if (!current)
+        return;
+    FinishEditing(view);
+    if (rangeRow_ < 0) {
+        const GridIndex at = table->IndexOfCell(current);
+        rangeRow_ = at.row;
+        rangeColumn_ = at.column;
+    }
+    rangeRow_ = std::clamp(rangeRow_ + dRow, 0, table->RowCount() - 1);
+    rangeColumn_ = std::clamp(rangeColumn_ + dColumn, 0, table->ColumnCount() - 1);
+    // The band of the grid position, then the rectangle from the current cell.
+    const int left = table->GetColumnAt(rangeColumn_)->GetLeft();
+    const int top = table->GetRowAt(rangeRow_)->GetTop();
+    const int right = rangeColumn_ + 1 < table->ColumnCount() ? table->GetColumnAt(rangeColumn_ + 1)->GetLeft()
+                                                              : table->GetRect().Width();
+    const int bottom =
+        rangeRow_ + 1 < table->RowCount() ? table->GetRowAt(rangeRow_ + 1)->GetTop() : table->GetRect().Height();
+    const Rect c = current->GetRect();
+    const Rect r{std::min(c.left, left), std::min(c.top, top), std::max(c.right, right) - 1,
+                 std::max(c.bottom, bottom) - 1};
+    table->Invalidate(&view);
+    table->SelectCellsInRect(r);
+    table->Invalidate(&view);
+}
+
+// ---------------------------------------------------------------- mouse
+
+bool CTableTool::WantsClick(const CTableView& view, Point gridPoint) const
+{
+    // A press on a table, or anywhere while a table has selected cells (it
+    // leaves the table first).
+    return TableAt(view, gridPoint, nullptr) != nullptr || Table(view) != nullptr;
+}
+
+void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint)
+{
+    Point at;
+    CTableFrame* table = TableAt(view, gridPoint, &at);
+    CTextTool* text = TextToolOf(view);
+    pressing_ = textPress_ = rangeDrag_ = false;
+    if (!table) {
+        // Outside every table: the table is left and the text takes the press.
+        LeaveTable(view);
+        view.SetCurrentTool(nullptr);
+        if (text && text->WantsClick(view, gridPoint)) {
+            view.SetCurrentTool(text);
+            text->OnLButtonDown(view, flags, gridPoint);
+        }
+        return;
+    }
+    if (Table(view) != table)
+        LeaveTable(view);
+    CTableCell* cell = table->CellFromPoint(&view, at.x, at.y);
+    if (!cell)
+        return;
+    pressing_ = true;
+    pressCell_ = cell;
+    pressPoint_ = at;
+    CTableCell* editing = EditingCell(view);
+    if (cell == editing) {
+        // Inside the text being edited: the caret and the text selection.
+        textPress_ = true;
+        text->OnLButtonDown(view, flags, gridPoint);
+        return;
+    }
+    if ((flags & MouseFlags::Shift) && Table(view) == table && table->CurrentCell()) {
+        FinishEditing(view);
+        table->Invalidate(&view);
+        table->ToggleCell(cell);
+        table->Invalidate(&view);
+        pressing_ = false;
+        return;
+    }
+    FinishEditing(view);
+    SelectCell(view, *table, cell);
+    if (cell->controlType != CTableCell::kTextCell) {
+        if (ProtectionOf(view) != 1)
+            cell->ClickControl(&view, Point{at.x - cell->GetLeft(), at.y - cell->GetTop()});
+        return;
+    }
+    if (EditCurrentCell(view, 0) && text->WantsClick(view, gridPoint)) {
+        textPress_ = true;
+        text->OnLButtonDown(view, flags, gridPoint);
+    }
+}
+
+void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
+{
+    Point at;
+    CTableFrame* table = TableAt(view, gridPoint, &at);
+    if (!(flags & MouseFlags::LeftButton) || !pressing_) {
+        const CTableCell* cell = table ? table->CellFromPoint(&view, at.x, at.y) : nullptr;
+        if (!cell)
+            view.setCursor(Qt::ArrowCursor);
+        else if (cell->controlType != CTableCell::kTextCell)
+            view.setCursor(Qt::ArrowCursor);
+        else
+            view.setCursor(Qt::IBeamCursor);
+        return;
+    }
+    CTableFrame* pressed = Table(view);
+    if (!pressed)
+        return;
+    if (table != pressed) {
+        // Beyond the table the rectangle stops at its edge.
+        const Rect r = pressed->GetPageRect();
+        const CTablePage* page = pressed->GetTopPage();
+        const Point origin = view.PageOrigin(page);
+        const Point doc = view.PixelsToDoc(Point{gridPoint.x - origin.x, gridPoint.y - origin.y});
+        at = Point{std::clamp(doc.x - r.left, 0, r.Width() - 1), std::clamp(doc.y - r.top, 0, r.Height() - 1)};
+    }
+    if (textPress_ && !rangeDrag_ && pressCell_->GetRect().Contains(at)) {
+        TextToolOf(view)->OnMouseMove(view, flags, gridPoint);
+        return;
+    }
+    if (!rangeDrag_) {
+        if (pressCell_->GetRect().Contains(at))
+            return;
+        // The drag left the cell: cells are selected from now on.
+        if (textPress_)
+            TextToolOf(view)->OnLButtonUp(view, flags, gridPoint);
+        FinishEditing(view);
+        rangeDrag_ = true;
+        textPress_ = false;
+    }
+    pressed->Invalidate(&view);
+    pressed->SelectCellsInRect(Rect{pressPoint_.x, pressPoint_.y, at.x, at.y});
+    pressed->Invalidate(&view);
+    // Shift with the arrows goes on from the cell the drag ends in.
+    if (const CTableCell* end = pressed->CellFromPoint(&view, at.x, at.y)) {
+        const GridIndex corner = pressed->IndexOfCell(end);
+        rangeRow_ = corner.row;
+        rangeColumn_ = corner.column;
+    }
+}
+
+void CTableTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
+{
+    pressing_ = false;
+    CTextTool* text = TextToolOf(view);
+    if (textPress_ && text) {
+        text->OnLButtonUp(view, flags, gridPoint);
+        // Keys, typing and the input method go to the cell's text now.
+        if (EditingCell(view))
+            view.SetCurrentTool(text);
+    }
+    textPress_ = rangeDrag_ = false;
+}
+
+void CTableTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint)
+{
+    if (CTextTool* text = TextToolOf(view); text && !text->Target().IsBody())
+        text->OnLButtonDblClk(view, flags, gridPoint);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool CTableTool::OnKeyDown(CTableView& view, int key, unsigned flags)
+{
+    CTableFrame* table = Table(view);
+    if (!table || !table->CurrentCell())
+        return false;
+    const bool shift = flags & MouseFlags::Shift;
+    switch (key) {
+    case vk::Tab: MoveCurrent(view, shift ? Move::Previous : Move::NextOrAppend); return true;
+    case vk::Right: MoveCurrent(view, Move::Next); return true;
+    case vk::Left: MoveCurrent(view, Move::Previous); return true;
+    case vk::Down: MoveCurrent(view, Move::Below); return true;
+    case vk::Up: MoveCurrent(view, Move::Above); return true;
+    case vk::Home: MoveCurrent(view, Move::RowStart); return true;
+    case vk::End: MoveCurrent(view, Move::RowEnd); return true;
+    case vk::Return:
+        if (flags & MouseFlags::Control) {   // Ctrl+Enter copies the first cell's formula
+            view.Commands().Execute(2993);
+            return true;
+        }
+        if (table->CurrentCell()->enterJumps) {
+            MoveCurrent(view, Move::Below);
+            return true;
+        }
+        if (EditCurrentCell(view, 0))
+            view.SetCurrentTool(TextToolOf(view));
+        return true;
+    default: return false;
+    }
+}
+
+bool CTableTool::FilterKey(CTableView& view, int key, unsigned flags)
+{
+    CTableCell* cell = EditingCell(view);
+    CTextTool* text = TextToolOf(view);
+    if (!cell || !text)
+        return false;
+    const bool shift = flags & MouseFlags::Shift;
+    switch (key) {
+    case vk::Tab: MoveCurrent(view, shift ? Move::Previous : Move::NextOrAppend); return true;
+    case vk::Escape: FinishEditing(view); return true;
+    case vk::Return:
+        if (cell->enterJumps || Profile::Application().JumeToNextCell() != 0) {
+            MoveCurrent(view, Move::Below);
+            return true;
+        }
+        return false;
+    case vk::Left:
+    case vk::Right:
+    case vk::Up:
+    case vk::Down: {
+        if (shift || text->HasSelection())
+            return false;
+        const std::optional<TextFlow> flow = text->Flow(view);
+        if (!flow)
+            return false;
+        const int caret = text->Caret();
+        bool atEdge = false;
+        if (key == vk::Left)
+            atEdge = caret <= (StartsWithMark(*flow) ? 2 : 0);
+        else if (key == vk::Right)
+            atEdge = caret >= flow->Length();
+        else
+            atEdge = VerticalNeighbour(*flow, caret, false, key == vk::Down) < 0;
+        if (!atEdge)
+            return false;
+        MoveCurrent(view, key == vk::Left ? Move::Previous : key == vk::Right ? Move::Next
+                        : key == vk::Down                ? Move::Below
+                                                         : Move::Above);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void CTableTool::TypeText(CTableView& view, const QString& text)
+{
+    if (!EditCurrentCell(view, -1))
+        return;
+    CTextTool* tool = TextToolOf(view);
+    view.SetCurrentTool(tool);
+    tool->TypeText(view, text);
+}
+
+void CTableTool::SetPreedit(CTableView& view, const QString& text)
+{
+    if (text.isEmpty() || !EditCurrentCell(view, -1))
+        return;
+    CTextTool* tool = TextToolOf(view);
+    view.SetCurrentTool(tool);
+    tool->SetPreedit(view, text);
+}
+
+void CTableTool::Cancel(CTableView& view)
+{
+    LeaveTable(view);
+}
+
+}  // namespace mirel

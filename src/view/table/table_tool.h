@@ -1,0 +1,117 @@
+#pragma once
+// CTableTool: the mouse and keys inside tables. One per view. A press on a
+// table makes the cell under it current and selected and hands the press to
+// the text tool, which edits that cell's text (caret, selection, typing, the
+// input method, the clipboard, undo) as it edits any text object. Dragging
+// from one cell into another selects the cells the rectangle touches;
+// Shift+click adds or removes a cell. While a cell is edited the text tool
+// is current and this tool sees its keys first (Tab, Enter, Esc and the
+// arrows at the edges of the text); while cells are only selected this tool
+// is current: the arrows, Tab, Home and End move the current cell, Enter or
+// typing starts editing it, Shift with the arrows extends the selection.
+//
+// Leaving a cell whose text was edited gives its display format the new
+// text (one undo step of its own).
+#include "model/geometry.h"
+#include "view/page/view_hooks.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+class CTableCell;
+class CTableFrame;
+class CTableView;
+class CTextTool;
+class CTextObj;
+
+namespace mirel {
+
+class CTableTool : public ViewTool {
+public:
+    // --- ViewTool ---
+    bool WantsClick(const CTableView& view, Point gridPoint) const override;
+    void OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint) override;
+    void OnMouseMove(CTableView& view, unsigned flags, Point gridPoint) override;
+    void OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint) override;
+    void OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint) override;
+    bool OnKeyDown(CTableView& view, int key, unsigned flags) override;
+    // Typing into a selected cell starts editing it, the caret after its text.
+    bool TakesText() const override { return true; }
+    void TypeText(CTableView& view, const QString& text) override;
+    void SetPreedit(CTableView& view, const QString& text) override;
+    void Cancel(CTableView& view) override;
+
+    // --- the table ---
+    // The table whose cells are selected (null when none, or when it is no
+    // longer on a page of the view's work form).
+    CTableFrame* Table(const CTableView& view) const;
+    // The cell whose text the text tool edits (null when none).
+    CTableCell* EditingCell(const CTableView& view) const;
+    // Makes the table the view's selected and active object with `cell`
+    // current and selected.
+    void SelectCell(CTableView& view, CTableFrame& table, CTableCell* cell);
+    // Edits the text of the current cell with the caret at `caret` (-1: the
+    // end); false when the cell may not be edited (locked, protected).
+    bool EditCurrentCell(CTableView& view, int caret);
+    // Ends the editing of a cell: the text tool returns to the body text,
+    // the cell's format takes its new text; this tool stays current.
+    void FinishEditing(CTableView& view);
+    // Leaves the table: no cell selected, the table deselected.
+    void LeaveTable(CTableView& view);
+    // Moves the current cell (the keys); Tab appends a row from the last
+    // cell of a table that is not locked.
+    enum class Move { Next, Previous, Below, Above, RowStart, RowEnd, NextOrAppend };
+    void MoveCurrent(CTableView& view, Move move);
+    // Shift with an arrow: the selection grows or shrinks by one grid step
+    // from the current cell, which stays.
+    void ExtendSelection(CTableView& view, int dRow, int dColumn);
+    // Called when the text tool stops editing a cell (its leave hook).
+    // The object is only compared: it may be gone.
+    void TextLeft(CTableView& view, const CTextObj* left);
+    // The keys while the text tool edits a cell (its key filter).
+    bool FilterKey(CTableView& view, int key, unsigned flags);
+
+private:
+    CTableFrame* TableAt(const CTableView& view, Point gridPoint, Point* inTable) const;
+    bool MayEdit(const CTableView& view, const CTableCell& cell) const;
+    void Repaint(CTableView& view) const;
+
+    CTableFrame* table_ = nullptr;
+    // The press: the cell it landed in, the point in table units, whether
+    // the text tool has it and whether cells are being dragged over.
+    CTableCell* pressCell_ = nullptr;
+    Point pressPoint_;
+    bool pressing_ = false;
+    bool textPress_ = false;
+    bool rangeDrag_ = false;
+    // The far corner of a keyboard range (grid position).
+    int rangeRow_ = -1;
+    int rangeColumn_ = -1;
+    // The text of the edited cell when editing started.
+    std::string textAtStart_;
+    CTableCell* startedCell_ = nullptr;
+};
+
+// Gives a view its table tool and registers the table commands: 33070
+// "表格(&F)..." (insert a table), the number-format commands 209, 210, 211,
+// 215 and 2991, 33158 on cells (the value page "数字"), and Delete, Shift
+// with the arrows and the clipboard keys for selected cells.
+void InstallTableEditing(CTableView& view);
+// The table tool of a view (null when it has none).
+CTableTool* TableToolOf(const CTableView& view);
+
+struct NewTableSize;
+struct CellFormatChoice;
+// How the two dialogs ask (the Qt dialogs by default; tests answer for the
+// user): the values chosen, or nothing on Cancel.
+void SetInsertTableDialogRunner(std::function<std::optional<NewTableSize>(CTableView&)> runner);
+void SetNumberFormatDialogRunner(
+    std::function<std::optional<CellFormatChoice>(CTableView&, const CellFormatChoice&)> runner);
+
+// Command ids.
+inline constexpr int kCmdInsertTable = 33070;
+inline constexpr int kCmdObjectProperties = 33158;
+
+}  // namespace mirel
