@@ -4,6 +4,7 @@
 #include "model/basic_obj.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "table/formula/recalc.h"
 #include "view/frame/o_frame.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
@@ -164,6 +165,16 @@ void MirelControl::Raise(const mirel::HostEvent& e)
 }
 
 // ---------------------------------------------------------------- properties
+
+bool MirelControl::RecalculationHeld() const
+{
+    return mirel::RecalculationHeld();
+}
+
+void MirelControl::SetRecalculationHeld(bool held)
+{
+    mirel::SetRecalculationHeld(held);
+}
 
 bool MirelControl::HorizontalRulerShown() const
 {

@@ -81,6 +81,10 @@ public:
     void SetPrintSettingsDialog(int v) { printSettingsDialog_ = v; }
     int FitToText() const { return fitToText_; }
     void SetFitToText(int v) { fitToText_ = v; }
+    // While held, a change of a cell recalculates no formula (the host
+    // fills many cells and recalculates once, or keeps stored figures).
+    bool RecalculationHeld() const;
+    void SetRecalculationHeld(bool held);
     // Kept for the host and returned unchanged.
     int UserValue() const { return userValue_; }
     void SetUserValue(int v) { userValue_ = v; }

@@ -7,6 +7,7 @@
 #include "table/cell_format.h"
 #include "table/number_text.h"
 #include "table/table_classes.h"
+#include "table/formula/recalc.h"
 #include "text/attribute_objects.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
@@ -26,7 +27,7 @@ CTableCell::CTableCell()
         row->SetParagraph(defaultPara_);
 }
 
-CTableCell::~CTableCell() = default;
+CTableCell::~CTableCell() { mirel::TouchTableStructure(); }
 
 CTableFrame* CTableCell::Table() const
 {
@@ -434,6 +435,8 @@ void CTableCell::SetFormat(ViewContext* view, std::unique_ptr<CCell_Attrib> form
     if (format_) {
         if (!remembered.empty())
             format_->rawText = remembered;
+        else if (!cellAttrs_.formula.empty() && format_->rawText.empty())
+            format_->rawText = PlainText();   // a formula's result, shown as computed
         format_->Apply(view, *this);
     }
     Invalidate(view);

@@ -213,7 +213,7 @@ public:
     // With the border, which lies outside the table's rectangle.
     void Invalidate(ViewContext* view) const override;
     std::string GetName() const override;
-    void SetName(const std::string& name) override { tableName = name; }
+    void SetName(const std::string& name) override;
     void ForEachInner(const std::function<void(CBasicObj&)>& fn) override;
     // Its cells and their children count as held by the table.
     bool ContainsChild(const CBasicObj* obj) const override;

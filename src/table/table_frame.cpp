@@ -4,6 +4,7 @@
 #include "model/work_form.h"
 #include "model/archive.h"
 #include "table/table_classes.h"
+#include "table/formula/recalc.h"
 
 #include <algorithm>
 #include <string>
@@ -49,6 +50,7 @@ CTableFrame::CTableFrame() = default;
 
 CTableFrame::~CTableFrame()
 {
+    mirel::TouchTableStructure();
     // Rows and columns point at the cells: they go first.
     rows_.clear();
     columns_.clear();
@@ -99,6 +101,7 @@ CTableCell* CTableFrame::AddCell(std::unique_ptr<CTableCell> cell)
 {
     CTableCell* raw = cell.get();
     raw->SetParent(this);
+    mirel::TouchTableStructure();
     cells_.push_back(std::move(cell));
     return raw;
 }
@@ -110,6 +113,7 @@ std::unique_ptr<CTableCell> CTableFrame::TakeCell(CTableCell* cell)
         return nullptr;
     std::unique_ptr<CTableCell> taken = std::move(*it);
     cells_.erase(it);
+    mirel::TouchTableStructure();
     // Nothing may point at it any more.
     for (auto& list : {&rows_, &columns_})
         for (auto& rc : *list)
@@ -284,3 +288,9 @@ int NextTableNumber(const CWorkForm& wf)
 }
 
 }  // namespace mirel
+
+void CTableFrame::SetName(const std::string& name)
+{
+    tableName = name;
+    mirel::TouchTableStructure();   // formulas name tables
+}

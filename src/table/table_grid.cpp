@@ -3,6 +3,7 @@
 #include "model/view_context.h"
 #include "model/archive.h"
 #include "table/table_classes.h"
+#include "table/formula/recalc.h"
 
 #include <algorithm>
 #include <map>
@@ -55,6 +56,7 @@ void CTableFrame::GroupCells(const std::vector<CTableCell*>& ordered, bool colum
 
 void CTableFrame::RebuildGrid()
 {
+    mirel::TouchTableStructure();
     // Columns: by left, within a column by top; rows: by top, then left. The
     // sorts are stable, so cells on one point keep their order.
     std::vector<CTableCell*> order;

@@ -8,6 +8,8 @@
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/prompt.h"
+#include "table/formula/recalc.h"
+#include "table/table_classes.h"
 #include "view/page/command_table.h"
 #include "view/frame/o_frame.h"
 #include "view/page/work_form_view.h"
@@ -304,6 +306,23 @@ TEST_F(ControlTest, PropertyDefaults)
     control->SetUserValue(-7);
     EXPECT_EQ(control->UserValue(), -7);
     EXPECT_EQ(control->GetControl(), control.get());
+}
+
+TEST_F(ControlTest, HeldRecalculationLeavesFormulasAlone)
+{
+    CWorkForm* wf = control->Frame()->GetDocumentData()->GetWorkForm(0);
+    auto made = CTableFrame::Create(1, 2, { 200, 200, 600, 280 });
+    auto* table = static_cast<CTableFrame*>(wf->GetPage(0)->AddObject(std::move(made)));
+    mirel::SetCellFormula(*table->CellAt(0, 1), "=A1*2", nullptr);
+    EXPECT_FALSE(control->RecalculationHeld());
+    control->SetRecalculationHeld(true);
+    table->CellAt(0, 0)->ReplaceText(nullptr, "4");
+    mirel::CellChanged(*table->CellAt(0, 0), nullptr);
+    EXPECT_EQ(table->CellAt(0, 1)->PlainText(), "0");
+    control->SetRecalculationHeld(false);
+    EXPECT_FALSE(control->RecalculationHeld());
+    mirel::CellChanged(*table->CellAt(0, 0), nullptr);
+    EXPECT_EQ(table->CellAt(0, 1)->PlainText(), "8");
 }
 
 // ---------------------------------------------------------------- text format

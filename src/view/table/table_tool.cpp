@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "table/cell_attributes.h"
 #include "table/table_append_row.h"
+#include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "text/flow_geometry.h"
 #include "text/text_flow.h"
@@ -175,8 +176,9 @@ void CTableTool::TextLeft(CTableView& view, const CTextObj* left)
     if (!table || !table->ContainsChild(cell))
         return;
     cell->SetActiveFlag(false);
+    const bool typed = cell->PlainText() != textAtStart_;
     if (CCell_Attrib* format = cell->Format()) {
-        const bool changed = cell->PlainText() != textAtStart_;
+        const bool changed = typed;
         // The format shows the text again; a changed text is one more undo
         // step, so that undoing the typing finds the text it typed.
         CellsChange change(changed ? UndoManagerOf(view) : nullptr, {cell});
@@ -185,6 +187,10 @@ void CTableTool::TextLeft(CTableView& view, const CTextObj* left)
         format->Apply(&view, *cell);
         if (changed)
             change.Commit();
+    }
+    if (typed) {   // typing finished: the formulas that name the cell follow
+        mirel::RecalcAction action;
+        mirel::CellChanged(*cell, &view);
     }
     table->Invalidate(&view);
 }
@@ -410,6 +416,10 @@ bool CTableTool::OnKeyDown(CTableView& view, int key, unsigned flags)
     case vk::Home: MoveCurrent(view, Move::RowStart); return true;
     case vk::End: MoveCurrent(view, Move::RowEnd); return true;
     case vk::Return:
+        if (flags & MouseFlags::Control) {   // Ctrl+Enter copies the first cell's formula
+            view.Commands().Execute(2993);
+            return true;
+        }
         if (table->CurrentCell()->enterJumps) {
             MoveCurrent(view, Move::Below);
             return true;

@@ -1,0 +1,146 @@
+// The commands on table values in a view: each one undo step (undo, redo),
+// the enabling rules, the quick computations, and the dialogs that collect
+// formulas and sort keys.
+#include "model/page.h"
+#include "table/table_classes.h"
+#include "text/text_edit.h"
+#include "view/dialogs/table_dialogs.h"
+#include "view/page/command_ids.h"
+#include "view/table/table_value_commands.h"
+#include "view/text_editing_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace mirel::test {
+namespace {
+
+class TableValueCommands : public TextEditingTest {
+protected:
+    void SetUp() override
+    {
+        TextEditingTest::SetUp();
+        auto made = CTableFrame::Create(3, 4, { 200, 300, 1000, 540 });
+        made->tableNumber = 1;
+        table = static_cast<CTableFrame*>(wf->GetPage(0)->AddObject(std::move(made)));
+        for (int c = 0; c < 4; ++c)
+            Put(1, c, std::to_string(10 * (c + 1)));
+        view->Select(table, false);
+    }
+    void Put(int r, int c, const std::string& text) { table->CellAt(r, c)->ReplaceText(nullptr, text); }
+    std::string At(int r, int c) { return table->CellAt(r, c)->PlainText(); }
+    void SelectCells(int r0, int c0, int r1, int c1)
+    {
+        table->ClearSelection();
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                table->ToggleCell(table->CellAt(r, c));
+    }
+
+    CTableFrame* table = nullptr;
+};
+
+TEST_F(TableValueCommands, SumAcrossIsOneUndoStep)
+{
+    SelectCells(1, 1, 1, 3); // B2:D2
+    ASSERT_TRUE(view->Commands().IsEnabled(33101));
+    const int before = undo->UndoCount();
+    ASSERT_TRUE(view->Commands().Execute(33101));
+    ASSERT_EQ(table->ColumnCount(), 5);
+    EXPECT_EQ(table->CellAt(1, 4)->Attributes().formula, "=sum(B2:D2)");
+    EXPECT_EQ(At(1, 4), "90");
+    EXPECT_EQ(undo->UndoCount(), before + 1);
+    EXPECT_TRUE(doc->IsModified());
+    undo->Undo();
+    EXPECT_EQ(table->ColumnCount(), 4);
+    undo->Redo();
+    ASSERT_EQ(table->ColumnCount(), 5);
+    EXPECT_EQ(At(1, 4), "90");
+}
+
+TEST_F(TableValueCommands, FillAndCtrlEnterAreOneUndoStepEach)
+{
+    Put(0, 0, Utf8ToGbk("星期日").text);
+    SelectCells(0, 0, 0, 3);
+    ASSERT_TRUE(view->Commands().IsEnabled(33165));
+    ASSERT_TRUE(view->Commands().Execute(33165));
+    EXPECT_EQ(GbkToUtf8(At(0, 3)).text, "星期三");
+    undo->Undo();
+    EXPECT_EQ(At(0, 3), "");
+
+    table->CellAt(2, 0)->MutableAttributes().formula = "=A2*2";
+    SelectCells(2, 0, 2, 3);
+    ASSERT_TRUE(view->Commands().IsEnabled(2993));
+    ASSERT_TRUE(view->Commands().Execute(2993));
+    EXPECT_EQ(table->CellAt(2, 3)->Attributes().formula, "=D2*2");
+    EXPECT_EQ(At(2, 3), "80");
+    undo->Undo();
+    EXPECT_EQ(table->CellAt(2, 3)->Attributes().formula, "");
+    // Under document protection Ctrl+Enter is not offered.
+    doc->protectType = 2;
+    EXPECT_FALSE(view->Commands().IsEnabled(2993));
+    doc->protectType = 0;
+}
+
+TEST_F(TableValueCommands, NothingWithoutATable)
+{
+    view->ClearSelection();
+    EXPECT_FALSE(view->Commands().IsEnabled(33101));
+    EXPECT_FALSE(view->Commands().IsEnabled(33165));
+    scripted.ClearCalls();
+    EXPECT_FALSE(QuickTableCommand(*view, 0));
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_EQ(scripted.Calls()[0].text, "请在表格里选中多行或多列!");
+}
+
+TEST_F(TableValueCommands, QuickSortKeepsTheTitleRow)
+{
+    Put(0, 0, Utf8ToGbk("金额").text);
+    Put(1, 0, "5");
+    Put(2, 0, "7");
+    SelectCells(1, 0, 1, 0);
+    ASSERT_TRUE(QuickTableCommand(*view, 10)); // descending
+    EXPECT_EQ(At(1, 0), "7");
+    EXPECT_EQ(GbkToUtf8(At(0, 0)).text, "金额");
+    undo->Undo();
+    EXPECT_EQ(At(1, 0), "5");
+}
+
+TEST_F(TableValueCommands, FormulaDialogHandsOverTheFormula)
+{
+    std::vector<FormulaDialogValues> applied;
+    FormulaDialog dialog(view.get(), { "B3", "", false }, [&](const FormulaDialogValues& v) { applied.push_back(v); });
+    EXPECT_EQ(dialog.Categories()->count(), 7);
+    dialog.Edit()->setText("sum(A1:B2)");
+    dialog.HideZero()->setChecked(true);
+    dialog.Apply();
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].formula, "=sum(A1:B2)");
+    EXPECT_TRUE(applied[0].hideZero);
+    dialog.Categories()->setCurrentIndex(6); // 逻辑
+    ASSERT_EQ(dialog.Functions()->count(), 1);
+    EXPECT_EQ(dialog.Functions()->item(0)->text().toStdString(), "IF");
+}
+
+TEST_F(TableValueCommands, SortDialogListsKeysAndWantsOne)
+{
+    Put(0, 0, Utf8ToGbk("名称").text);
+    SortDialog dialog(view.get(), *table);
+    EXPECT_TRUE(dialog.TitleRow()->isChecked()); // 名称 is no number
+    ASSERT_EQ(dialog.Key(0)->count(), 5);
+    EXPECT_EQ(dialog.Key(0)->itemText(1).toStdString(), "名称");
+    EXPECT_EQ(dialog.Key(0)->itemText(2).toStdString(), "(按列B)");
+    EXPECT_EQ(dialog.Key(0)->currentIndex(), 2); // the second column
+    dialog.Key(0)->setCurrentIndex(0);
+    scripted.ClearCalls();
+    dialog.accept();
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_EQ(scripted.Calls()[0].text, "请最少选择一个关键字!");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+} // namespace
+} // namespace mirel::test
