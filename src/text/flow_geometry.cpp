@@ -61,9 +61,29 @@ FlowPlace CaretPlace(const TextFlow& flow, int offset, bool atRowStart)
         return place;
     const bool atEnd = place.pos.sentence >= row->SentenceCount() - 1
         && (row->SentenceCount() == 0 || place.pos.offset >= row->GetSentence(place.pos.sentence)->GetTextLength());
-    if (atEnd && place.pos.row + 1 < place.obj->RowCount() && !place.obj->GetRow(place.pos.row + 1)->StartsParagraph())
-        place.pos = { place.pos.row + 1, 0, 0 };
+    if (!atEnd)
+        return place;
+    if (place.pos.row + 1 < place.obj->RowCount()) {
+        if (!place.obj->GetRow(place.pos.row + 1)->StartsParagraph())
+            place.pos = { place.pos.row + 1, 0, 0 };
+        return place;
+    }
+    // The last row of an object: the text goes on at the top of the next
+    // object of the flow (the next column or page) unless a paragraph
+    // starts there.
+    const auto& objects = flow.Objects();
+    const int next = place.index + 1;
+    if (next < static_cast<int>(objects.size()) && objects[next]->RowCount() > 0
+        && !objects[next]->GetRow(0)->StartsParagraph())
+        place = FlowPlace { objects[next], next, { 0, 0, 0 } };
     return place;
+}
+
+bool AtSoftRowBreak(const TextFlow& flow, int offset)
+{
+    const FlowPlace end = CaretPlace(flow, offset, false);
+    const FlowPlace start = CaretPlace(flow, offset, true);
+    return end.obj != start.obj || end.pos.row != start.pos.row;
 }
 
 std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowStart)
@@ -133,7 +153,7 @@ TextPosition HitInObject(const CTextObj& obj, int x, int y)
     return { r, s, sen.HitTest(rx - sen.GetRect().left) };
 }
 
-int HitTest(const TextFlow& flow, const CTablePage* page, Point doc, bool nearest)
+int HitTest(const TextFlow& flow, const CTablePage* page, Point doc, bool nearest, bool* atRowStart)
 {
     int hit = -1;
     long long best = LLONG_MAX;
@@ -156,7 +176,15 @@ int HitTest(const TextFlow& flow, const CTablePage* page, Point doc, bool neares
         return -1;
     const CTextObj& obj = *flow.Objects()[hit];
     const Rect r = obj.GetPageRect();
-    return flow.Offset(hit, HitInObject(obj, doc.x - r.left, doc.y - r.top));
+    const TextPosition pos = HitInObject(obj, doc.x - r.left, doc.y - r.top);
+    const int offset = flow.Offset(hit, pos);
+    if (atRowStart) {
+        // A point at the start of a row that a soft break began shows the
+        // caret there, not at the end of the row before.
+        *atRowStart = pos.sentence == 0 && pos.offset == 0 && AtSoftRowBreak(flow, offset)
+            && CaretPlace(flow, offset, true).obj == &obj;
+    }
+    return offset;
 }
 
 int VerticalNeighbour(const TextFlow& flow, int offset, bool atRowStart, bool down)

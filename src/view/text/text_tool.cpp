@@ -179,12 +179,12 @@ void CTextTool::TakeTypingAttributes(CTableView& view)
     }
 }
 
-int CTextTool::OffsetAt(const CTableView& view, Point gridPoint) const
+int CTextTool::OffsetAt(const CTableView& view, Point gridPoint, bool* atRowStart) const
 {
     const std::optional<TextFlow> flow = Flow(view);
     if (!flow)
         return -1;
-    return mirel::HitFlow(view, *flow, gridPoint, false);
+    return mirel::HitFlow(view, *flow, gridPoint, false, atRowStart);
 }
 
 // ---------------------------------------------------------------- editing
@@ -421,11 +421,18 @@ bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
             MoveToRowEdge(view, key == vk::End, shift);
         break;
     case vk::Left:
-        SetCaret(view, caret_ - 2, shift);
+    case vk::Right: {
+        // A soft row break is two caret stops: the end of the upper row and
+        // the start of the lower one.
+        const bool right = key == vk::Right;
+        if (caretAtRowStart_ != right && mirel::AtSoftRowBreak(flow, caret_)) {
+            SetCaret(view, caret_, shift);
+            caretAtRowStart_ = right;
+        } else {
+            SetCaret(view, caret_ + (right ? 2 : -2), shift);
+        }
         break;
-    case vk::Right:
-        SetCaret(view, caret_ + 2, shift);
-        break;
+    }
     case vk::Up:
     case vk::Down:
         if (!shift)
@@ -484,9 +491,11 @@ void CTextTool::PlaceAfterPageScroll(CTableView& view)
     for (int step = 0; step < 3; ++step) {
         for (int sign : { 1, -1 }) {
             const Point client { lastCaretClientX_, lastCaretClientY_ + sign * step * 6 };
-            const int at = OffsetAt(view, view.ClientToGrid(client));
+            bool rowStart = false;
+            const int at = OffsetAt(view, view.ClientToGrid(client), &rowStart);
             if (at >= 0) {
                 SetCaret(view, at, false);
+                caretAtRowStart_ = rowStart;
                 return;
             }
         }
@@ -515,7 +524,8 @@ void CTextTool::Cancel(CTableView& view)
 
 void CTextTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint)
 {
-    const int at = OffsetAt(view, gridPoint);
+    bool rowStart = false;
+    const int at = OffsetAt(view, gridPoint, &rowStart);
     if (at < 0)
         return;
     pendingLead_ = -1;
@@ -527,6 +537,7 @@ void CTextTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint)
     }
     selecting_ = true;
     SetCaret(view, at, (flags & mirel::MouseFlags::Shift) != 0);
+    caretAtRowStart_ = rowStart;
     if (!(flags & mirel::MouseFlags::Shift))
         anchor_ = caret_;
     UpdateCaret(view);
@@ -560,14 +571,15 @@ void CTextTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
     const std::optional<TextFlow> flow = Flow(view);
     if (!flow)
         return;
-    const int at = mirel::HitFlow(view, *flow, gridPoint, true);
-    if (at < 0 || at == caret_)
+    bool rowStart = false;
+    const int at = mirel::HitFlow(view, *flow, gridPoint, true, &rowStart);
+    if (at < 0 || (at == caret_ && rowStart == caretAtRowStart_))
         return;
     if (anchor_ < 0)
         anchor_ = caret_;
     InvalidateCaret(view);
     caret_ = at;
-    caretAtRowStart_ = false;
+    caretAtRowStart_ = rowStart;
     view.Invalidate(CTableView::kInvalidateAll);
 }
 

@@ -87,8 +87,12 @@ public:
     void ClearSelection(CTableView& view);
     // The selected cells (empty without a selection).
     std::string SelectedCells(CTableView& view) const;
-    // The flow offset under a grid point, or -1 when the text edited is not there.
-    int OffsetAt(const CTableView& view, Point gridPoint) const;
+    // The flow offset under a grid point, or -1 when the text edited is not
+    // there; `atRowStart`: the point lies at the start of a row that a soft
+    // break began.
+    int OffsetAt(const CTableView& view, Point gridPoint, bool* atRowStart = nullptr) const;
+    // Whether the caret shows at the start of its row (on a soft row break).
+    bool CaretAtRowStart() const { return caretAtRowStart_; }
 
     // --- editing ---
     // Inserts cell text at the caret with the typing attributes, replacing

@@ -1,0 +1,164 @@
+// Caret, clicks and selection on justified rows, checked against where the
+// characters are drawn: the view paints into a recording surface, and every
+// drawn character is clicked at its drawn centre.
+#include "surface/recording_surface.h"
+#include "view/text_editing_support.h"
+
+#include <QRegularExpression>
+
+namespace mirel::test {
+namespace {
+
+// One character as the view drew it, in client pixels.
+struct DrawnGlyph {
+    QChar ch;
+    int left = 0; // where its advance starts
+    int width = 0; // the glyph's own width (one em, half for single-byte)
+    int top = 0;
+    int height = 0;
+    int row = 0; // glyphs of one row share it
+};
+
+class DrawnPositionsTest : public TextEditingTest {
+protected:
+    // Every character drawn by the page content, in drawing order.
+    std::vector<DrawnGlyph> DrawnGlyphs() const
+    {
+        RecordingSurface rec;
+        rec.setViewportOrigin({ view->Grid().viewOriginX, view->Grid().viewOriginY });
+        view->PaintContent(rec,
+            Rect { -view->Grid().viewOriginX, -view->Grid().viewOriginY, view->width() - view->Grid().viewOriginX,
+                view->height() - view->Grid().viewOriginY });
+        static const QRegularExpression fontLine(QStringLiteral("^font (-?\\d+) "));
+        static const QRegularExpression textLine(
+            QStringLiteral("^textOut (-?\\d+),(-?\\d+) \"(.*)\" \\[([-\\d ]*)\\]$"));
+        std::vector<DrawnGlyph> out;
+        int em = 0;
+        for (const std::string& call : rec.calls()) {
+            const QString line = QString::fromStdString(call);
+            if (const auto m = fontLine.match(line); m.hasMatch())
+                em = std::abs(m.captured(1).toInt());
+            const auto m = textLine.match(line);
+            if (!m.hasMatch())
+                continue;
+            const QString text = m.captured(3);
+            const QStringList adv = m.captured(4).split(' ', Qt::SkipEmptyParts);
+            EXPECT_EQ(adv.size(), text.size()) << call;
+            const Point origin = view->GridToClient({ m.captured(1).toInt(), m.captured(2).toInt() });
+            int x = origin.x;
+            for (qsizetype i = 0; i < text.size() && i < adv.size(); ++i) {
+                const bool wide = text[i].unicode() >= 0x80;
+                out.push_back({ text[i], x, wide ? em : em / 2, origin.y, em });
+                x += adv[i].toInt();
+            }
+        }
+        // Runs are drawn last to first: put the characters in reading order,
+        // row by row (single-byte text stands a little higher).
+        std::stable_sort(
+            out.begin(), out.end(), [](const DrawnGlyph& a, const DrawnGlyph& b) { return a.top < b.top; });
+        std::vector<DrawnGlyph> ordered;
+        for (size_t i = 0; i < out.size();) {
+            size_t j = i + 1;
+            while (j < out.size() && out[j].top < out[i].top + out[i].height / 2)
+                ++j;
+            std::vector<DrawnGlyph> row(out.begin() + static_cast<long>(i), out.begin() + static_cast<long>(j));
+            std::stable_sort(
+                row.begin(), row.end(), [](const DrawnGlyph& a, const DrawnGlyph& b) { return a.left < b.left; });
+            for (DrawnGlyph& g : row)
+                g.row = static_cast<int>(i);
+            ordered.insert(ordered.end(), row.begin(), row.end());
+            i = j;
+        }
+        return ordered;
+    }
+    // The body text as characters, with the flow offset of each.
+    std::vector<std::pair<QChar, int>> FlowCharacters() const
+    {
+        const TextFlow f = Flow();
+        const std::string cells = f.Cells(0, f.Length());
+        std::vector<std::pair<QChar, int>> out;
+        for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+            if (cells[i] == '\r' && cells[i + 1] == 0)
+                continue;
+            const QString s = QString::fromStdString(Text(cells.substr(i, 2)));
+            out.emplace_back(s.isEmpty() ? QChar() : s[0], static_cast<int>(i));
+        }
+        return out;
+    }
+    void Fill(const QString& text)
+    {
+        ClickIntoBody();
+        Commit(text);
+        view->repaint();
+    }
+    // Clicks every drawn character left and right of its centre: the caret
+    // goes before it and after it, standing at the drawn edges.
+    void CheckEveryCharacter()
+    {
+        const std::vector<DrawnGlyph> glyphs = DrawnGlyphs();
+        const auto chars = FlowCharacters();
+        ASSERT_EQ(glyphs.size(), chars.size());
+        ASSERT_GT(glyphs.size(), 200u);
+        int spread = 0;
+        int rowLeft = 0;
+        int natural = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const DrawnGlyph& g = glyphs[i];
+            if (i == 0 || g.row != glyphs[i - 1].row) {
+                rowLeft = g.left;
+                natural = 0;
+            }
+            // Drawn right of where unspread widths would put it.
+            if (g.left - rowLeft - natural > 2)
+                ++spread;
+            natural += g.width;
+            ASSERT_EQ(g.ch, chars[i].first) << i;
+            if (g.ch == ' ')
+                continue; // hanging spaces have no width to click
+            const int offset = chars[i].second;
+            const int centre = g.left + g.width / 2;
+            const int y = g.top + g.height / 2;
+            QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(centre - 2, y));
+            EXPECT_EQ(tool->Caret(), offset) << "left half of character " << i;
+            EXPECT_NEAR(tool->CaretClientRect(*view).left(), g.left, 1) << "caret before character " << i;
+            QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(centre + 2, y));
+            EXPECT_EQ(tool->Caret(), offset + 2) << "right half of character " << i;
+            // The selection of the one character covers the drawn glyph.
+            tool->Select(*view, offset, offset + 2);
+            const std::vector<Rect> sel = SelectionGridRects(*view, Flow(), offset, offset + 2);
+            ASSERT_EQ(sel.size(), 1u);
+            const Point a = view->GridToClient({ sel[0].left, sel[0].top });
+            const Point b = view->GridToClient({ sel[0].right, sel[0].bottom });
+            EXPECT_NEAR(a.x, g.left, 1) << "selection of character " << i;
+            EXPECT_GE(b.x, g.left + g.width - 1) << "selection of character " << i;
+            EXPECT_LE(a.y, y);
+            EXPECT_GE(b.y, y);
+        }
+        // The rows were really spread (the test means something).
+        EXPECT_GT(spread, 10);
+    }
+};
+
+TEST_F(DrawnPositionsTest, ClicksOnJustifiedChineseRowsLandOnTheDrawnCharacters)
+{
+    // Punctuation that may not start a row pushes a character down, so the
+    // rows above are spread.
+    QString text;
+    for (int i = 0; i < 6; ++i)
+        text += QStringLiteral(
+            "各级人民政府应当加强对安全生产工作的领导，支持、督促各有关部门依法履行安全生产监督管理职责。");
+    Fill(text);
+    CheckEveryCharacter();
+}
+
+TEST_F(DrawnPositionsTest, ClicksOnJustifiedMixedRowsLandOnTheDrawnCharacters)
+{
+    QString text;
+    for (int i = 0; i < 5; ++i)
+        text += QStringLiteral("The quick brown fox 跳过了 lazy dogs again and again 文件编号 2024 号, ");
+    Fill(text);
+    CheckEveryCharacter();
+}
+
+} // namespace
+} // namespace mirel::test
