@@ -57,8 +57,13 @@ public:
     // Text typed or committed by the input method: taken whole, converted to
     // GBK; a character GBK cannot hold becomes "?" and the user is told once.
     void TypeText(CTableView& view, const QString& text) override;
-    // The input method's composition, drawn at the caret.
-    void SetPreedit(CTableView& view, const QString& text) override;
+    // The input method's composition: put into the text at the caret,
+    // underlined, as a layout-only insertion (no undo step, the document's
+    // modified flag kept) so that the text after it moves aside and wraps;
+    // taken out again before the next edit, key, click or command.
+    void SetPreedit(CTableView& view, const QString& text, int cursor = -1) override;
+    void EndComposition(CTableView& view) override;
+    bool Composing() const override { return !preedit_.isEmpty(); }
     // The caret in client pixels (input-method placement).
     QRect CaretClientRect(const CTableView& view) const override;
 
@@ -124,6 +129,9 @@ public:
     bool SetParagraph(CTableView& view, const mirel::ParagraphAttributes& para);
 
     const QString& Preedit() const { return preedit_; }
+    // The composition's place in the flow while it is shown: [from, from + length).
+    int PreeditStart() const { return preeditFrom_; }
+    int PreeditLength() const { return preeditLength_; }
     // Scrolls the caret into view and updates its rectangle.
     void UpdateCaret(CTableView& view);
     void CaretBlinked(CTableView& view) override { InvalidateCaret(view); }
@@ -168,6 +176,14 @@ private:
     int pendingLead_ = -1; // a lead byte waiting for its trail byte
     mirel::SentenceAttributes typing_;
     QString preedit_;
+    int preeditFrom_ = -1;    // where the composition stands in the flow
+    int preeditLength_ = 0;   // its cells, in bytes
+    int preeditCursor_ = 0;   // the input method's cursor inside it, in bytes
+    // Takes the composition out of the text again (with `relayout`, lays
+    // the text out and repaints).
+    void RemovePreedit(CTableView& view, bool relayout);
+    // The offset the caret shows at: inside the composition while composing.
+    int ShownCaret() const { return preeditFrom_ >= 0 ? preeditFrom_ + preeditCursor_ : caret_; }
     int lastCaretClientX_ = -1;
     int lastCaretClientY_ = -1;
 };

@@ -58,6 +58,7 @@ template <class Fn> void ForEachObjectPart(const TextFlow& flow, int a, int b, F
 
 bool CTextTool::SetFormatByCode(CTableView& view, int code, const mirel::AttrValue& value)
 {
+    EndComposition(view);
     std::optional<TextFlow> formattable = EditableFlow(view);
     if (!formattable)
         return false;
@@ -125,6 +126,7 @@ mirel::ParagraphAttributes CTextTool::CaretParagraph(CTableView& view) const
 
 bool CTextTool::SetParagraph(CTableView& view, const mirel::ParagraphAttributes& para)
 {
+    EndComposition(view);
     std::optional<TextFlow> formattable = EditableFlow(view);
     if (!formattable)
         return false;

@@ -4,7 +4,9 @@
 #include "surface/recording_surface.h"
 #include "view/text_editing_support.h"
 
+#include <QInputMethod>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 namespace mirel::test {
 namespace {
@@ -17,6 +19,7 @@ struct DrawnGlyph {
     int top = 0;
     int height = 0;
     int row = 0; // glyphs of one row share it
+    bool underline = false;
 };
 
 class DrawnPositionsTest : public TextEditingTest {
@@ -29,15 +32,19 @@ protected:
         view->PaintContent(rec,
             Rect { -view->Grid().viewOriginX, -view->Grid().viewOriginY, view->width() - view->Grid().viewOriginX,
                 view->height() - view->Grid().viewOriginY });
-        static const QRegularExpression fontLine(QStringLiteral("^font (-?\\d+) "));
+        static const QRegularExpression fontLine(
+            QStringLiteral("^font (-?\\d+) -?\\d+ -?\\d+ -?\\d+ -?\\d+ (\\d) (\\d) "));
         static const QRegularExpression textLine(
             QStringLiteral("^textOut (-?\\d+),(-?\\d+) \"(.*)\" \\[([-\\d ]*)\\]$"));
         std::vector<DrawnGlyph> out;
         int em = 0;
+        bool underline = false;
         for (const std::string& call : rec.calls()) {
             const QString line = QString::fromStdString(call);
-            if (const auto m = fontLine.match(line); m.hasMatch())
+            if (const auto m = fontLine.match(line); m.hasMatch()) {
                 em = std::abs(m.captured(1).toInt());
+                underline = m.captured(3) == QLatin1String("1");
+            }
             const auto m = textLine.match(line);
             if (!m.hasMatch())
                 continue;
@@ -48,7 +55,7 @@ protected:
             int x = origin.x;
             for (qsizetype i = 0; i < text.size() && i < adv.size(); ++i) {
                 const bool wide = text[i].unicode() >= 0x80;
-                out.push_back({ text[i], x, wide ? em : em / 2, origin.y, em });
+                out.push_back({ text[i], x, wide ? em : em / 2, origin.y, em, 0, underline });
                 x += adv[i].toInt();
             }
         }
@@ -158,6 +165,115 @@ TEST_F(DrawnPositionsTest, ClicksOnJustifiedMixedRowsLandOnTheDrawnCharacters)
         text += QStringLiteral("The quick brown fox 跳过了 lazy dogs again and again 文件编号 2024 号, ");
     Fill(text);
     CheckEveryCharacter();
+}
+
+// The drawn characters as one string, row by row ("\n" between rows).
+QString DrawnText(const std::vector<DrawnGlyph>& glyphs)
+{
+    QString out;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (i > 0 && glyphs[i].row != glyphs[i - 1].row)
+            out += '\n';
+        out += glyphs[i].ch;
+    }
+    return out;
+}
+
+TEST_F(DrawnPositionsTest, CompositionStandsInlineAndPushesTheFollowingTextAside)
+{
+    QString text;
+    for (int i = 0; i < 4; ++i)
+        text += QStringLiteral("各级人民政府应当加强对安全生产工作的领导，支持、督促各有关部门依法履行职责。");
+    Fill(text);
+    doc->SetModified(false);
+    const int undoSteps = undo->UndoCount();
+    const std::vector<DrawnGlyph> before = DrawnGlyphs();
+    // The caret before the 10th character (mid-row).
+    const DrawnGlyph& target = before[9];
+    QTest::mouseClick(
+        view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(target.left + 2, target.top + target.height / 2));
+    ASSERT_EQ(tool->Caret(), 18);
+
+    const QString composing = QStringLiteral("中华人民共和国");
+    QList<QInputMethodEvent::Attribute> attrs;
+    attrs << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 3, 1);
+    QInputMethodEvent pre(composing, attrs);
+    QCoreApplication::sendEvent(view.get(), &pre);
+    view->repaint();
+
+    const std::vector<DrawnGlyph> during = DrawnGlyphs();
+    ASSERT_EQ(during.size(), before.size() + 7);
+    // The composition stands where the caret was, underlined, and the text
+    // that followed the caret comes after it.
+    EXPECT_EQ(DrawnText(during).remove('\n'), QString(text).insert(9, composing));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(during[9 + i].ch, composing[i]);
+        EXPECT_TRUE(during[9 + i].underline) << i;
+    }
+    EXPECT_FALSE(during[8].underline);
+    EXPECT_FALSE(during[16].underline);
+    EXPECT_NEAR(during[9].left, target.left, 2);
+    EXPECT_EQ(during[16].ch, target.ch);
+    // No character is drawn over another.
+    for (size_t i = 0; i + 1 < during.size(); ++i) {
+        if (during[i + 1].row == during[i].row) {
+            EXPECT_GE(during[i + 1].left, during[i].left + during[i].width - 1) << i;
+        }
+    }
+    // The caret and the input method's window stand where the input method
+    // puts its cursor: after the third character of the composition.
+    const QRect caret = view->inputMethodQuery(Qt::ImCursorRectangle).toRectF().toRect();
+    EXPECT_NEAR(caret.left(), during[12].left, 1);
+    EXPECT_LE(caret.top(), during[12].top + during[12].height / 2);
+    EXPECT_GE(caret.bottom(), during[12].top + during[12].height / 2);
+    // Composing is not an edit.
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(undo->UndoCount(), undoSteps);
+
+    // Giving up the composition brings back the text as drawn before.
+    QInputMethodEvent cancel(QString(), {});
+    QCoreApplication::sendEvent(view.get(), &cancel);
+    view->repaint();
+    const std::vector<DrawnGlyph> after = DrawnGlyphs();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].ch, before[i].ch);
+        EXPECT_EQ(after[i].left, before[i].left) << i;
+    }
+    EXPECT_EQ(FlowText(), text.toStdString());
+    EXPECT_FALSE(doc->IsModified());
+
+    // Composing again and committing inserts the text once, as one step.
+    QCoreApplication::sendEvent(view.get(), &pre);
+    Commit(composing);
+    EXPECT_EQ(FlowText(), QString(text).insert(9, composing).toStdString());
+    EXPECT_EQ(tool->Caret(), 18 + 14);
+    EXPECT_EQ(undo->UndoCount(), undoSteps + 1);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(tool->Preedit(), QString());
+}
+
+TEST_F(DrawnPositionsTest, EveryCaretMoveTellsTheInputMethodWhereTheCaretIs)
+{
+    Fill(QStringLiteral("中华人民共和国"));
+    view->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QInputMethod* im = QGuiApplication::inputMethod();
+    QSignalSpy moved(im, &QInputMethod::cursorRectangleChanged);
+    int seen = 0;
+    for (Qt::Key key : { Qt::Key_Left, Qt::Key_Left, Qt::Key_Home, Qt::Key_End }) {
+        Key(key);
+        EXPECT_GT(moved.count(), seen) << key;
+        seen = static_cast<int>(moved.count());
+        EXPECT_EQ(im->cursorRectangle().toRect().left(), tool->CaretClientRect(*view).left()) << key;
+    }
+    // A click and a find move the caret too.
+    ClickAt(4);
+    EXPECT_GT(moved.count(), seen);
+    seen = static_cast<int>(moved.count());
+    tool->Select(*view, 2, 6);
+    EXPECT_GT(moved.count(), seen);
 }
 
 } // namespace
