@@ -12,16 +12,20 @@ namespace mirel {
 
 namespace {
 
-// x of a byte offset inside a row, relative to the object (0.1 mm).
-int XInRow(const CTextRow& row, int local)
+// x of a byte offset inside a row, relative to the object (0.1 mm), and
+// the run the caret stands in there.
+int XInRow(const CTextRow& row, int local, const CSentence** in = nullptr)
 {
     int at = 0;
     const int n = row.SentenceCount();
     for (int i = 0; i < n; ++i) {
         const CSentence& s = *row.GetSentence(i);
         const int len = s.GetTextLength();
-        if (local <= at + len || i == n - 1)
+        if (local <= at + len || i == n - 1) {
+            if (in)
+                *in = &s;
             return row.GetRect().left + s.GetRect().left + s.GetCaretX(std::clamp(local - at, 0, len));
+        }
         at += len;
     }
     return row.GetRect().left;
@@ -95,9 +99,17 @@ std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowSt
     if (!row)
         return std::nullopt;
     const Rect abs = place.obj->GetPageRect();
-    const int x = abs.left + XInRow(*row, OffsetInRow(*row, place.pos));
+    const CSentence* in = nullptr;
+    const int x = abs.left + XInRow(*row, OffsetInRow(*row, place.pos), &in);
     const Rect rr = row->GetRect();
-    return PageRect { place.obj->GetTopPage(), { x, abs.top + rr.top, x, abs.top + rr.bottom } };
+    // As high as the run at the caret, not the whole row with its line
+    // space; an empty run (an empty paragraph) gives the row's text height.
+    if (in && in->GetRect().Height() > 0 && !in->FollowObj()) {
+        const Rect sr = in->GetRect();
+        return PageRect { place.obj->GetTopPage(), { x, abs.top + rr.top + sr.top, x, abs.top + rr.top + sr.bottom } };
+    }
+    const int content = std::max(0, rr.Height() - row->GetLineSpace());
+    return PageRect { place.obj->GetTopPage(), { x, abs.top + rr.bottom - content, x, abs.top + rr.bottom } };
 }
 
 std::vector<PageRect> SelectionRects(

@@ -39,10 +39,16 @@ bool IsMarkAt(const TextFlow& flow, int offset)
     return flow.Cells(offset, offset + 2) == kMarkCell;
 }
 
-// The lowest caret offset: after a paragraph mark that opens the flow.
+// The lowest caret offset: after a paragraph mark that opens the first row
+// of the flow. A mark at offset 0 that begins a later row (Enter at the very
+// start left an empty first paragraph before it) leaves offset 0 to the
+// caret, so the empty paragraph can be reached and deleted.
 int MinCaret(const TextFlow& flow)
 {
-    return IsMarkAt(flow, 0) ? 2 : 0;
+    if (!IsMarkAt(flow, 0))
+        return 0;
+    const CTextObj* first = flow.Objects().front();
+    return first->RowCount() == 0 || first->GetRow(0)->StartsParagraph() ? 2 : 0;
 }
 
 // The text tool only edits the text of an editable document.
@@ -441,6 +447,11 @@ bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
             caretAtRowStart_ = right;
         } else {
             SetCaret(view, caret_ + (right ? 2 : -2), shift);
+            // Coming from the right, a soft break is met at its row start.
+            if (!right && mirel::AtSoftRowBreak(flow, caret_)) {
+                caretAtRowStart_ = true;
+                UpdateCaret(view);
+            }
         }
         break;
     }

@@ -276,5 +276,25 @@ TEST_F(DrawnPositionsTest, EveryCaretMoveTellsTheInputMethodWhereTheCaretIs)
     EXPECT_GT(moved.count(), seen);
 }
 
+TEST_F(DrawnPositionsTest, TheCaretIsAsHighAsTheTextAtItNotTheRowWithItsLineSpace)
+{
+    Fill(QStringLiteral("中华人民共和国中华人民共和国"));
+    Type("ab");
+    ParagraphAttributes para = tool->CaretParagraph(*view);
+    para.lineSpace = 80; // 8 mm above every row
+    ASSERT_TRUE(tool->SetParagraph(*view, para));
+    view->repaint();
+    const std::vector<DrawnGlyph> glyphs = DrawnGlyphs();
+    ASSERT_EQ(glyphs.size(), 16u);
+    for (const int i : { 3, 15 }) {
+        const DrawnGlyph& g = glyphs[static_cast<size_t>(i)];
+        QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(g.left + 1, g.top + g.height / 2));
+        const QRect caret = tool->CaretClientRect(*view);
+        const int runHeight = i == 15 ? glyphs[0].height : g.height; // the Latin run is drawn raised
+        EXPECT_NEAR(caret.height(), runHeight, 2) << i;
+        EXPECT_NEAR(caret.top(), glyphs[0].top, 2) << i;
+    }
+}
+
 } // namespace
 } // namespace mirel::test
