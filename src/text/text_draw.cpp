@@ -172,7 +172,9 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     const int x0 = previous;
     for (size_t i = 0; i < count; ++i) {
         const size_t k = begin / 2 + i;
-        out[i] = QChar(CellChar(static_cast<unsigned char>(text[2 * k]), static_cast<unsigned char>(text[2 * k + 1])));
+        const auto first = static_cast<unsigned char>(text[2 * k]);
+        // A tab is blank space of its width.
+        out[i] = first == '\t' ? QChar(' ') : QChar(CellChar(first, static_cast<unsigned char>(text[2 * k + 1])));
         const int next = c.origin.x + Px100(c.view, base + edges[k + 1]);
         advances[i] = next - previous;
         previous = next;

@@ -130,6 +130,19 @@ TEST_F(Layout, NumbersDashesAndMarksNearTheRowEnd)
     }
 }
 
+// A tab from imported text is as wide as two Chinese characters of its run,
+// in layout and in drawing.
+TEST_F(Layout, TabsTakeTheWidthOfTwoCharacters)
+{
+    const auto box = LaidOut(740, "姓名\t性别\t年龄");
+    ASSERT_EQ(box->RowCount(), 1);
+    // 姓名 74, tab 74, 性别 74, tab 74, 年龄 74.
+    EXPECT_EQ(box->GetRow(0)->GetRect().Width(), 370);
+    TextPosition after = box->OffsetToPosition(6); // after the first tab
+    const CSentence* s = box->GetRow(0)->GetSentence(after.sentence);
+    EXPECT_EQ(s->GetRect().left + s->GetCaretX(after.offset), 148);
+}
+
 TEST_F(Layout, FirstLineIndent)
 {
     ParagraphAttributes para;
