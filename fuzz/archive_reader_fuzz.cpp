@@ -1,12 +1,64 @@
 // Native documents from outside: any bytes are either read or refused, and
 // a document that was read writes bytes that read back to the same bytes.
+// The shapes it holds are drawn, clicked and dragged without harm.
+#include "graphics/shape_outline.h"
 #include "model/mirel_data.h"
+#include "model/page.h"
+#include "model/view_context.h"
+#include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/prompt.h"
+#include "surface/recording_surface.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+namespace {
+
+class FuzzView : public mirel::ViewContext {
+public:
+    int ZoomPercent() const override { return 75; }
+    int DpiY() const override { return 96; }
+    mirel::Point PageOrigin(const CTablePage*) const override { return {10, 10}; }
+    void InvalidatePixels(const mirel::Rect&) override {}
+};
+
+void ExerciseShapes(const CMirelData& doc)
+{
+    FuzzView view;
+    mirel::RecordingSurface dc;
+    for (int w = 0; w < doc.WorkFormCount(); ++w) {
+        const CWorkForm& wf = *doc.GetWorkForm(w);
+        for (int p = 0; p < wf.PageCount(); ++p) {
+            const CTablePage& page = *wf.GetPage(p);
+            for (const auto& obj : page.Objects()) {
+                if (!dynamic_cast<const OutlinedShape<CBasicObj>*>(obj.get()) &&
+                    !dynamic_cast<const OutlinedShape<CFilledObj>*>(obj.get()))
+                    continue;
+                obj->Draw(view, dc);
+                obj->Invalidate(&view);
+                obj->IsVisible(view, {0, 0, 800, 1000});
+                obj->IntersectsRect({100, 100, 101, 101}, &view);
+                obj->IntersectsRect({0, 0, 2000, 3000}, &view);
+                obj->DrawMoveFeedback(view, dc, 50, -50);
+                obj->DrawResizeFeedback(view, dc, 5, {300, 300});
+                mirel::Point h;
+                for (int n = 1; n <= 11; ++n)
+                    obj->GetHandle(n, h);
+                obj->DrawTracker(view, dc, 0);
+                obj->HitTest(view, {120, 130}, true);
+                obj->HitTest(view, {120, 130}, false);
+                obj->GetCenter();
+                obj->GetInfoText();
+                dc.clear();
+            }
+            page.ObjectAt({500, 500}, &view);
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -24,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();   // what we wrote must read back
     if (mirel::NativeBytes(again) != first)
         std::abort();   // and write the same bytes again
+    ExerciseShapes(doc);
     return 0;
 }

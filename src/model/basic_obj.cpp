@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 MIREL_IMPLEMENT_CLASS(CBasicObj, nullptr, 2000)
@@ -79,7 +80,8 @@ void CBasicObj::OffsetBy(int dx, int dy)
 Point CBasicObj::GetCenter() const
 {
     const Rect b = GetBoundRect();
-    return {b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
+    return {static_cast<int>(b.left + (int64_t(b.right) - b.left) / 2),
+            static_cast<int>(b.top + (int64_t(b.bottom) - b.top) / 2)};
 }
 
 void CBasicObj::Offset(int dx, int dy)
@@ -111,6 +113,21 @@ CTablePage* CBasicObj::GetTopPage() const
     return top->GetPage();
 }
 
+Point CBasicObj::ToViewPixels(const mirel::ViewContext& view, Point p) const
+{
+    int64_t x = p.x, y = p.y;
+    for (const CBasicObj* o = parent_; o; o = o->GetParent()) {
+        x += o->GetRect().left;
+        y += o->GetRect().top;
+    }
+    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    // Pixels stay far enough inside the int range that handle squares and
+    // outlines around them can be computed.
+    auto pixels = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
+    const Point origin = view.PageOrigin(GetTopPage());
+    return {pixels(int64_t(origin.x) + view.ToPixels(clamp(x))), pixels(int64_t(origin.y) + view.ToPixels(clamp(y)))};
+}
+
 Rect CBasicObj::GetClientRect(const mirel::ViewContext& view) const
 {
     const Rect r = view.ToPixels(GetPageRect());
@@ -123,8 +140,9 @@ Rect CBasicObj::GetClientRect(const mirel::ViewContext& view) const
 bool CBasicObj::GetHandle(int n, Point& p) const
 {
     const Rect r = GetRect();
-    const int cx = r.left + (r.right - r.left) / 2;
-    const int cy = r.top + (r.bottom - r.top) / 2;
+    // Midpoints in 64 bits: a damaged file can hold any edges.
+    const int cx = static_cast<int>(r.left + (int64_t(r.right) - r.left) / 2);
+    const int cy = static_cast<int>(r.top + (int64_t(r.bottom) - r.top) / 2);
     switch (n) {
     case 1: p = {r.left, r.top}; return true;
     case 2: p = {r.left, cy}; return true;
@@ -137,7 +155,7 @@ bool CBasicObj::GetHandle(int n, Point& p) const
     case 10:
         if (!IsRotatable())
             return false;
-        p = {cx, r.top - 50};
+        p = {cx, static_cast<int>(std::max<int64_t>(int64_t(r.top) - 50, INT32_MIN))};
         return true;
     default: return false;
     }
@@ -147,15 +165,14 @@ namespace {
 // A handle's point in view pixels.
 Point HandlePixel(const CBasicObj& obj, const mirel::ViewContext& view, Point handle)
 {
-    Point abs = handle;
-    for (const CBasicObj* p = obj.GetParent(); p; p = p->GetParent()) {
-        abs.x += p->GetRect().left;
-        abs.y += p->GetRect().top;
-    }
-    const Point origin = view.PageOrigin(obj.GetTopPage());
-    return {origin.x + view.ToPixels(abs.x), origin.y + view.ToPixels(abs.y)};
+    return obj.ToViewPixels(view, handle);
 }
 }  // namespace
+
+int mirel::HitTolerance(const ViewContext* view)
+{
+    return view ? std::max(1, view->ToUnits(3)) : 8;
+}
 
 void CBasicObj::DrawTracker(mirel::ViewContext& view, mirel::Surface& dc, int) const
 {
@@ -167,7 +184,7 @@ void CBasicObj::DrawTracker(mirel::ViewContext& view, mirel::Surface& dc, int) c
             continue;
         const Point px = HandlePixel(*this, view, h);
         const mirel::Box box{px.x - 3, px.y - 3, px.x + 4, px.y + 4};
-        if (n == 10) {
+        if (n == 10 && IsRotatable()) {
             const mirel::Pen pen = dc.setPen(mirel::Pen::null());
             const mirel::Brush brush = dc.setBrush(mirel::Brush::solid(0x000000));
             dc.ellipse(box);
@@ -198,7 +215,7 @@ int CBasicObj::HitTest(const mirel::ViewContext& view, Point viewPoint, bool han
     return GetClientRect(view).Contains(viewPoint) ? 1 : 0;
 }
 
-bool CBasicObj::IntersectsRect(const Rect& r) const
+bool CBasicObj::IntersectsRect(const Rect& r, const mirel::ViewContext*) const
 {
     const Rect n = r.Normalized();
     const Rect b = GetBoundRect();
@@ -239,16 +256,8 @@ bool CBasicObj::MoveHandleTo(int handle, Point p, mirel::ViewContext* view)
 {
     if (lock_ != 0 || DocumentProtected(0))
         return false;
-    Rect r = GetRect();
     switch (handle) {
-    case 1: r.left = p.x; r.top = p.y; break;
-    case 2: r.left = p.x; break;
-    case 3: r.left = p.x; r.bottom = p.y; break;
-    case 4: r.bottom = p.y; break;
-    case 5: r.right = p.x; r.bottom = p.y; break;
-    case 6: r.right = p.x; break;
-    case 7: r.right = p.x; r.top = p.y; break;
-    case 8: r.top = p.y; break;
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: break;
     case 10: {
         if (!IsRotatable())
             return false;
@@ -262,10 +271,73 @@ bool CBasicObj::MoveHandleTo(int handle, Point p, mirel::ViewContext* view)
     default: return false;
     }
     Invalidate(view);
-    SetRect(r);
+    SetRect(RectWithHandleAt(handle, p));
     Invalidate(view);
     MarkModified();
     return true;
+}
+
+Rect CBasicObj::RectWithHandleAt(int handle, Point p) const
+{
+    Rect r = GetRect();
+    switch (handle) {
+    case 1: r.left = p.x; r.top = p.y; break;
+    case 2: r.left = p.x; break;
+    case 3: r.left = p.x; r.bottom = p.y; break;
+    case 4: r.bottom = p.y; break;
+    case 5: r.right = p.x; r.bottom = p.y; break;
+    case 6: r.right = p.x; break;
+    case 7: r.right = p.x; r.top = p.y; break;
+    case 8: r.top = p.y; break;
+    default: break;
+    }
+    return r;
+}
+
+mirel::HandleCursor CBasicObj::GetHandleCursor(int handle) const
+{
+    using mirel::HandleCursor;
+    switch (handle) {
+    case 1: case 5: return HandleCursor::SizeNWSE;
+    case 3: case 7: return HandleCursor::SizeNESW;
+    case 2: case 6: return HandleCursor::SizeWE;
+    case 4: case 8: return HandleCursor::SizeNS;
+    case 10: return HandleCursor::Rotate;
+    default: return HandleCursor::Move;
+    }
+}
+
+namespace {
+// A dotted one-pixel outline that inverts what lies under it.
+void InvertedDottedBox(mirel::Surface& dc, const mirel::Box& box)
+{
+    const mirel::RasterOp rop = dc.setRasterOp(mirel::RasterOp::Invert);
+    const mirel::Pen pen = dc.setPen(mirel::Pen{mirel::LineStyle::Dot, 1, 0});
+    const mirel::Brush brush = dc.setBrush(mirel::Brush::hollow());
+    dc.rectangle(box.normalized());
+    dc.setBrush(brush);
+    dc.setPen(pen);
+    dc.setRasterOp(rop);
+}
+}  // namespace
+
+void CBasicObj::DrawMoveFeedback(const mirel::ViewContext& view, mirel::Surface& dc, int dx, int dy) const
+{
+    const Rect o = GetBoundRect();
+    auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const Rect r{clamp(int64_t(o.left) + dx), clamp(int64_t(o.top) + dy), clamp(int64_t(o.right) + dx),
+                 clamp(int64_t(o.bottom) + dy)};
+    const Point a = ToViewPixels(view, {r.left, r.top});
+    const Point b = ToViewPixels(view, {r.right, r.bottom});
+    InvertedDottedBox(dc, {a.x, a.y, b.x, b.y});
+}
+
+void CBasicObj::DrawResizeFeedback(const mirel::ViewContext& view, mirel::Surface& dc, int handle, Point p) const
+{
+    const Rect r = RectWithHandleAt(handle, p);
+    const Point a = ToViewPixels(view, {r.left, r.top});
+    const Point b = ToViewPixels(view, {r.right, r.bottom});
+    InvertedDottedBox(dc, {a.x, a.y, b.x, b.y});
 }
 
 // ---------------------------------------------------------------- copy
@@ -324,7 +396,8 @@ void CBasicObj::Invalidate(mirel::ViewContext* view) const
 std::string CBasicObj::GetInfoText() const
 {
     const Rect r = GetRect();
-    return mirel::FormatMessage(41579, r.left * 0.1, r.top * 0.1, r.Width() * 0.1, r.Height() * 0.1);
+    return mirel::FormatMessage(41579, r.left * 0.1, r.top * 0.1, (int64_t(r.right) - r.left) * 0.1,
+                                (int64_t(r.bottom) - r.top) * 0.1);
 }
 
 std::string CBasicObj::GetFaceName() const
@@ -364,6 +437,12 @@ bool CBasicObj::ContainsChild(const CBasicObj* obj) const
         if (it->get() == obj)
             return true;
     return false;
+}
+
+void CBasicObj::ForEachInner(const std::function<void(CBasicObj&)>& fn)
+{
+    for (const auto& child : children_)
+        fn(*child);
 }
 
 CBasicObj* CBasicObj::GetChild(int i) const

@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ struct AttrValue {
     std::string text;
     bool isText = false;
 };
+
+// The cursor a handle (or the body) of an object shows under the mouse.
+enum class HandleCursor { Arrow, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, Rotate, Move, Cross };
+
+// How near a click must come to a line to hit it: 3 pixels in document
+// units at the view's zoom (at 100 % and 96 dpi without a view).
+int HitTolerance(const ViewContext* view);
 }  // namespace mirel
 
 class CBasicObj : public mirel::CMirelObject {
@@ -87,8 +95,18 @@ public:
     // Handle mode: number of the first handle whose +-3 pixel square holds
     // the view point; containment mode compares with the bound rectangle.
     virtual int HitTest(const ViewContext& view, Point viewPoint, bool handlesOnly) const;
-    virtual bool IntersectsRect(const Rect& r) const;
+    // Whether the object meets r (container units). A 1 x 1 rectangle is a
+    // click: lines take it within HitTolerance (view) of themselves.
+    virtual bool IntersectsRect(const Rect& r, const ViewContext* view = nullptr) const;
     virtual bool MoveHandleTo(int handle, Point p, ViewContext* view);
+    // The rectangle that moving `handle` to p gives, not normalised.
+    Rect RectWithHandleAt(int handle, Point p) const;
+    virtual mirel::HandleCursor GetHandleCursor(int handle) const;
+    // Drag outlines the view paints over the page: the object moved by
+    // (dx, dy) units, or resized with `handle` at p (container units). The
+    // base draws a dotted inverted rectangle.
+    virtual void DrawMoveFeedback(const ViewContext& view, Surface& dc, int dx, int dy) const;
+    virtual void DrawResizeFeedback(const ViewContext& view, Surface& dc, int handle, Point p) const;
     virtual std::unique_ptr<CBasicObj> Clone() const;
     virtual void CopyFrom(const CBasicObj& other);
     virtual bool IsVisible(const ViewContext& view, const Rect& clipPixels) const;
@@ -106,6 +124,8 @@ public:
     virtual Rect GetClientRect(const ViewContext& view) const;
     // Absolute position on the page: the rectangle offset by every parent.
     Rect GetPageRect() const;
+    // A point in container units in view pixels, through the parents and the page.
+    Point ToViewPixels(const ViewContext& view, Point p) const;
     virtual std::string GetInfoText() const;   // UTF-8
     virtual void SetPassword(const std::string&) {}
     virtual std::string GetPassword() const { return {}; }
@@ -226,6 +246,9 @@ public:
 
     // --- children ---
     virtual bool ContainsChild(const CBasicObj* obj) const;
+    // Calls fn for every object held inside this one: the children, and
+    // what a class keeps besides them (the cells of a table).
+    virtual void ForEachInner(const std::function<void(CBasicObj&)>& fn);
     virtual CBasicObj* ChildAt(Point) const { return nullptr; }
     CBasicObj* GetChild(int i) const;
     int ChildCount() const { return static_cast<int>(children_.size()); }

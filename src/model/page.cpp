@@ -50,6 +50,20 @@ std::unique_ptr<CBasicObj> CTablePage::TakeObject(CBasicObj* obj)
     return nullptr;
 }
 
+CBasicObj* CTablePage::ObjectAt(Point p, const ViewContext* view) const
+{
+    const Rect click{p.x, p.y, p.x + 1, p.y + 1};
+    // Above-text objects come first in the list, each group in drawing order.
+    const auto below = std::find_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->IsAboveText(); });
+    for (auto it = std::make_reverse_iterator(below); it != objects_.rend(); ++it)
+        if ((*it)->IntersectsRect(click, view))
+            return it->get();
+    for (auto it = objects_.rbegin(); it != std::make_reverse_iterator(below); ++it)
+        if ((*it)->IntersectsRect(click, view))
+            return it->get();
+    return nullptr;
+}
+
 CTextObj* CTablePage::TextColumn(int i) const
 {
     if (i < 0 || i >= static_cast<int>(textColumns_.size()))

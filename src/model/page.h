@@ -27,6 +27,11 @@ public:
     // the last above-text one, a below-text object at the end.
     CBasicObj* AddObject(std::unique_ptr<CBasicObj> obj);
     std::unique_ptr<CBasicObj> TakeObject(CBasicObj* obj);
+    // The topmost object a click at p (page units) hits, tested with the
+    // view's tolerance: objects above the text before those below it, the
+    // last drawn first. Null when the click meets none.
+    CBasicObj* ObjectAt(Point p, const ViewContext* view) const;
+    CBasicObj* ChildAt(Point p) const override { return ObjectAt(p, nullptr); }
 
     const std::vector<std::unique_ptr<CTextObj>>& TextColumns() const { return textColumns_; }
     CTextObj* TextColumn(int i) const;

@@ -3,6 +3,7 @@
 // for pixel conversions, where a page stands, invalidation, and the view's
 // modes. The widget view implements it; headless rendering has its own.
 #include "model/geometry.h"
+#include "surface/line_style_pen.h"
 
 class CBasicObj;
 class CTablePage;
@@ -34,7 +35,8 @@ public:
     virtual bool PrintsTextInBlack() const { return false; }
 
     // Document units <-> pixels at this view's zoom.
-    int ToPixels(int units) const;
+    UnitScale Scale() const { return {ZoomPercent(), DpiY()}; }
+    int ToPixels(int units) const { return Scale().toPixels(units); }
     int ToUnits(int pixels) const;
     Rect ToPixels(const Rect& r) const;
 };

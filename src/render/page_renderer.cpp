@@ -66,13 +66,16 @@ void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
     }
     if (const CTextFrame* number = page.NumberFrame())
         number->Draw(view, dc);
+    // Only objects that reach into the area being painted are drawn.
+    const Box area = dc.clipBox();
+    const Rect clip{area.left, area.top, area.right, area.bottom};
     for (const auto& obj : page.Objects())
-        if (!obj->IsAboveText())
+        if (!obj->IsAboveText() && obj->IsVisible(view, clip))
             obj->Draw(view, dc);
     for (const auto& col : page.TextColumns())
         col->Draw(view, dc);
     for (const auto& obj : page.Objects())
-        if (obj->IsAboveText())
+        if (obj->IsAboveText() && obj->IsVisible(view, clip))
             obj->Draw(view, dc);
 }
 

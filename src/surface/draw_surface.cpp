@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirel {
@@ -145,6 +146,68 @@ bool DrawSurface::supportsRasterOps() const
            painter_->paintEngine()->type() == QPaintEngine::Raster;
 }
 
+double DrawSurface::patternScale() const
+{
+    const DeviceInfo& d = deviceInfo();
+    return d.isPrinter && d.dpiY > 96 ? d.dpiY / 96.0 : 1.0;
+}
+
+QPen DrawSurface::devicePen(const Pen& pen) const
+{
+    QPen q = toQPen(pen);
+    const double scale = patternScale();
+    if (scale != 1.0 && q.style() > Qt::SolidLine && q.style() < Qt::CustomDashLine) {
+        // Qt's patterns in units of the pen width, as Qt defines them.
+        QList<qreal> dashes;
+        switch (q.style()) {
+        case Qt::DashLine: dashes = {4, 2}; break;
+        case Qt::DotLine: dashes = {1, 2}; break;
+        case Qt::DashDotLine: dashes = {4, 2, 1, 2}; break;
+        default: dashes = {4, 2, 1, 2, 1, 2}; break;
+        }
+        for (qreal& d : dashes)
+            d *= scale / std::max<qreal>(1.0, q.widthF());
+        q.setDashPattern(dashes);
+    }
+    return q;
+}
+
+void DrawSurface::fillArea(const QPainterPath& area, const QBrush& brush, const Brush& source)
+{
+    const double scale = patternScale();
+    if (scale == 1.0 || source.kind != Brush::Kind::Hatched || brush.style() == Qt::NoBrush) {
+        painter_->setPen(Qt::NoPen);
+        painter_->setBrush(brush);
+        painter_->drawPath(area);
+        return;
+    }
+    painter_->save();
+    if (bkMode() == BkMode::Opaque)
+        painter_->fillPath(area, toQColor(bkColor()));
+    painter_->setClipPath(area, painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter_->setPen(QPen(brush.color(), scale, Qt::SolidLine, Qt::FlatCap));
+    const QRectF r = area.boundingRect();
+    const double pitch = 8 * scale;
+    // Lines on the same grid as the screen's patterns: multiples of the
+    // pitch from the device origin.
+    const double x0 = std::floor(r.left() / pitch) * pitch, y0 = std::floor(r.top() / pitch) * pitch;
+    const double w = r.right() - x0, h = std::ceil((r.bottom() - y0) / pitch) * pitch;
+    const int hatch = source.hatch;
+    if (hatch == Hatch::Horizontal || hatch == Hatch::Cross)
+        for (double y = y0; y <= r.bottom(); y += pitch)
+            painter_->drawLine(QPointF(r.left(), y + scale / 2), QPointF(r.right(), y + scale / 2));
+    if (hatch == Hatch::Vertical || hatch == Hatch::Cross)
+        for (double x = x0; x <= r.right(); x += pitch)
+            painter_->drawLine(QPointF(x + scale / 2, r.top()), QPointF(x + scale / 2, r.bottom()));
+    if (hatch == Hatch::ForwardDiagonal || hatch == Hatch::DiagonalCross)
+        for (double d = -h; d <= w; d += pitch)   // "\": down to the right
+            painter_->drawLine(QPointF(x0 + d, y0), QPointF(x0 + d + h + pitch, y0 + h + pitch));
+    if (hatch == Hatch::BackwardDiagonal || hatch == Hatch::DiagonalCross)
+        for (double d = 0; d <= w + h + pitch; d += pitch)   // "/": up to the right
+            painter_->drawLine(QPointF(x0 + d, y0), QPointF(x0 + d - h - pitch, y0 + h + pitch));
+    painter_->restore();
+}
+
 bool DrawSurface::prepare()
 {
     if (!painter_ || !painter_->isActive())
@@ -191,13 +254,10 @@ void DrawSurface::renderPath(const QPainterPath& area, const QPainterPath& outli
         break;
     }
     textPen_.reset();
-    if (fill) {
-        painter_->setPen(Qt::NoPen);
-        painter_->setBrush(toQBrush(brush()));
-        painter_->drawPath(area);
-    }
+    if (fill)
+        fillArea(area, toQBrush(brush()), brush());
     if (stroke) {
-        const QPen pen = toQPen(this->pen());
+        const QPen pen = devicePen(this->pen());
         // Wide odd pens are centred on the pixel the coordinate names; even
         // ones straddle its top-left corner. One-pixel pens go through Qt's
         // line rasteriser, which already lands on the named pixel.
@@ -235,10 +295,8 @@ void DrawSurface::renderFill(const QPainterPath& area, const Brush& brush, BltOp
         b = QBrush(Qt::white);
         break;
     }
-    painter_->setPen(Qt::NoPen);
     textPen_.reset();
-    painter_->setBrush(b);
-    painter_->drawPath(area);
+    fillArea(area, b, op == BltOp::Copy ? brush : Brush::solid(0));
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 

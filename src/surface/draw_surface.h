@@ -74,6 +74,15 @@ private:
     DrawSurface(const DeviceInfo& info, const FontMetricsProvider* metrics);
     void attach(QPainter* painter);
     void setComposition(QPainter::CompositionMode mode);
+    // Hatches and dash patterns on a printer keep the size they have on a
+    // 96 dpi screen, so that they do not shrink to a grey haze: the factor
+    // (1 on screens and bitmaps).
+    double patternScale() const;
+    QPen devicePen(const Pen& pen) const;
+    // Fills `area` with the brush; on a printer a hatch is drawn as lines
+    // of its own at the screen's spacing (PDF and print engines would lay
+    // the pattern out in printer pixels).
+    void fillArea(const QPainterPath& area, const QBrush& brush, const Brush& source);
 
     std::unique_ptr<QImage> ownedImage_;
     std::unique_ptr<QPainter> ownedPainter_;

@@ -161,7 +161,9 @@ void PdfSurface::fillPath(const QPainterPath& area, const Brush& brush)
             writePath(area);
             out() += op;
         }
-        const std::string name = doc_.hatchPatternName(brush.hatch, scale_);
+        // Hatch cells keep the size they have on a 96 dpi screen: cells of
+        // 8 printer pixels would print as a grey haze (or vanish in viewers).
+        const std::string name = doc_.hatchPatternName(brush.hatch, std::max(scale_, 0.75));
         std::string& o = out();
         o += "/CSp cs ";
         rgb(o, brush.color);
@@ -190,22 +192,37 @@ void PdfSurface::renderPath(const QPainterPath& area, const QPainterPath& outlin
     const double width = std::max(1.0, pen.widthF());
     const int w = static_cast<int>(width);
     const double shift = (w > 1 && w % 2) ? 0.5 : 0.0;
-    std::string dash = "[]0";
+    // Dash patterns keep their screen size too (the lines stay one printer
+    // pixel wide, as the styles say).
+    std::vector<int> pattern;
     switch (pen.style()) {
     case Qt::DashLine:
-        dash = "[4 2]0";
+        pattern = { 4, 2 };
         break;
     case Qt::DotLine:
-        dash = "[1 2]0";
+        pattern = { 1, 2 };
         break;
     case Qt::DashDotLine:
-        dash = "[4 2 1 2]0";
+        pattern = { 4, 2, 1, 2 };
         break;
     case Qt::DashDotDotLine:
-        dash = "[4 2 1 2 1 2]0";
+        pattern = { 4, 2, 1, 2, 1, 2 };
         break;
     default:
         break;
+    }
+    std::string dash = "[]0";
+    if (!pattern.empty()) {
+        const double unit = std::max(1.0, 0.75 / scale_);
+        dash = "[";
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            if (i)
+                dash += ' ';
+            num(dash, pattern[i] * unit, 2);
+            while (!dash.empty() && dash.back() == ' ')
+                dash.pop_back();
+        }
+        dash += "]0";
     }
     setLineWidth(width);
     if (dash != "[]0" && bkMode() == BkMode::Opaque) {

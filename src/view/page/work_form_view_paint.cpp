@@ -39,6 +39,8 @@ void CTableView::paintEvent(QPaintEvent* event)
     const QRect r = event->rect();
     const Rect clip { r.left() - grid_.viewOriginX, r.top() - grid_.viewOriginY,
         r.left() + r.width() - grid_.viewOriginX, r.top() + r.height() - grid_.viewOriginY };
+    // Pages draw only the objects that reach into the invalid area.
+    dc.intersectClipRect(ToBox(clip));
     PaintContent(dc, clip);
 }
 
