@@ -14,6 +14,9 @@
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
@@ -66,6 +69,30 @@ const QString& FaceName(const std::string& gbk)
 }
 
 // Buffers of the sentence being drawn, kept to spare allocations.
+// Where a document's symbol face (check boxes drawn with "Wingdings 2") is
+// not installed, the symbols its letters stand for, drawn in an installed
+// face; 0 for a letter that is no symbol there, or when the face is there.
+char16_t SymbolStandIn(const std::string& face, unsigned char letter)
+{
+    if (face != "Wingdings 2")
+        return 0;
+    static const bool installed = [] {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+               QFontDatabase::families().contains(QStringLiteral("Wingdings 2"), Qt::CaseInsensitive);
+    }();
+    if (installed)
+        return 0;
+    switch (letter) {
+    case 'O': return u'\u2717';   // ✗
+    case 'P': return u'\u2713';   // ✓
+    case 'Q':
+    case 'S':
+    case 'T': return u'\u2612';   // ☒
+    case 'R': return u'\u2611';   // ☑
+    default: return 0;
+    }
+}
+
 struct SentenceBuffers {
     GlyphPositions positions;
     std::vector<int> advances;
@@ -143,6 +170,9 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     font.strikeOut = a.strikeOut != 0;
     font.charSet = single ? CharSet::Ansi : CharSet::GB2312;
     font.faceName = FaceName(a.faceName);
+    const bool standIns = single && SymbolStandIn(a.faceName, 'R') != 0;
+    if (standIns)
+        font.faceName = FaceName(kDefaultFace);
     const int scale = a.scale <= 0 ? 100 : std::min(a.scale, 1000);
     if (scale != 100) {
         if (single) {
@@ -175,6 +205,9 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
         const auto first = static_cast<unsigned char>(text[2 * k]);
         // A tab is blank space of its width.
         out[i] = first == '\t' ? QChar(' ') : QChar(CellChar(first, static_cast<unsigned char>(text[2 * k + 1])));
+        if (standIns)
+            if (const char16_t symbol = SymbolStandIn(a.faceName, first))
+                out[i] = QChar(symbol);
         const int next = c.origin.x + Px100(c.view, base + edges[k + 1]);
         advances[i] = next - previous;
         previous = next;

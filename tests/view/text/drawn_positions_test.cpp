@@ -2,6 +2,7 @@
 // characters are drawn: the view paints into a recording surface, and every
 // drawn character is clicked at its drawn centre.
 #include "surface/recording_surface.h"
+#include "text/text_edit.h"
 #include "view/text_editing_support.h"
 
 #include <QInputMethod>
@@ -24,6 +25,12 @@ struct DrawnGlyph {
 
 class DrawnPositionsTest : public TextEditingTest {
 protected:
+    // With MIREL_SCREENSHOTS set, the view as it stands goes to that folder.
+    void Screenshot(const char* name) const
+    {
+        if (const QByteArray dir = qgetenv("MIREL_SCREENSHOTS"); !dir.isEmpty())
+            view->grab().save(QString::fromLocal8Bit(dir) + '/' + QLatin1String(name));
+    }
     // Every character drawn by the page content, in drawing order.
     std::vector<DrawnGlyph> DrawnGlyphs() const
     {
@@ -201,6 +208,7 @@ TEST_F(DrawnPositionsTest, CompositionStandsInlineAndPushesTheFollowingTextAside
     QCoreApplication::sendEvent(view.get(), &pre);
     view->repaint();
 
+    Screenshot("composing-inline.png");
     const std::vector<DrawnGlyph> during = DrawnGlyphs();
     ASSERT_EQ(during.size(), before.size() + 7);
     // The composition stands where the caret was, underlined, and the text
@@ -294,6 +302,71 @@ TEST_F(DrawnPositionsTest, TheCaretIsAsHighAsTheTextAtItNotTheRowWithItsLineSpac
         EXPECT_NEAR(caret.height(), runHeight, 2) << i;
         EXPECT_NEAR(caret.top(), glyphs[0].top, 2) << i;
     }
+}
+
+// A check box at the start of a paragraph ticks on a click, and the ticked
+// box shows as a box with a tick even where "Wingdings 2" is missing.
+TEST_F(DrawnPositionsTest, ACheckBoxOpeningAParagraphTicksAndShowsABoxNotALetter)
+{
+    Fill(QStringLiteral("说明"));
+    Key(Qt::Key_Return);
+    Commit(QStringLiteral("□"));
+    Commit(QStringLiteral("同意"));
+    CTextObj* col = Flow().Objects().front();
+    // "说明¶□同意": the box is cells 6..8.
+    ASSERT_EQ(
+        SetCharFormat(*col, col->OffsetToPosition(6), col->OffsetToPosition(8), kAttrAutoCommand, "CHECKBOX()"), 1);
+    Flow().Relayout(view.get());
+    view->repaint();
+    auto box = [&] {
+        for (const DrawnGlyph& g : DrawnGlyphs())
+            if (g.row != DrawnGlyphs().front().row)
+                return g;
+        return DrawnGlyph {};
+    };
+    const DrawnGlyph before = box();
+    ASSERT_EQ(before.ch, QChar(0x25A1)); // □
+    for (const int dx : { 2, before.width - 3 }) {
+        QTest::mouseClick(
+            view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(before.left + dx, before.top + before.height / 2));
+        view->repaint();
+        EXPECT_EQ(box().ch, QChar(0x2611)) << "ticked by a click at " << dx; // ☑
+        QTest::mouseClick(
+            view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(before.left + dx, before.top + before.height / 2));
+        view->repaint();
+        EXPECT_EQ(box().ch, QChar(0x25A1)) << "cleared by a click at " << dx;
+    }
+    EXPECT_EQ(FlowText(), "说明¶□同意");
+}
+
+// Numbers, dashes and ellipses near the ends of drawn rows stay whole, and
+// no drawn row starts with a unit or a closing mark.
+TEST_F(DrawnPositionsTest, NumbersAndDashesNearRowEndsAreDrawnWhole)
+{
+    const QStringList tokens = { QStringLiteral("1,234,567.89"), QStringLiteral("2024-01-15"), QStringLiteral("12.5%"),
+        QStringLiteral("￥1,200"), QStringLiteral("——"), QStringLiteral("……"), QStringLiteral("36.5℃"),
+        QStringLiteral("（《") };
+    QString text;
+    for (int i = 0; i < 14; ++i) {
+        text += QStringLiteral("本季度收入");
+        text += QString(i % 3, QChar(0x7532)); // shifts the token along the row
+        text += tokens[i % tokens.size()];
+        text += QStringLiteral("元整，另计");
+    }
+    Fill(text);
+    Screenshot("numbers-and-dashes.png");
+    const QStringList rows = DrawnText(DrawnGlyphs()).split('\n');
+    ASSERT_GE(rows.size(), 4);
+    for (const QString& token : tokens) {
+        const int whole = static_cast<int>(text.count(token));
+        int drawn = 0;
+        for (const QString& row : rows)
+            drawn += static_cast<int>(row.count(token));
+        EXPECT_EQ(drawn, whole) << token.toStdString();
+    }
+    for (int r = 1; r < rows.size(); ++r)
+        for (const QChar c : QStringLiteral("％%℃，。）》"))
+            EXPECT_FALSE(rows[r].startsWith(c)) << rows[r].toStdString();
 }
 
 } // namespace
