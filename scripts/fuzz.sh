@@ -15,8 +15,11 @@ for t in "${targets[@]}"; do
   corpus=$(mktemp -d)
   seeds=fuzz/corpus/${t%_fuzz}
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  # The archive readers share a dictionary of class names and tags.
+  dict=()
+  case $t in archive_reader_fuzz|format_text_fuzz) dict=(-dict=fuzz/archive.dict) ;; esac
   echo "fuzzing $t for ${seconds}s"
-  "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -print_final_stats=0 "$corpus" 2>"$corpus.log" \
+  "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -print_final_stats=0 "${dict[@]}" "$corpus" 2>"$corpus.log" \
     || { tail -40 "$corpus.log"; rm -rf "$corpus" "$corpus.log"; exit 1; }
   tail -1 "$corpus.log"
   rm -rf "$corpus" "$corpus.log"

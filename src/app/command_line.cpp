@@ -7,6 +7,7 @@
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 
 #include <QImage>
@@ -75,7 +76,8 @@ SourceSettings SettingsOf(const CommandLine& cmd)
 // address, or "FTP:" and a name on the given server.
 std::unique_ptr<CMirelData> Load(const CommandLine& cmd, const std::string& input)
 {
-    LoadedDocument loaded = LoadDocumentFile(input, SettingsOf(cmd));
+    // Passwords are kept as GBK in documents.
+    LoadedDocument loaded = LoadDocumentFile(input, SettingsOf(cmd), Utf8ToGbk(cmd.password).text);
     if (!loaded.document)
         Fail(input, loaded.error.empty() ? "refused" : loaded.error);
     return std::move(loaded.document);
@@ -164,6 +166,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
                 return invalid(a + " needs a value");
             std::string& field = a == "--ftp-server" ? cmd.ftpServer : a == "--ftp-user" ? cmd.ftpUser : cmd.ftpPassword;
             field = args[++i];
+        } else if (a == "--password") {
+            if (i + 1 >= args.size())
+                return invalid("--password needs a value (or - to read it from standard input)");
+            cmd.password = args[++i];
         } else if (a == "--ftp-active") {
             cmd.ftpActive = true;
         } else if (a == "--outdir") {
@@ -188,11 +194,20 @@ std::string UsageText()
            "       lanzhou --convert-to qwd|pdf|png|txt [--outdir DIR] FILE...\n"
            "       FILE may be a path, an http:// or https:// address, or FTP:NAME with\n"
            "       --ftp-server HOST[:PORT] --ftp-user USER --ftp-password PASSWORD [--ftp-active]\n"
-           "       lanzhou --dump FILE\n";
+           "       lanzhou --dump FILE\n"
+           "       --password PASSWORD opens documents that have a file password\n"
+           "       (--password - reads it from the first line of standard input)\n";
 }
 
-int RunHeadless(const CommandLine& cmd)
+int RunHeadless(const CommandLine& given)
 {
+    CommandLine cmd = given;
+    if (cmd.password == "-") {
+        cmd.password.clear();
+        std::getline(std::cin, cmd.password);
+        if (!cmd.password.empty() && cmd.password.back() == '\r')
+            cmd.password.pop_back();
+    }
     // Messages go to standard error; questions get their default answer.
     ScriptedPrompt prompt;
     prompt.SetEcho(true);

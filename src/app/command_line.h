@@ -14,6 +14,9 @@ struct CommandLine {
     std::string ftpServer, ftpUser, ftpPassword;   // for "FTP:" names
     bool ftpActive = false;
     std::string outDir;   // for Convert; empty = beside each input
+    // The file password for documents that have one (UTF-8); "-" reads it
+    // from the first line of standard input.
+    std::string password;
     std::vector<std::string> files;
     std::string error;    // for Invalid
 };

@@ -5,8 +5,10 @@
 #include "app/main_window.h"
 #include "app/qt_texts.h"
 #include "persist/file_dialogs.h"
+#include "persist/save_temporaries.h"
 #include "platform/prompt.h"
 #include "view/dialogs/qt_file_dialogs.h"
+#include "view/dialogs/qt_progress.h"
 #include "view/dialogs/qt_prompt.h"
 
 #include <QApplication>
@@ -29,6 +31,9 @@ int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
     mirel::MainWindow window;
     mirel::QtPrompt prompt(&window);
     mirel::ScopedPrompt promptScope(prompt);
+    // Downloads, long reads and exports show their progress and can be stopped.
+    mirel::QtProgress progress(&window);
+    mirel::ScopedProgress progressScope(progress);
     mirel::QtFileDialogs dialogs(&window);
     mirel::FileDialogs* previousDialogs = mirel::SetCurrentFileDialogs(&dialogs);
     window.show();
@@ -59,6 +64,9 @@ int main(int argc, char** argv)
     // window and the converter then open those files like any other.
     std::vector<std::string> args(argv + 1, argv + argc);
     const mirel::CommandLine cmd = mirel::ParseCommandLine(args);
+    // What an earlier run that was killed left behind: private folders of
+    // downloads and conversions, temporaries of saves beside our files.
+    mirel::SweepAtStart(cmd.files);
     if (cmd.action == mirel::CommandLine::Action::Window)
         return RunWindow(argc, argv, cmd);
     // Headless work still needs QtGui for fonts and images: use the

@@ -226,6 +226,8 @@ bool MainWindow::ExportPdf(const std::string& path)
     }
     std::string error;
     if (!WriteDocumentPdf(*control_->Frame()->GetDocumentData(), target, &error)) {
+        if (error == kExportCancelled)
+            return false;   // the user stopped it: nothing to say
         CurrentPrompt().MessageBox(
             kHint, error.empty() ? target + " : Write file error!" : error, PromptIcon::Error, PromptButtons::Ok);
         return false;

@@ -3,8 +3,9 @@
 #include "model/class_registry.h"
 #include "platform/gbk.h"
 
-#include <cstring>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 namespace mirel {
@@ -39,7 +40,12 @@ struct Archive::WriteIndex {
 
 namespace {
 std::atomic<uint64_t> nextStreamSerial{1};
-}
+// The streams reading on this thread, a chain from the innermost through
+// outerReader_: an object destroyed during a read tells the stream that
+// made it (see ForgetDestroyed). A plain pointer, so that it outlives every
+// object destroyed at the thread's end.
+thread_local Archive* t_innermostReader = nullptr;
+}  // namespace
 
 Archive::Archive() : storing_(true), written_(std::make_unique<WriteIndex>())
 {
@@ -60,12 +66,69 @@ void Archive::Flush()
     }
 }
 
-Archive::Archive(std::string_view data) : storing_(false), in_(data)
+Archive::Archive(ByteSource& source) : Archive(std::string_view())
 {
-    table_.push_back({});   // index 0 stands for null
+    source_ = &source;
+    total_ = static_cast<size_t>(source.Size());
+    budget_ = kMemoryFactor * total_ + kMemoryAllowance;
 }
 
-Archive::~Archive() = default;
+Archive::Archive(std::string_view data) : storing_(false), in_(data), total_(data.size())
+{
+    budget_ = kMemoryFactor * total_ + kMemoryAllowance;
+    readSerial_ = nextStreamSerial.fetch_add(1) | CMirelObject::kReadMark;
+    table_.push_back({});   // index 0 stands for null
+    outerReader_ = t_innermostReader;
+    t_innermostReader = this;
+}
+
+Archive::~Archive()
+{
+    if (storing_)
+        return;
+    // Stop listening first: the objects freed below, and everything they
+    // hold, are no concern of the table any more.
+    for (Archive** link = &t_innermostReader; *link; link = &(*link)->outerReader_) {
+        if (*link == this) {
+            *link = outerReader_;
+            break;
+        }
+    }
+    for (size_t i = 1; i < table_.size(); ++i) {
+        Entry& e = table_[i];
+        if (e.kind == EntryKind::Kept) {
+            delete e.Object();
+            e = {};
+        }
+    }
+}
+
+bool Archive::IsReading(uint64_t serial)
+{
+    for (const Archive* a = t_innermostReader; a; a = a->outerReader_)
+        if (a->readSerial_ == serial)
+            return true;
+    return false;
+}
+
+void Archive::ForgetDestroyed(const CMirelObject* obj) noexcept
+{
+    for (Archive* a = t_innermostReader; a; a = a->outerReader_) {
+        if (a->readSerial_ != obj->streamMark_)
+            continue;
+        if (Entry* e = a->EntryOf(obj))
+            *e = {};
+        return;
+    }
+}
+
+Archive::Entry* Archive::EntryOf(const CMirelObject* obj)
+{
+    if (storing_ || obj->streamMark_ != readSerial_ || obj->streamIndex_ >= table_.size())
+        return nullptr;
+    Entry& e = table_[obj->streamIndex_];
+    return e.ptr == obj && e.Object() ? &e : nullptr;
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -109,8 +172,8 @@ void Archive::WriteObject(const CMirelObject* obj)
         WriteU16(kNullTag);
         return;
     }
-    if (obj->writtenBy_ == written_->serial) {
-        const uint32_t n = obj->writtenIndex_;
+    if (obj->streamMark_ == written_->serial) {
+        const uint32_t n = obj->streamIndex_;
         if (n < kBigTag) {
             WriteU16(static_cast<uint16_t>(n));
         } else {
@@ -152,10 +215,14 @@ void Archive::WriteNew(const CMirelObject& object, bool remember)
         index.classes.emplace_back(&cls, nextIndex_++);
     }
     // An object written fresh takes its index like any other but is not
-    // remembered: nothing can refer to it.
+    // remembered: nothing can refer to it. Nor is an object that a stream is
+    // still reading: that stream's mark must stay (it is written, e.g.
+    // cloned, in the middle of a read).
+    if (remember && (obj->streamMark_ & CMirelObject::kReadMark) && IsReading(obj->streamMark_))
+        remember = false;
     if (remember) {
-        obj->writtenBy_ = index.serial;
-        obj->writtenIndex_ = nextIndex_;
+        obj->streamMark_ = index.serial;
+        obj->streamIndex_ = nextIndex_;
     }
     ++nextIndex_;
     const_cast<CMirelObject*>(obj)->Serialize(*this);
@@ -168,9 +235,41 @@ void Archive::FailEndOfData()
     Fail(ArchiveError::Kind::EndOfData, "unexpected end of data");
 }
 
-void Archive::Need(size_t n) const
+void Archive::FailTooLarge()
 {
-    if (n > in_.size() - pos_)
+    Fail(ArchiveError::Kind::TooLarge, "more objects than the input can describe");
+}
+
+void Archive::Fill(size_t n)
+{
+    if (!source_ || n > Remaining())
+        FailEndOfData();
+    MoveWindow(Position(), n);
+}
+
+void Archive::MoveWindow(size_t position, size_t n)
+{
+    const size_t size = std::min(std::max(n, kWindow), total_ - position);
+    window_.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const size_t got = source_->ReadAt(position + done, window_.data() + done, size - done);
+        if (got == 0)
+            FailEndOfData();   // the input ended early (a file cut short while read)
+        done += got;
+    }
+    in_ = window_;
+    base_ = position;
+    pos_ = 0;
+}
+
+void Archive::SeekTo(size_t position)
+{
+    if (position >= base_ && position <= base_ + in_.size())
+        pos_ = position - base_;
+    else if (source_)
+        MoveWindow(position, 0);
+    else
         FailEndOfData();
 }
 
@@ -199,9 +298,27 @@ Rect Archive::ReadRect()
 
 std::string Archive::ReadBytes(size_t n)
 {
-    Need(n);
-    std::string s(in_.substr(pos_, n));
-    pos_ += n;
+    if (n > Remaining())
+        FailEndOfData();
+    if (n <= in_.size() - pos_) {
+        std::string s(in_.substr(pos_, n));
+        pos_ += n;
+        return s;
+    }
+    // Longer than the window holds: what is at hand, then the rest straight
+    // from the source.
+    const size_t have = in_.size() - pos_;
+    const size_t from = Position() + have;
+    const size_t next = Position() + n;
+    std::string s(in_.substr(pos_));
+    s.resize(n);
+    for (size_t done = have; done < n;) {
+        const size_t got = source_->ReadAt(from + (done - have), s.data() + done, n - done);
+        if (got == 0)
+            FailEndOfData();
+        done += got;
+    }
+    MoveWindow(next, 0);
     return s;
 }
 
@@ -219,22 +336,45 @@ size_t Archive::ReadLength()
     return ReadU32();
 }
 
+// The length of a counted string, in bytes or, for a wide string (0xFF,
+// 0xFFFE, then the length of UTF-16 units in the ordinary form), in units.
+// The marker is detected without consuming an ordinary length.
+size_t Archive::ReadStringLength(bool& wide)
+{
+    wide = false;
+    if (Remaining() >= 3) {
+        Need(3);
+        if (static_cast<uint8_t>(in_[pos_]) == 0xFF && static_cast<uint8_t>(in_[pos_ + 1]) == 0xFE &&
+            static_cast<uint8_t>(in_[pos_ + 2]) == 0xFF) {
+            pos_ += 3;
+            wide = true;
+            const size_t units = ReadLength();
+            if (units > Remaining() / 2)
+                Fail(ArchiveError::Kind::EndOfData, "wide string longer than the data");
+            return units;
+        }
+    }
+    return ReadLength();
+}
+
 std::string Archive::ReadString()
 {
-    // A wide string: 0xFF, 0xFFFE, then the length of UTF-16 units in the
-    // ordinary form. Detect the marker without consuming an ordinary length.
-    if (Remaining() >= 3 && static_cast<uint8_t>(in_[pos_]) == 0xFF && static_cast<uint8_t>(in_[pos_ + 1]) == 0xFE &&
-        static_cast<uint8_t>(in_[pos_ + 2]) == 0xFF) {
-        pos_ += 3;
-        const size_t units = ReadLength();
-        if (units > Remaining() / 2)
-            Fail(ArchiveError::Kind::EndOfData, "wide string longer than the data");
-        std::u16string wide(units, u'\0');
-        ReadRaw(wide.data(), units * 2);
-        return Utf16ToGbk(wide).text;
-    }
-    const size_t n = ReadLength();
-    return ReadBytes(n);
+    bool wide = false;
+    const size_t n = ReadStringLength(wide);
+    if (!wide)
+        return ReadBytes(n);
+    std::u16string units(n, u'\0');
+    ReadRaw(units.data(), n * 2);
+    return Utf16ToGbk(units).text;
+}
+
+void Archive::SkipString()
+{
+    bool wide = false;
+    const size_t n = ReadStringLength(wide) * (wide ? 2 : 1);
+    if (n > Remaining())
+        FailEndOfData();
+    SeekTo(Position() + n);
 }
 
 uint32_t Archive::ReadCount(size_t minBytesEach)
@@ -249,17 +389,47 @@ uint32_t Archive::ReadCount(size_t minBytesEach)
     return n;
 }
 
+void Archive::Adopt(std::unique_ptr<CMirelObject> obj)
+{
+    if (!obj)
+        return;
+    if (Entry* e = EntryOf(obj.get())) {
+        e->kind = EntryKind::Kept;   // the table owns it now
+        obj.release();
+        return;
+    }
+    kept_.push_back(std::move(obj));
+}
+
 void Archive::Discard(std::unique_ptr<CMirelObject> obj)
 {
     if (!obj)
         return;
-    // The last entry of the table is the object when it held no objects of
-    // its own: forget it, so that a later reference to it is refused.
-    if (table_.size() > 1 && table_.back().Object() == obj.get()) {
-        table_.back() = {};
-        return;
+    Entry* e = EntryOf(obj.get());
+    if (!e)
+        return;   // a copy read again, or never read here: nothing can name it
+    // The last object created held no objects of its own: its bytes say all
+    // of it, and a later reference reads them again.
+    if (obj->streamIndex_ == lastObject_ && lastRecordStart_ <= UINT32_MAX) {
+        e->ptr = &obj->GetClass();
+        e->aux = static_cast<uint32_t>(lastRecordStart_);
+        e->kind = EntryKind::Replay;
+        return;   // freed here; the entry no longer names it
     }
     Adopt(std::move(obj));
+}
+
+void Archive::SetReadProgress(size_t every, std::function<void(size_t)> progress)
+{
+    progress_ = std::move(progress);
+    progressEvery_ = std::max<size_t>(every, 1);
+    nextProgress_ = progress_ ? Position() + progressEvery_ : SIZE_MAX;
+}
+
+void Archive::ProgressReached()
+{
+    nextProgress_ = Position() + progressEvery_;
+    progress_(Position());
 }
 
 uint32_t Archive::GetObjectSchema()
@@ -269,7 +439,7 @@ uint32_t Archive::GetObjectSchema()
     return s;
 }
 
-CMirelObject* Archive::ReadObject(const ClassInfo* expected, bool owned)
+Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
 {
     uint32_t tag = ReadU16();
     bool bigForm = false;
@@ -278,10 +448,11 @@ CMirelObject* Archive::ReadObject(const ClassInfo* expected, bool owned)
         bigForm = true;
     }
     if (tag == kNullTag)
-        return nullptr;
+        return {};
 
     const ClassInfo* cls = nullptr;
     uint16_t schema = 0;
+    uint32_t classIndex = 0;
     if (!bigForm && tag == kNewClassTag) {
         schema = ReadU16();
         const uint16_t len = ReadU16();
@@ -293,46 +464,110 @@ CMirelObject* Archive::ReadObject(const ClassInfo* expected, bool owned)
             Fail(ArchiveError::Kind::BadClass, "unregistered class");
         if (table_.size() >= kMaxTableSize)
             Fail(ArchiveError::Kind::BadIndex, "object table full");
-        table_.push_back({cls, schema, false});
+        classIndex = static_cast<uint32_t>(table_.size());
+        table_.push_back({cls, 0, schema, EntryKind::Class});
     } else {
         const bool classBit = bigForm ? (tag & kBigClassBit) != 0 : (tag & kClassBit) != 0;
         const uint32_t index = bigForm ? (tag & ~kBigClassBit) : (tag & ~uint32_t(kClassBit));
         if (index == 0 || index >= table_.size())
             Fail(ArchiveError::Kind::BadIndex, "index outside the table");
-        Entry& e = table_[index];
-        if (!classBit) {
-            // A reference to an object read earlier.
-            CMirelObject* obj = e.Object();
-            if (!obj)
-                Fail(ArchiveError::Kind::BadIndex, "index names a class where an object is expected");
-            if (expected && !obj->IsKindOf(*expected))
-                Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
-            if (owned)
-                Fail(ArchiveError::Kind::BadRecord, "one object in two owning places");
-            return obj;
-        }
+        if (!classBit)
+            return ReadBackReference(index, expected, slot);
+        const Entry& e = table_[index];
         cls = e.Class();
         if (!cls)
             Fail(ArchiveError::Kind::BadIndex, "index names an object where a class is expected");
         schema = e.schema;
+        classIndex = index;
     }
 
     if (expected && !cls->IsDerivedFrom(expected))
         Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
-    if (!owned)
+    if (slot == Slot::Link)
         Fail(ArchiveError::Kind::BadRecord, "a new object where only a reference may stand");
     if (table_.size() >= kMaxTableSize)
         Fail(ArchiveError::Kind::BadIndex, "object table full");
     if (depth_ >= kMaxDepth)
         Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
 
+    // The object, its entry and its owner's pointer to it.
+    Charge(cls->size + sizeof(Entry) + sizeof(void*));
     std::unique_ptr<CMirelObject> obj(cls->create());
-    table_.push_back({obj.get(), 0, true});
+    const auto index = static_cast<uint32_t>(table_.size());
+    table_.push_back({obj.get(), classIndex, schema, EntryKind::Placed});
+    obj->streamMark_ = readSerial_;
+    obj->streamIndex_ = index;
+    lastObject_ = index;
+    lastRecordStart_ = Position();
+    if (lastRecordStart_ >= nextProgress_)
+        ProgressReached();
     const uint32_t savedSchema = schema_;
     schema_ = schema;
     ++depth_;
+    obj->Serialize(*this);   // on failure the object goes, and its entry with it
+    --depth_;
+    schema_ = savedSchema;
+    return {obj.release(), nullptr};
+}
+
+// A reference by index: the entry is checked (kind, class) before anything
+// of the object is touched.
+Archive::Found Archive::ReadBackReference(uint32_t index, const ClassInfo* expected, Slot slot)
+{
+    const Entry& e = table_[index];
+    switch (e.kind) {
+    case EntryKind::Null:
+        Fail(ArchiveError::Kind::BadIndex, "reference to an object that no longer exists");
+    case EntryKind::Class:
+        Fail(ArchiveError::Kind::BadIndex, "index names a class where an object is expected");
+    case EntryKind::Placed:
+    case EntryKind::Kept: {
+        const ClassInfo* cls = table_[e.aux].Class();
+        if (expected && (!cls || !cls->IsDerivedFrom(expected)))
+            Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
+        if (slot == Slot::Owned)
+            return {};   // it keeps the place where it first stood
+        return {nullptr, e.Object()};
+    }
+    case EntryKind::Replay: {
+        const auto* cls = static_cast<const ClassInfo*>(e.ptr);
+        if (expected && !cls->IsDerivedFrom(expected))
+            Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
+        CMirelObject* copy = ReadAgain(index);
+        if (slot != Slot::Link)
+            return {copy, nullptr};
+        kept_.emplace_back(copy);
+        return {nullptr, copy};
+    }
+    }
+    Fail(ArchiveError::Kind::BadIndex, "damaged index table");
+}
+
+// A fresh copy of a record let go, read again from its bytes. Such a record
+// held no objects, so reading it again adds nothing to the table; what is
+// read again is bounded by a multiple of the input.
+CMirelObject* Archive::ReadAgain(uint32_t index)
+{
+    const Entry e = table_[index];
+    if (depth_ >= kMaxDepth)
+        Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
+    const size_t savedPos = Position();
+    const uint32_t savedSchema = schema_;
+    const size_t entries = table_.size();
+    SeekTo(e.aux);
+    schema_ = e.schema;
+    const auto* cls = static_cast<const ClassInfo*>(e.ptr);
+    Charge(cls->size + sizeof(void*));
+    std::unique_ptr<CMirelObject> obj(cls->create());
+    ++depth_;
     obj->Serialize(*this);
     --depth_;
+    if (table_.size() != entries)
+        Fail(ArchiveError::Kind::BadRecord, "a record read again made new objects");
+    replayed_ += Position() - e.aux;
+    if (replayed_ > 8 * total_ + 65536)
+        Fail(ArchiveError::Kind::BadRecord, "too many references to records read again");
+    SeekTo(savedPos);
     schema_ = savedSchema;
     return obj.release();
 }

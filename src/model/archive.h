@@ -6,6 +6,19 @@
 // Reading treats the bytes as hostile: every count and length is checked
 // against the bytes left before anything is allocated, nesting is bounded,
 // and any inconsistency throws ArchiveError, which aborts the whole read.
+//
+// Ownership while reading. Every object the stream creates takes an entry
+// in its index table, and a later reference by index may name it. The table
+// never holds a freed object: an object destroyed during the read (an owner
+// replacing what it read, a record failing half way) is forgotten at once,
+// and a reference to it is refused; objects set aside with Adopt, and
+// records let go with Discard, remain reachable until the stream ends. A
+// reference is checked against the entry (its kind and class) before the
+// object itself is touched. An object has one owner: a second owning place
+// that names it by index (other writers store shared objects that way)
+// gets nothing, so the object is kept once, where it first stood; slots
+// that can use an object without owning it ask for it with
+// ReadOwnedOrShared or ReadLink.
 #include "model/geometry.h"
 #include "model/mirel_object.h"
 
@@ -32,6 +45,7 @@ public:
         BadClass,        // unregistered class, over-long name, class not of the expected kind
         BadRecord,       // a record that contradicts itself (bad count, shared owned object, cycle)
         TooDeep,         // nesting beyond the bound
+        TooLarge,        // more objects than an input of its size can describe
         Unsupported,     // a registered class whose record this build cannot read or write
     };
     ArchiveError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
@@ -39,6 +53,17 @@ public:
 
 private:
     Kind kind_;
+};
+
+// Where a reading stream takes the bytes it has not seen yet, for inputs
+// read in pieces (files): ReadAt copies up to n bytes from `offset` into
+// `dst` and returns how many it copied (fewer only when the data ended,
+// e.g. a file cut short while it is read).
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    virtual size_t ReadAt(uint64_t offset, char* dst, size_t n) = 0;
 };
 
 class Archive {
@@ -52,6 +77,11 @@ public:
     // A stream that reads the given bytes (which must outlive the stream).
     explicit Archive(std::string_view data);
     explicit Archive(std::string&&) = delete;   // the bytes must outlive the stream
+    // A stream that reads from `source` (which must outlive the stream)
+    // through a window of kWindow bytes: its memory does not grow with the
+    // input, and a reference back to an earlier record reads it again.
+    explicit Archive(ByteSource& source);
+    static constexpr size_t kWindow = size_t(1) << 20;
     ~Archive();
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
@@ -88,8 +118,8 @@ public:
     void WriteFresh(const CMirelObject& obj);
 
     // --- reading ---
-    size_t Remaining() const { return in_.size() - pos_; }
-    size_t Position() const { return pos_; }
+    size_t Remaining() const { return total_ - Position(); }
+    size_t Position() const { return base_ + pos_; }
     uint8_t ReadU8();
     int16_t ReadI16() { return ReadValue<int16_t>(); }
     uint16_t ReadU16() { return ReadValue<uint16_t>(); }
@@ -100,34 +130,82 @@ public:
     Rect ReadRect();
     std::string ReadBytes(size_t n);
     std::string ReadString();
+    // Passes over a counted string without keeping it.
+    void SkipString();
     // A count of elements that each take at least minBytesEach bytes; a count
     // that cannot fit in what is left is a failure.
     uint32_t ReadCount(size_t minBytesEach = 1);
 
     // An object in a slot that owns it: null, or a new object of the expected
-    // class (or one derived from it). A reference back to an object that was
-    // already read is refused here: one object cannot have two owners.
+    // class (or one derived from it), which the caller owns. A reference by
+    // index to an object that already has its place yields null (the object
+    // is kept once, where it first stood); a reference to a record the
+    // stream let go (Discard) yields a fresh copy of it.
     template <class T>
     std::unique_ptr<T> ReadOwned()
     {
-        return std::unique_ptr<T>(static_cast<T*>(ReadObject(&T::kClass, true)));
+        return std::unique_ptr<T>(static_cast<T*>(ReadObject(&T::kClass, Slot::Owned).fresh));
     }
-    std::unique_ptr<CMirelObject> ReadOwnedAny() { return std::unique_ptr<CMirelObject>(ReadObject(nullptr, true)); }
+    std::unique_ptr<CMirelObject> ReadOwnedAny()
+    {
+        return std::unique_ptr<CMirelObject>(ReadObject(nullptr, Slot::Owned).fresh);
+    }
+
+    // A slot that can also use an object read earlier without owning it
+    // (an attribute record applied again): `owned` for a new object,
+    // `shared` for a reference to a live one, both null for null.
+    template <class T>
+    struct OwnedOrShared {
+        std::unique_ptr<T> owned;
+        T* shared = nullptr;
+        T* get() const { return owned ? owned.get() : shared; }
+    };
+    template <class T>
+    OwnedOrShared<T> ReadOwnedOrShared()
+    {
+        const Found found = ReadObject(&T::kClass, Slot::OwnedOrShared);
+        return {std::unique_ptr<T>(static_cast<T*>(found.fresh)), static_cast<T*>(found.shared)};
+    }
+
     // An object in a slot that only points at it: null or a reference to an
     // object already read earlier in the stream.
     template <class T>
     T* ReadLink()
     {
-        return static_cast<T*>(ReadObject(&T::kClass, false));
+        return static_cast<T*>(ReadObject(&T::kClass, Slot::Link).shared);
     }
 
-    // Keeps an object alive as long as the stream. Objects made only to be
-    // written (attribute records) and objects read only to be applied must
-    // outlive the stream: the index table knows them by address.
-    void Adopt(std::unique_ptr<CMirelObject> obj) { kept_.push_back(std::move(obj)); }
-    // Ends the life of an object that was read only to be applied (an
-    // attribute record). A later reference to it is refused.
+    // Keeps an object alive as long as the stream: objects made only to be
+    // written (attribute records), which the writer knows by address, and
+    // objects read and then replaced or set aside, which a later reference
+    // may still name.
+    void Adopt(std::unique_ptr<CMirelObject> obj);
+    // Lets go of an object read only to be applied (an attribute record).
+    // When its record held no objects it is freed, and a later reference
+    // reads its bytes again; otherwise the stream keeps it.
     void Discard(std::unique_ptr<CMirelObject> obj);
+
+    // Reading: what the objects read take in memory is bounded by a multiple
+    // of the input's size (plus an allowance for small inputs), so that no
+    // input, however crafted, makes the reader take more. Every object
+    // created counts its size; a record that makes objects of its own
+    // accord (a row given its first run) counts them with Charge.
+    static constexpr size_t kMemoryFactor = 16;
+    static constexpr size_t kMemoryAllowance = size_t(32) << 20;
+    void Charge(size_t bytes)
+    {
+        charged_ += bytes;
+        if (charged_ > budget_)
+            FailTooLarge();
+    }
+    size_t Charged() const { return charged_; }
+    // Another bound than the factor and allowance (tests, embedders).
+    void SetMemoryLimit(size_t bytes) { budget_ = bytes; }
+
+    // Reading: `progress` is called with the position each time about
+    // `every` more bytes have been read, to show progress, to stop the read
+    // by throwing, or to release input already read.
+    void SetReadProgress(size_t every, std::function<void(size_t position)> progress);
 
     // The schema of the record being read. A record asks once; a second
     // query in the same record answers 0xFFFFFFFF, so a class that needs the
@@ -155,33 +233,75 @@ private:
     T ReadValue()
     {
         if (sizeof(T) > in_.size() - pos_)
-            FailEndOfData();
+            Fill(sizeof(T));
         T v;
         std::memcpy(&v, in_.data() + pos_, sizeof v);
         pos_ += sizeof v;
         return v;
     }
     [[noreturn]] static void FailEndOfData();
-    void Need(size_t n) const;
+    [[noreturn]] static void FailTooLarge();
+    // Makes at least n bytes from the position available in in_.
+    void Need(size_t n)
+    {
+        if (n > in_.size() - pos_)
+            Fill(n);
+    }
+    void Fill(size_t n);
+    // Puts the window at an absolute position, holding at least n bytes.
+    void MoveWindow(size_t position, size_t n);
+    void SeekTo(size_t position);
     size_t ReadLength();
-    CMirelObject* ReadObject(const ClassInfo* expected, bool owned);
-    void WriteNew(const CMirelObject& obj, bool remember);
-
-    // A class descriptor or an object; 16 bytes, as a large document has
-    // millions of entries.
-    struct Entry {
-        const void* ptr = nullptr;   // the ClassInfo or the object; null: a forgotten entry
-        uint16_t schema = 0;         // of a class descriptor
-        bool isObject = false;
-        const ClassInfo* Class() const { return isObject ? nullptr : static_cast<const ClassInfo*>(ptr); }
-        CMirelObject* Object() const { return isObject ? static_cast<CMirelObject*>(const_cast<void*>(ptr)) : nullptr; }
+    size_t ReadStringLength(bool& wide);
+    enum class Slot : uint8_t { Owned, OwnedOrShared, Link };
+    struct Found {
+        CMirelObject* fresh = nullptr;    // a new object the caller owns
+        CMirelObject* shared = nullptr;   // an object read earlier, owned elsewhere
     };
+    Found ReadObject(const ClassInfo* expected, Slot slot);
+    Found ReadBackReference(uint32_t index, const ClassInfo* expected, Slot slot);
+    CMirelObject* ReadRecord(const ClassInfo* cls, uint16_t schema);
+    CMirelObject* ReadAgain(uint32_t index);
+    void WriteNew(const CMirelObject& obj, bool remember);
+    void ProgressReached();
+    friend class CMirelObject;
+    static void ForgetDestroyed(const CMirelObject* obj) noexcept;
+    static bool IsReading(uint64_t serial);
+
+    // One entry of the reading index table; 16 bytes, as a large document
+    // has millions of entries.
+    enum class EntryKind : uint8_t {
+        Null,     // index 0, or an object destroyed during the read
+        Class,    // ptr: the ClassInfo; schema: the descriptor's
+        Placed,   // ptr: an object that has its place (its owner holds it)
+        Kept,     // ptr: an object the stream owns until it ends
+        Replay,   // ptr: the ClassInfo of a record let go; aux: where it starts
+    };
+    struct Entry {
+        const void* ptr = nullptr;
+        uint32_t aux = 0;        // Placed, Kept: the index of the class entry
+        uint16_t schema = 0;     // Class, Replay: the schema of the record
+        EntryKind kind = EntryKind::Null;
+        const ClassInfo* Class() const { return kind == EntryKind::Class ? static_cast<const ClassInfo*>(ptr) : nullptr; }
+        CMirelObject* Object() const
+        {
+            return kind == EntryKind::Placed || kind == EntryKind::Kept
+                       ? static_cast<CMirelObject*>(const_cast<void*>(ptr))
+                       : nullptr;
+        }
+    };
+    // The entry of an object this stream read and still knows, or null.
+    Entry* EntryOf(const CMirelObject* obj);
 
     bool storing_;
     std::string out_;
     Sink sink_;
-    std::string_view in_;
-    size_t pos_ = 0;
+    std::string_view in_;      // the bytes at hand: all of them, or the window
+    size_t pos_ = 0;           // in in_
+    size_t base_ = 0;          // where in_ starts in the input
+    size_t total_ = 0;         // the size of the input
+    ByteSource* source_ = nullptr;
+    std::string window_;
     // The reading index table, in blocks that never move: growing it copies
     // nothing, and its memory comes back from one file to the next.
     class EntryTable {
@@ -204,7 +324,17 @@ private:
     EntryTable table_;                         // reading: index -> entry (0 is null)
     struct WriteIndex;
     std::unique_ptr<WriteIndex> written_;      // writing: object/class -> index
-    std::vector<std::unique_ptr<CMirelObject>> kept_;
+    std::vector<std::unique_ptr<CMirelObject>> kept_;   // objects kept that have no entry
+    uint64_t readSerial_ = 0;      // reading: this stream's mark on the objects it read
+    Archive* outerReader_ = nullptr;   // reading: the stream reading around this one
+    uint32_t lastObject_ = 0;      // reading: the index of the last object created,
+    size_t lastRecordStart_ = 0;   // and where its record starts
+    size_t replayed_ = 0;          // bytes read again for references to records let go
+    size_t charged_ = 0;           // memory the objects read take
+    size_t budget_ = 0;
+    size_t progressEvery_ = 0;
+    size_t nextProgress_ = SIZE_MAX;
+    std::function<void(size_t)> progress_;
     uint32_t nextIndex_ = 1;
     uint32_t schema_ = 0xFFFFFFFF;             // schema of the record being read
     int depth_ = 0;

@@ -265,8 +265,12 @@ bool CMirelData::Serialize(mirel::Archive& ar, const std::string& password, bool
 
     ResetDocument();
     formatWord = ar.ReadI16();
-    ar.ReadString();   // the notice: ignored
+    ar.SkipString();   // the notice: ignored
     fileVersion = ar.ReadI16();
+    // Versions are years of the program: before 2000 or past 2099 the bytes
+    // are no document at all (and not a newer one).
+    if (fileVersion < 2000 || fileVersion > 2099)
+        throw mirel::ArchiveError(mirel::ArchiveError::Kind::BadRecord, "not a document");
     if (fileVersion > kCurrentVersion) {
         mirel::CurrentPrompt().MessageBox(mirel::kComponentCaption, mirel::Message(41654), mirel::PromptIcon::Error,
                                          mirel::PromptButtons::Ok);

@@ -4,6 +4,11 @@
 
 namespace mirel {
 
+void CMirelObject::ForgetRead() const noexcept
+{
+    Archive::ForgetDestroyed(this);
+}
+
 std::unique_ptr<CMirelObject> CMirelObject::CloneThroughArchive() const
 {
     Archive out;

@@ -17,6 +17,7 @@ struct ClassInfo {
     const ClassInfo* base;       // null for classes derived only from the root
     uint16_t schema;             // current schema, written in class descriptors
     CMirelObject* (*create)();   // null for classes that are never created by name
+    uint32_t size = 0;           // of an object of the class, for the reader's memory bound
 
     bool IsDerivedFrom(const ClassInfo* other) const
     {
@@ -35,7 +36,13 @@ public:
     // A copy is a different object to a stream: the marks are not copied.
     CMirelObject(const CMirelObject&) {}
     CMirelObject& operator=(const CMirelObject&) { return *this; }
-    virtual ~CMirelObject() = default;
+    // An object destroyed while the stream that read it is still reading
+    // is forgotten by that stream, so that no later reference can reach it.
+    virtual ~CMirelObject()
+    {
+        if (streamMark_ & kReadMark)
+            ForgetRead();
+    }
     virtual const ClassInfo& GetClass() const = 0;
     virtual void Serialize(Archive& ar) = 0;
 
@@ -47,11 +54,15 @@ public:
 
 private:
     friend class Archive;
-    // Which writing stream stored this object, and under which index: lets a
-    // stream find an object it already wrote without a table lookup. Stream
-    // serials are never reused.
-    mutable uint64_t writtenBy_ = 0;
-    mutable uint32_t writtenIndex_ = 0;
+    void ForgetRead() const noexcept;
+    // Which stream wrote or read this object last, and under which index:
+    // lets a writing stream find an object it already wrote without a table
+    // lookup, and a reading stream forget an object destroyed during the
+    // read. Stream serials are never reused; a reading stream's carries
+    // kReadMark.
+    static constexpr uint64_t kReadMark = uint64_t(1) << 63;
+    mutable uint64_t streamMark_ = 0;
+    mutable uint32_t streamIndex_ = 0;
 };
 
 // Asks the processor to bring an object into the cache, ahead of a walk
@@ -88,4 +99,4 @@ public:                                                                 \
 // In one source file: the class's entry (name, base, current schema).
 #define MIREL_IMPLEMENT_CLASS(Name, BaseInfo, Schema)                             \
     const ::mirel::ClassInfo Name::kClass{#Name, BaseInfo, Schema,               \
-                                          []() -> ::mirel::CMirelObject* { return new Name; }};
+                                          []() -> ::mirel::CMirelObject* { return new Name; }, sizeof(Name)};

@@ -8,6 +8,7 @@
 #include "persist/remote/remote_name.h"
 #include "persist/text_import.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -220,10 +221,23 @@ FileOutcome PrepareSource(const std::string& name, const SourceSettings& setting
                                    transfer);
         TransferOptions options = settings.transfer;
         options.maxBytes = std::min<std::uint64_t>(options.maxBytes, LimitOf(source.kind));
+        // The user sees the download and may stop it: nothing is lost, the
+        // open document is not touched yet and the folder goes with the source.
+        const MessageArg shown(source.displayName);
+        ProgressTask task(FormatText(open_msg::kDownloading, std::span(&shown, 1)), 0, true);
+        const TransferProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+            if (settings.progress && !settings.progress(done, total))
+                return false;
+            return task.Update(done, total);
+        };
         RemoteResult<FetchedFile> fetched =
             remote == RemoteNameKind::Http
-                ? FetchHttp(name, *source.downloadFolder, options, settings.progress)
-                : FetchFtp(StripFtpPrefix(name), settings.ftp, *source.downloadFolder, options, settings.progress);
+                ? FetchHttp(name, *source.downloadFolder, options, progress)
+                : FetchFtp(StripFtpPrefix(name), settings.ftp, *source.downloadFolder, options, progress);
+        if (!fetched && fetched.error().kind == RemoteErrorKind::Cancelled) {
+            source.downloadFolder.reset();
+            return {FileOutcome::Status::Cancelled, {}};
+        }
         if (!fetched)
             return TransferFailure(fetched.error(), transfer);
         source.localPath = fetched.value().localPath;

@@ -12,14 +12,14 @@ namespace mirel {
 
 namespace {
 
-constexpr ClassInfo kUndoSenAttribData { "CUndoSenAttribData", nullptr, 0, nullptr };
-constexpr ClassInfo kUndoRowAttribData { "CUndoRowAttribData", nullptr, 0, nullptr };
-constexpr ClassInfo kDrawTool { "CDrawTool", nullptr, 2000, nullptr };
-constexpr ClassInfo kSelectTool { "CSelectTool", &kDrawTool, 2000, nullptr };
-constexpr ClassInfo kRectTool { "CRectTool", &kDrawTool, 2000, nullptr };
-constexpr ClassInfo kLocateTool { "CLocateTool", &kDrawTool, 2000, nullptr };
-constexpr ClassInfo kPolyLineTool { "CPolyLineTool", &kDrawTool, 2000, nullptr };
-constexpr ClassInfo kTextTool { "CTextTool", &kDrawTool, 2000, nullptr };
+constexpr ClassInfo kUndoSenAttribData { "CUndoSenAttribData", nullptr, 0, nullptr, 0 };
+constexpr ClassInfo kUndoRowAttribData { "CUndoRowAttribData", nullptr, 0, nullptr, 0 };
+constexpr ClassInfo kDrawTool { "CDrawTool", nullptr, 2000, nullptr, 0 };
+constexpr ClassInfo kSelectTool { "CSelectTool", &kDrawTool, 2000, nullptr, 0 };
+constexpr ClassInfo kRectTool { "CRectTool", &kDrawTool, 2000, nullptr, 0 };
+constexpr ClassInfo kLocateTool { "CLocateTool", &kDrawTool, 2000, nullptr, 0 };
+constexpr ClassInfo kPolyLineTool { "CPolyLineTool", &kDrawTool, 2000, nullptr, 0 };
+constexpr ClassInfo kTextTool { "CTextTool", &kDrawTool, 2000, nullptr, 0 };
 
 ClassRegistry KnownClasses()
 {

@@ -2,7 +2,9 @@
 
 #include "model/mirel_data.h"
 #include "model/archive.h"
+#include "persist/open_messages.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,70 +67,116 @@ FileOutcome FormatFailure()
     return {FileOutcome::Status::Failed, Message(61728)};
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err)
+// The file as the stream's source, read with pread: the stream holds a
+// window of it, never the whole file.
+class FileSource : public ByteSource {
+public:
+    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    uint64_t Size() const override { return size_; }
+    size_t ReadAt(uint64_t offset, char* dst, size_t n) override
+    {
+        for (;;) {
+            const ssize_t got = ::pread(fd_, dst, n, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            return got > 0 ? static_cast<size_t>(got) : 0;
+        }
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
+};
+
+// Opens a regular file for reading; its size in *size.
+int OpenForReading(const std::string& path, uint64_t* size, int& err)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
     // below as not a regular file (the flag means nothing for regular files).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         err = errno;
-        return false;
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        return false;
+        return -1;
     }
     if (static_cast<uint64_t>(st.st_size) > kMaxDocumentBytes) {
         err = EFBIG;
         ::close(fd);
-        return false;
+        return -1;
     }
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            bytes.resize(got);
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return true;
+    *size = static_cast<uint64_t>(st.st_size);
+    return fd;
 }
 
-}  // namespace
+// Files from this size on report their progress while read.
+constexpr uint64_t kProgressBytes = uint64_t(4) << 20;
 
-FileOutcome ReadNativeBytes(std::string_view bytes, CMirelData& doc, const std::string& password, bool ask)
+// Thrown by the progress hook when the user stops a read.
+struct ReadCancelled {};
+
+// Reads a document from the stream into a new one and hands it over.
+FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std::string& password, bool ask)
 {
     auto fresh = std::make_unique<CMirelData>();
-    if (!bytes.empty()) {
+    if (size > 0) {
+        // Progress for files that take a while; stopping loses nothing.
+        std::optional<ProgressTask> task;
+        if (size >= kProgressBytes) {
+            task.emplace(open_msg::kOpeningDocument, size, true);
+            ar.SetReadProgress(kProgressBytes / 8, [&task](size_t position) {
+                if (!task->Update(position))
+                    throw ReadCancelled{};
+            });
+        }
         try {
-            Archive ar(bytes);
-            if (!fresh->Serialize(ar, password, ask))
-                return {FileOutcome::Status::Refused, {}};
+            if (!fresh->Serialize(ar, password, ask)) {
+                // A newer program's file has been told to the user; for a
+                // password not given (or given wrong) say which, for callers
+                // that could not ask (the command line).
+                if (fresh->fileVersion > CMirelData::kCurrentVersion || ask)
+                    return {FileOutcome::Status::Refused, {}};
+                return {FileOutcome::Status::Refused,
+                        password.empty() ? std::string(open_msg::kPasswordNeeded) : std::string(Message(41668))};
+            }
         } catch (const ArchiveError&) {
             return FormatFailure();
         } catch (const std::bad_alloc&) {
             return FormatFailure();
+        } catch (const ReadCancelled&) {
+            return {FileOutcome::Status::Cancelled, {}};
         }
     }
     doc.TakeContentsFrom(*fresh);
     return {};
 }
 
+}  // namespace
+
+FileOutcome ReadNativeBytes(std::string_view bytes, CMirelData& doc, const std::string& password, bool ask)
+{
+    Archive ar(bytes);
+    return ReadDocument(ar, bytes.size(), doc, password, ask);
+}
+
 FileOutcome OpenNativeFile(const std::string& path, CMirelData& doc, const std::string& password, bool ask)
 {
-    std::string bytes;
     int err = 0;
-    if (!ReadWholeFile(path, bytes, err))
+    uint64_t size = 0;
+    const int fd = OpenForReading(path, &size, err);
+    if (fd < 0)
         return FileSystemFailure(err, path, false);
-    FileOutcome out = ReadNativeBytes(bytes, doc, password, ask);
+    FileOutcome out;
+    {
+        FileSource source(fd, size);
+        Archive ar(source);
+        out = ReadDocument(ar, size, doc, password, ask);
+    }
+    ::close(fd);
     if (out.ok()) {
         doc.SetPathName(path);
         doc.SetModified(false);
@@ -140,82 +189,6 @@ std::string NativeBytes(CMirelData& doc)
     Archive ar;
     doc.Serialize(ar);
     return ar.TakeBuffer();
-}
-
-namespace {
-// Thrown by the file sink when a write fails, to stop the writer.
-struct WriteFailed {
-    int err;
-};
-}  // namespace
-
-FileOutcome WriteFileAtomically(const std::string& path, const FileProducer& produce)
-{
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    std::string tmpl = (dir / hidden).string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return FileSystemFailure(errno, path, true);
-
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return FileSystemFailure(err, path, true);
-    };
-    auto write = [fd](std::string_view bytes) {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw WriteFailed{n < 0 ? errno : ENOSPC};
-            done += static_cast<size_t>(n);
-        }
-    };
-    try {
-        produce(write);
-    } catch (const WriteFailed& e) {
-        return fail(e.err);
-    } catch (const ArchiveError& e) {
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        return {FileOutcome::Status::Failed,
-                FormatText(Message(61698), std::array{MessageArg(target.filename().string())}) + "\n" + e.what()};
-    }
-    // Keep the permissions of the file being replaced; a new file gets the
-    // ordinary ones (mkstemp makes it private).
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        return FileSystemFailure(err, path, true);
-    }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        return FileSystemFailure(err, path, true);
-    }
-    return {};
-}
-
-FileOutcome WriteFileAtomically(const std::string& path, std::string_view bytes)
-{
-    return WriteFileAtomically(path, [bytes](const std::function<void(std::string_view)>& write) { write(bytes); });
 }
 
 void WriteNativeStream(CMirelData& doc, const std::function<void(std::string_view)>& write)

@@ -18,11 +18,13 @@ namespace mirel {
 struct [[nodiscard]] FileOutcome {
     enum class Status {
         Ok,
-        Refused,   // a newer version or a password not given: already told to the user
-        Failed,    // the file could not be read or written; `message` says why
+        Refused,     // a newer version or a password not given: already told to the user
+        Failed,      // the file could not be read or written; `message` says why
+        Cancelled,   // the user stopped it: nothing to say
     };
     Status status = Status::Ok;
-    std::string message;   // UTF-8, for a message box; empty unless Failed
+    std::string message;   // UTF-8, for a message box; empty unless Failed, or Refused for a
+                           // password that could not be asked for
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -31,7 +33,10 @@ struct [[nodiscard]] FileOutcome {
 inline constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
 
 // Reads the file into a new document. On success `doc` receives it with the
-// path name set; otherwise `doc` is left exactly as it was.
+// path name set; otherwise `doc` is left exactly as it was. The file is read
+// in pieces (its size does not enter the memory a read takes), a file whose
+// first bytes are no document is refused at once, and a long read shows its
+// progress and may be stopped by the user.
 FileOutcome OpenNativeFile(const std::string& path, CMirelData& doc, const std::string& password = {},
                            bool askForPassword = true);
 

@@ -25,5 +25,11 @@ inline constexpr std::string_view kNoXmlReader = "暂不能打开XML文档：%1"
 inline constexpr std::string_view kFileTooLarge = "文件太大，不能打开：%1";
 inline constexpr std::string_view kTextTooLarge = "文本文件太大，不能导入：%1";
 inline constexpr std::string_view kNotAFile = "不是文件：%1";
+inline constexpr std::string_view kPasswordNeeded = "文档设有密码，需要给出密码才能打开。";
+
+// Progress of long operations.
+inline constexpr std::string_view kOpeningDocument = "正在打开文档……";
+inline constexpr std::string_view kSavingDocument = "正在保存文档……";
+inline constexpr std::string_view kDownloading = "正在下载 %1……";
 
 }  // namespace mirel::open_msg

@@ -2,6 +2,7 @@
 
 #include "model/work_form.h"
 #include "persist/native_file.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 #include "render/page_renderer.h"
 
@@ -48,7 +49,11 @@ bool WriteBitmapFile(const QImage& image, const std::string& path)
 bool ExportPageBitmaps(const CWorkForm& wf, const std::string& chosen, int dpi)
 {
     const std::vector<std::string> names = PageBitmapFileNames(chosen, wf.PageCount());
+    // Pages written so far stay when the user stops: nothing is lost.
+    ProgressTask task("正在导出页面图像……", names.size(), true);
     for (size_t i = 0; i < names.size(); ++i) {
+        if (!task.Update(i))
+            return false;
         const QImage image = RenderPageImage(wf, static_cast<int>(i), dpi, 100);
         if (!WriteBitmapFile(image, names[i])) {
             ShowComponentMessage(names[i] + " : Write file error!", PromptIcon::Error);

@@ -7,6 +7,7 @@
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/gbk.h"
+#include "platform/progress.h"
 #include "surface/draw_surface.h"
 #include "surface/pdf_surface.h"
 #include "text/text_edit.h"
@@ -136,9 +137,15 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
     ExportView view(kPdfDpi);
     PdfSurface dc(pdf, kPdfDpi, QSize(view.ToPixels(maxWidth) + 1, view.ToPixels(maxHeight) + 1));
     dc.setPrinting(true);
+    // Hundreds of pages take a while: the user sees how far it is and may
+    // stop (nothing has been written then; an earlier file stays).
+    ProgressTask task("正在导出PDF……", static_cast<uint64_t>(pages), true);
+    uint64_t done = 0;
     for (int w = 0; w < doc.WorkFormCount(); ++w) {
         const CWorkForm& wf = *doc.GetWorkForm(w);
         for (int p = 0; p < wf.PageCount(); ++p) {
+            if (!task.Update(done++))
+                return fail(kExportCancelled);
             // Points from 0.1 mm.
             dc.beginPage(std::max(1, static_cast<int>(wf.pageWidth)) * 72.0 / 254.0,
                          std::max(1, static_cast<int>(wf.pageHeight)) * 72.0 / 254.0);

@@ -36,7 +36,9 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom = 1
 // text). Text waiting for layout is laid out first. The file is written
 // beside the target and renamed over it only when complete, so a failure
 // leaves any previous file intact. False, with a message in `error`, when
-// the file cannot be written.
+// the file cannot be written, or kExportCancelled when the user stopped it
+// (its progress shows, and it may be stopped, through platform/progress.h).
+inline constexpr const char kExportCancelled[] = "导出已取消。";
 bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::string* error = nullptr);
 
 }  // namespace mirel

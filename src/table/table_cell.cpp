@@ -103,9 +103,9 @@ void CTableCell::Serialize(Archive& ar)
     const uint32_t schema = ar.IsStoring() ? kClass.schema : ar.GetObjectSchema();
     CTextObj::Serialize(ar);
     if (ar.IsStoring()) {
-        ar.WriteCount(children_.size());
-        for (const auto& child : children_)
-            ar.WriteObject(child.get());
+        ar.WriteCount(static_cast<size_t>(ChildCount()));
+        for (int i = 0; i < ChildCount(); ++i)
+            ar.WriteObject(GetChild(i));
         WriteCellAttributes(ar, cellAttrs_);
         ar.WriteObject(format_.get());
         ar.WriteI32(enterJumps);
@@ -149,7 +149,7 @@ void CTableCell::CopyFrom(const CBasicObj& other)
             ResetContent();
         attrs_ = text->TextAttributes();
         defaultPara_ = text->DefaultParagraph();
-        typing_ = text->TypingAttributes();
+        typing_ = mirel::SharedSentenceAttributes(text->TypingAttributes());
         caret = {};
         selectionStart = {-1, -1, -1};
     }
@@ -338,7 +338,7 @@ std::string TextToCells(std::string_view gbk)
 void CTableCell::ReplaceText(ViewContext* view, std::string_view gbk)
 {
     // The first run's attributes and the first paragraph's go on.
-    mirel::SentenceAttributes attrs = typing_;
+    mirel::SentenceAttributes attrs = typing_.get();
     mirel::ParagraphAttributes para = defaultPara_;
     if (!rows_.empty()) {
         para = rows_.front()->Paragraph();
@@ -393,7 +393,7 @@ void CTableCell::ApplyFormatted(ViewContext* view, const mirel::FormattedCell& s
         row->SetNeedsLayout(true);
         MarkRowDirty(r);
     }
-    recolor(typing_);
+    recolor(typing_.Mutable());
     mirel::Relayout(*this, view);
     Invalidate(view);
     MarkModified();

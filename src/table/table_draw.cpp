@@ -242,12 +242,12 @@ void CTableCell::Draw(ViewContext& view, Surface& dc) const
         dc.setPen(pen);
     }
 
-    if (!children_.empty()) {
+    if (ChildCount() > 0) {
         // Diagonal lines and pictures stay inside the cell.
         dc.saveState();
         dc.intersectClipRect(box);
-        for (const auto& child : children_)
-            child->Draw(view, dc);
+        for (int i = 0; i < ChildCount(); ++i)
+            GetChild(i)->Draw(view, dc);
         dc.restoreState();
     }
 

@@ -41,17 +41,20 @@ private:
 };
 
 // Reads an object list of attributes; each one is handed to apply() and
-// then discarded.
+// then let go. Other writers may store a record once and name it again by
+// index in a later list: it is applied again.
 template <class Fn>
 void ReadList(Archive& ar, Fn&& apply)
 {
     const uint32_t n = ar.ReadCount(2);
     for (uint32_t i = 0; i < n; ++i) {
-        std::unique_ptr<CAttribute> attr = ar.ReadOwned<CAttribute>();
-        if (!attr)
-            continue;
-        apply(*attr);
-        ar.Discard(std::move(attr));
+        Archive::OwnedOrShared<CAttribute> attr = ar.ReadOwnedOrShared<CAttribute>();
+        if (attr.owned) {
+            apply(*attr.owned);
+            ar.Discard(std::move(attr.owned));
+        } else if (attr.shared) {
+            apply(*attr.shared);
+        }
     }
 }
 
@@ -110,12 +113,19 @@ void ReadSentenceAttributes(Archive& ar, SentenceAttributes& a, std::unique_ptr<
         case kAttrEffect: if (auto i = AsInt(attr)) a.effect = i->value; break;
         case kAttrBackColor: if (auto c = AsColor(attr)) a.backColor = c->value; break;
         case kAttrFollowObj:
-            if (auto* f = DynamicCast<CAttrib_FollowObj>(&attr); f && f->read)
+            // A second inline object in one list replaces the first, which
+            // the stream keeps: a later reference may still name it.
+            if (auto* f = DynamicCast<CAttrib_FollowObj>(&attr); f && f->read) {
+                ar.Adopt(std::move(followObj));
                 followObj = std::move(f->read);
+            }
             break;
         case kAttrEmend:
-            if (auto* e = DynamicCast<CAttrib_Emend>(&attr); e && e->read)
+            if (auto* e = DynamicCast<CAttrib_Emend>(&attr); e && e->read) {
+                if (a.emend)
+                    e->replaced = std::move(a.emend);   // kept with the record, as above
                 a.emend.reset(static_cast<const CEmendInfo*>(e->read.release()));
+            }
             break;
         default: break;
         }

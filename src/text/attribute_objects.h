@@ -7,6 +7,7 @@
 #include <string>
 
 class CBasicObj;
+class CEmendInfo;
 
 class CAttribute : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CAttribute)
@@ -84,4 +85,7 @@ public:
     void Serialize(mirel::Archive& ar) override;
     const mirel::CMirelObject* record = nullptr;
     std::unique_ptr<mirel::CMirelObject> read;
+    // Reading: the record this one replaced in its list, kept as long as
+    // the attribute (and so the stream) lives.
+    std::shared_ptr<const CEmendInfo> replaced;
 };

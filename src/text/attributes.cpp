@@ -3,6 +3,10 @@
 #include "model/basic_obj.h"
 #include "text/emend.h"
 
+#include <array>
+#include <atomic>
+#include <functional>
+
 namespace mirel {
 
 bool SentenceAttributes::SameFormat(const SentenceAttributes& o) const
@@ -12,6 +16,106 @@ bool SentenceAttributes::SameFormat(const SentenceAttributes& o) const
            charMargin == o.charMargin && underline == o.underline && strikeOut == o.strikeOut && scale == o.scale &&
            senType == o.senType && autoCommand == o.autoCommand && backColor == o.backColor && effect == o.effect &&
            sizeCode == o.sizeCode;
+}
+
+// ---------------------------------------------------------------- sharing
+
+SharedSentenceAttributes::Record* SharedSentenceAttributes::Record::Acquire(Record* r)
+{
+    r->refs.fetch_add(1, std::memory_order_relaxed);
+    return r;
+}
+
+void SharedSentenceAttributes::Record::Release(Record* r)
+{
+    if (r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete r;
+}
+
+namespace {
+
+// Every member, and the very same revision record.
+bool Identical(const SentenceAttributes& a, const SentenceAttributes& b)
+{
+    return a.emend == b.emend && a.faceName == b.faceName && a.color == b.color && a.weight == b.weight &&
+           a.italic == b.italic && a.charMargin == b.charMargin && a.underline == b.underline &&
+           a.strikeOut == b.strikeOut && a.scale == b.scale && a.senType == b.senType &&
+           a.autoCommand == b.autoCommand && a.backColor == b.backColor && a.effect == b.effect &&
+           a.sizeCode == b.sizeCode;
+}
+
+size_t HashOf(const SentenceAttributes& a)
+{
+    size_t h = std::hash<std::string>()(a.faceName);
+    for (int64_t v : {int64_t(a.color), int64_t(a.weight), int64_t(a.italic), int64_t(a.charMargin),
+                      int64_t(a.underline), int64_t(a.strikeOut), int64_t(a.scale), int64_t(a.senType),
+                      int64_t(a.backColor), int64_t(a.effect), int64_t(a.sizeCode)})
+        h = h * 1099511628211u ^ static_cast<size_t>(v);
+    return h ^ std::hash<std::string>()(a.autoCommand) ^ std::hash<const void*>()(a.emend.get());
+}
+
+}  // namespace
+
+SharedSentenceAttributes::SharedSentenceAttributes() : record_(Record::Acquire(DefaultRecord())) {}
+
+SharedSentenceAttributes::SharedSentenceAttributes(const SentenceAttributes& a) : record_(new Record(a)) {}
+
+SharedSentenceAttributes::SharedSentenceAttributes(const SharedSentenceAttributes& o) noexcept
+    : record_(Record::Acquire(o.record_))
+{
+}
+
+SharedSentenceAttributes& SharedSentenceAttributes::operator=(const SharedSentenceAttributes& o) noexcept
+{
+    Record* old = record_;
+    record_ = Record::Acquire(o.record_);
+    Record::Release(old);
+    return *this;
+}
+
+SharedSentenceAttributes::~SharedSentenceAttributes()
+{
+    Record::Release(record_);
+}
+
+SentenceAttributes& SharedSentenceAttributes::Mutable()
+{
+    if (record_->refs.load(std::memory_order_acquire) != 1) {
+        Record* copy = new Record(record_->value);
+        Record::Release(record_);
+        record_ = copy;
+    }
+    return record_->value;
+}
+
+SharedSentenceAttributes SharedSentenceAttributes::Interned(const SentenceAttributes& a)
+{
+    // Each thread keeps the last formats it met, one per slot of a small
+    // table; a run with the same attributes shares that record.
+    struct Cache {
+        std::array<Record*, 64> slots{};
+        ~Cache()
+        {
+            for (Record* r : slots)
+                if (r)
+                    Record::Release(r);
+        }
+    };
+    thread_local Cache cache;
+    Record*& slot = cache.slots[HashOf(a) % cache.slots.size()];
+    if (!slot || !Identical(slot->value, a)) {
+        if (slot)
+            Record::Release(slot);
+        slot = Identical(DefaultRecord()->value, a) ? Record::Acquire(DefaultRecord()) : new Record(a);
+    }
+    return SharedSentenceAttributes(Record::Acquire(slot));
+}
+
+// The defaults, shared by every new run; never freed.
+SharedSentenceAttributes::Record* SharedSentenceAttributes::DefaultRecord()
+{
+    static auto* const record = new Record(SentenceAttributes{});
+    return record;
 }
 
 bool SentenceAttributes::Set(int code, const AttrValue& v)

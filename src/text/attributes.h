@@ -5,6 +5,7 @@
 // the host commands, the property pages and the file.
 #include "model/font_size.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,38 @@ struct SentenceAttributes {
     // value with "宋体", code 19 matches an empty value, code 36 matches when
     // there is no revision record or it has no entries.
     bool Matches(int code, const AttrValue& value) const;
+};
+
+// Character attributes as a run holds them: most runs of a document share a
+// handful of formats, so runs with the same ones share one record (a run
+// then costs a pointer instead of the whole record). The record never
+// changes while shared: Mutable() copies it first.
+class SharedSentenceAttributes {
+public:
+    SharedSentenceAttributes();   // the defaults
+    explicit SharedSentenceAttributes(const SentenceAttributes& a);
+    SharedSentenceAttributes(const SharedSentenceAttributes& o) noexcept;
+    SharedSentenceAttributes& operator=(const SharedSentenceAttributes& o) noexcept;
+    ~SharedSentenceAttributes();
+
+    const SentenceAttributes& get() const { return record_->value; }
+    SentenceAttributes& Mutable();
+
+    // The record of these attributes, shared with runs read or made lately
+    // that have the very same ones (a small cache of the last formats).
+    static SharedSentenceAttributes Interned(const SentenceAttributes& a);
+
+private:
+    struct Record {
+        explicit Record(const SentenceAttributes& a) : value(a) {}
+        std::atomic<int> refs{1};
+        SentenceAttributes value;
+        static Record* Acquire(Record* r);
+        static void Release(Record* r);
+    };
+    explicit SharedSentenceAttributes(Record* r) noexcept : record_(r) {}
+    static Record* DefaultRecord();
+    Record* record_;
 };
 
 struct ParagraphAttributes {

@@ -66,13 +66,15 @@ void CSentence::Serialize(mirel::Archive& ar)
     // Only the rectangle of the base record: no lock or no-print here.
     if (ar.IsStoring()) {
         ar.WriteRect(rect_);
-        mirel::WriteSentenceAttributes(ar, attrs_, followObj_.get());
+        mirel::WriteSentenceAttributes(ar, attrs_.get(), followObj_.get());
         ar.WriteString(text_);
         return;
     }
     rect_ = ar.ReadRect();
     std::unique_ptr<CBasicObj> follow;
-    mirel::ReadSentenceAttributes(ar, attrs_, follow);
+    mirel::SentenceAttributes read;
+    mirel::ReadSentenceAttributes(ar, read, follow);
+    attrs_ = mirel::SharedSentenceAttributes::Interned(read);
     SetText(ar.ReadString());
     if (follow)
         SetFollowObj(std::move(follow));
@@ -89,27 +91,27 @@ int CSentence::GetLineHeight() const
 
 int CSentence::GetFontHeight() const
 {
-    const int size = mirel::SizeToHundredthsMm(attrs_.sizeCode);
-    return (attrs_.senType == 1 || attrs_.senType == 2) ? mirel::MulDiv(size, 75, 100) : size;
+    const int size = mirel::SizeToHundredthsMm(attrs_.get().sizeCode);
+    return (attrs_.get().senType == 1 || attrs_.get().senType == 2) ? mirel::MulDiv(size, 75, 100) : size;
 }
 
 int CSentence::GetCharAdvance() const
 {
-    return (mirel::SizeToHundredthsMm(attrs_.sizeCode) + 5) / 10 + attrs_.charMargin;
+    return (mirel::SizeToHundredthsMm(attrs_.get().sizeCode) + 5) / 10 + attrs_.get().charMargin;
 }
 
 std::string CSentence::GetFaceName(int* singleByte) const
 {
     if (singleByte)
         *singleByte = text_.empty() ? 0 : singleByte_;
-    return attrs_.faceName;
+    return attrs_.get().faceName;
 }
 
 bool CSentence::SetFaceName(ViewContext*, const std::string& name)
 {
     if (!IsSingleByte() && !mirel::IsPrintableFaceName(name))
         return false;
-    attrs_.faceName = name;
+    attrs_.Mutable().faceName = name;
     return true;
 }
 
@@ -130,12 +132,12 @@ bool CSentence::SetAutoCommand(ViewContext*, const std::string& command)
             return false;
         }
     }
-    attrs_.autoCommand = command;
+    attrs_.Mutable().autoCommand = command;
     if (!command.empty()) {
-        attrs_.color = 0xFF0000;
+        attrs_.Mutable().color = 0xFF0000;
     } else {
-        attrs_.color = 0;
-        attrs_.underline = 0;
+        attrs_.Mutable().color = 0;
+        attrs_.Mutable().underline = 0;
     }
     return true;
 }

@@ -29,9 +29,10 @@ public:
     // Offset of the first character after a leading paragraph mark.
     int TextStart() const { return StartsParagraph() ? 2 : 0; }
 
-    const mirel::SentenceAttributes& Attributes() const { return attrs_; }
-    mirel::SentenceAttributes& MutableAttributes() { return attrs_; }
-    void SetAttributes(const mirel::SentenceAttributes& a) { attrs_ = a; }
+    const mirel::SentenceAttributes& Attributes() const { return attrs_.get(); }
+    // Copies the run's record first when other runs share it.
+    mirel::SentenceAttributes& MutableAttributes() { return attrs_.Mutable(); }
+    void SetAttributes(const mirel::SentenceAttributes& a) { attrs_ = mirel::SharedSentenceAttributes::Interned(a); }
 
     // The inline object, when the sentence carries one (then its text is the
     // single placeholder cell 0x16, 0). An object that already contains this
@@ -47,40 +48,40 @@ public:
     int GetFontHeight() const override;   // 0.01 mm, inline objects ignored
     // Advance of a double-byte character in 0.1 mm, without the 75 % rule.
     int GetCharAdvance() const;
-    int GetWeight() const override { return attrs_.weight; }
-    void SetWeight(ViewContext*, int v) override { attrs_.weight = v; }
-    int GetCharSpacing() const override { return attrs_.charMargin; }
-    void SetCharSpacing(ViewContext*, int v) override { attrs_.charMargin = v; }
-    int GetHorzScale() const override { return attrs_.scale; }
-    void SetHorzScale(ViewContext*, int v) override { attrs_.scale = v; }
-    std::string GetFaceName() const override { return attrs_.faceName; }
+    int GetWeight() const override { return attrs_.get().weight; }
+    void SetWeight(ViewContext*, int v) override { attrs_.Mutable().weight = v; }
+    int GetCharSpacing() const override { return attrs_.get().charMargin; }
+    void SetCharSpacing(ViewContext*, int v) override { attrs_.Mutable().charMargin = v; }
+    int GetHorzScale() const override { return attrs_.get().scale; }
+    void SetHorzScale(ViewContext*, int v) override { attrs_.Mutable().scale = v; }
+    std::string GetFaceName() const override { return attrs_.get().faceName; }
     // The face name and the sentence's class (1 single-byte; an empty text
     // reports 0).
     std::string GetFaceName(int* singleByte) const;
     // A double-byte sentence keeps its face when the new one is not printable.
     bool SetFaceName(ViewContext*, const std::string& name) override;
-    std::string GetAutoCommand() const override { return attrs_.autoCommand; }
+    std::string GetAutoCommand() const override { return attrs_.get().autoCommand; }
     // "CHECKBOX()" only on a single "□" (blanks around it allowed), else a
     // message and nothing changes. A command turns the text blue; removing
     // it turns the text black and drops the underline.
     bool SetAutoCommand(ViewContext*, const std::string& command) override;
-    int GetItalic() const override { return attrs_.italic; }
-    void SetItalic(ViewContext*, int v) override { attrs_.italic = v; }
-    uint32_t GetTextColor() const override { return attrs_.color; }
-    void SetTextColor(ViewContext*, uint32_t c) override { attrs_.color = c; }
-    int GetUnderline() const override { return attrs_.underline; }
-    void SetUnderline(ViewContext*, int v) override { attrs_.underline = v; }
-    int GetStrikeOut() const override { return attrs_.strikeOut; }
-    void SetStrikeOut(ViewContext*, int v) override { attrs_.strikeOut = v; }
-    int GetScriptType() const override { return attrs_.senType; }
-    void SetScriptType(ViewContext*, int v) override { attrs_.senType = v; }
+    int GetItalic() const override { return attrs_.get().italic; }
+    void SetItalic(ViewContext*, int v) override { attrs_.Mutable().italic = v; }
+    uint32_t GetTextColor() const override { return attrs_.get().color; }
+    void SetTextColor(ViewContext*, uint32_t c) override { attrs_.Mutable().color = c; }
+    int GetUnderline() const override { return attrs_.get().underline; }
+    void SetUnderline(ViewContext*, int v) override { attrs_.Mutable().underline = v; }
+    int GetStrikeOut() const override { return attrs_.get().strikeOut; }
+    void SetStrikeOut(ViewContext*, int v) override { attrs_.Mutable().strikeOut = v; }
+    int GetScriptType() const override { return attrs_.get().senType; }
+    void SetScriptType(ViewContext*, int v) override { attrs_.Mutable().senType = v; }
     int SetFormatByCode(ViewContext* view, int code, const mirel::AttrValue& value) override;
-    int GetTextEffect() const override { return attrs_.effect; }
-    void SetTextEffect(ViewContext*, int v) override { attrs_.effect = v; }
-    uint32_t GetBackColor() const override { return attrs_.backColor; }
-    void SetBackColor(ViewContext*, uint32_t c) override { attrs_.backColor = c; }
-    int GetFontSize() const override { return attrs_.sizeCode; }
-    void SetFontSize(ViewContext*, int v) override { attrs_.sizeCode = v; }
+    int GetTextEffect() const override { return attrs_.get().effect; }
+    void SetTextEffect(ViewContext*, int v) override { attrs_.Mutable().effect = v; }
+    uint32_t GetBackColor() const override { return attrs_.get().backColor; }
+    void SetBackColor(ViewContext*, uint32_t c) override { attrs_.Mutable().backColor = c; }
+    int GetFontSize() const override { return attrs_.get().sizeCode; }
+    void SetFontSize(ViewContext*, int v) override { attrs_.Mutable().sizeCode = v; }
 
     // --- positions inside the sentence (0.1 mm from its left edge) ---
     // x of the caret standing before the cell at byte offset `offset`.
@@ -96,7 +97,7 @@ public:
 
 private:
     std::string text_;
-    mirel::SentenceAttributes attrs_;
+    mirel::SharedSentenceAttributes attrs_;
     std::unique_ptr<CBasicObj> followObj_;
     int32_t singleByte_ = 1;
 };

@@ -391,7 +391,7 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
             dc.lineTo({x1, y});
             last = std::max(last, b);
         }
-        const int pitch = (ClampedSize(SizeToHundredthsMm(typing_.sizeCode)) + 5) / 10 + defaultPara_.lineSpace;
+        const int pitch = (ClampedSize(SizeToHundredthsMm(typing_.get().sizeCode)) + 5) / 10 + defaultPara_.lineSpace;
         if (pitch > 0) {
             for (long long b = (last < 0 ? attrs_.topMargin : last) + pitch; b <= height; b += pitch) {
                 const int y = Y(c, abs.top + b) + 1;

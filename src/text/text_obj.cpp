@@ -188,8 +188,10 @@ void CTextObj::SerializeText(mirel::Archive& ar)
             InsertRow(RowCount(), std::move(row));
     mirel::ReadTextObjAttributes(ar, attrs_);
     // A text object always holds at least one row.
-    if (rows_.empty())
+    if (rows_.empty()) {
+        ar.Charge(sizeof(CTextRow) + sizeof(CSentence) + 2 * sizeof(void*));
         ResetContent();
+    }
     caret = {};
     // The row flags are not stored: derive them as layout set them, so that
     // a reopened document draws what was saved. A row that does not end its
@@ -250,7 +252,7 @@ const mirel::SentenceAttributes& CTextObj::FormatSource() const
             if (row->SentenceCount() > 0)
                 return row->GetSentence(0)->Attributes();
     }
-    return typing_;
+    return typing_.get();
 }
 
 int CTextObj::GetFontHeight() const
@@ -333,22 +335,22 @@ int CTextObj::SetFormatByCode(ViewContext* view, int code, const mirel::AttrValu
         if (ranged) {
             // The value goes to the typing attributes first, then to the
             // selection when there is one.
-            SentenceAttributes probe = typing_;
+            SentenceAttributes probe = typing_.get();
             if (!probe.Set(code, value))
                 return 0;
             if (code != kAttrAutoCommand)
-                typing_ = probe;
+                typing_ = SharedSentenceAttributes(probe);
             done = 1;
             if (HasSelection())
                 done = SetCharFormat(*this, from, to, code, value);
         } else {
             // Every sentence, empty ones too (an empty box keeps the format
             // for the text typed into it).
-            SentenceAttributes probe = typing_;
+            SentenceAttributes probe = typing_.get();
             if (!probe.Set(code, value))
                 return 0;
             if (code != kAttrAutoCommand)
-                typing_ = probe;
+                typing_ = SharedSentenceAttributes(probe);
             bool refused = false;
             for (int r = 0; r < RowCount() && !refused; ++r) {
                 CTextRow* row = rows_[r].get();

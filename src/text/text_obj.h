@@ -46,8 +46,8 @@ public:
     mirel::TextObjAttributes& MutableTextAttributes() { return attrs_; }
     const mirel::ParagraphAttributes& DefaultParagraph() const { return defaultPara_; }
     void SetDefaultParagraph(const mirel::ParagraphAttributes& p) { defaultPara_ = p; }
-    const mirel::SentenceAttributes& TypingAttributes() const { return typing_; }
-    void SetTypingAttributes(const mirel::SentenceAttributes& a) { typing_ = a; }
+    const mirel::SentenceAttributes& TypingAttributes() const { return typing_.get(); }
+    void SetTypingAttributes(const mirel::SentenceAttributes& a) { typing_ = mirel::SharedSentenceAttributes(a); }
 
     int GetFlowIndex() const { return flowIndex_; }
     void SetFlowIndex(int i) { flowIndex_ = i; }
@@ -160,7 +160,7 @@ protected:
     mirel::ParagraphAttributes defaultPara_;
     std::vector<std::unique_ptr<CTextRow>> rows_;
     mutable int textLength_ = -1;   // cells in all rows; -1: to be counted
-    mirel::SentenceAttributes typing_;
+    mirel::SharedSentenceAttributes typing_;
     int32_t flowIndex_ = -1;
     int32_t modified_ = 0;
     int32_t editing_ = 0;

@@ -105,8 +105,10 @@ void CTextRow::Serialize(mirel::Archive& ar)
         if (std::unique_ptr<CSentence> s = ar.ReadOwned<CSentence>())
             InsertSentence(SentenceCount(), std::move(s));
     // A row always holds at least one sentence.
-    if (sentences_.empty())
+    if (sentences_.empty()) {
+        ar.Charge(sizeof(CSentence) + sizeof(void*));
         InsertSentence(0, std::make_unique<CSentence>());
+    }
     current_ = sentences_.front().get();
     needsLayout_ = false;
 }

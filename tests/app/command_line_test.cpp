@@ -2,7 +2,18 @@
 // conversion to qwd and png, the structure dump, and files that fail.
 #include <gtest/gtest.h>
 
+#include "model/mirel_data.h"
+#include "persist/native_file.h"
+#include "support/crafted_documents.h"
+
 #include <QImage>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -109,6 +120,113 @@ TEST_F(CommandLine, UsageErrors)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lanzhou(c.args).exitCode, c.exitCode) << c.args[0];
+}
+
+// A document with a file password opens headless when the password is
+// given on the command line or on standard input, and says why otherwise.
+TEST_F(CommandLine, PasswordFromTheCommandLineOrStandardInput)
+{
+    CMirelData doc;
+    doc.filePassword = "s3cret";
+    ASSERT_TRUE(mirel::SaveNativeFile(P("locked.qwd"), doc).ok());
+
+    const RunResult none = Lanzhou({"--dump", P("locked.qwd")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.out.find("locked.qwd: 文档设有密码，需要给出密码才能打开。"), std::string::npos) << none.out;
+
+    const RunResult wrong = Lanzhou({"--password", "guess", "--dump", P("locked.qwd")});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.out.find("locked.qwd: 密码错误!"), std::string::npos) << wrong.out;
+
+    const RunResult right = Lanzhou({"--password", "s3cret", "--convert-to", "qwd", "--outdir", P("out"), P("locked.qwd")});
+    EXPECT_EQ(right.exitCode, 0) << right.out;
+
+    // From standard input (the first line; no shell quoting of the secret).
+    const std::string cmd = std::string("printf 's3cret\\nrest\\n' | '") + LANZHOU_BINARY + "' --password - --dump '" +
+                            P("locked.qwd") + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A server that takes the connection and never answers: the converter
+// gives up on its own within a minute and says so.
+TEST_F(CommandLine, SilentServerIsGivenUp)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);   // the kernel accepts; nobody ever answers
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/report.qwd";
+
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = Lanzhou({"--convert-to", "pdf", "--outdir", P("out"), url});
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find(url + ": 服务器没有应答，已停止等待。"), std::string::npos) << run.out;
+    EXPECT_LT(seconds.count(), 60);
+    std::printf("gave up after %lld s\n", static_cast<long long>(seconds.count()));
+    ::close(listener);
+}
+
+// A converter killed during a download leaves its private folder; the next
+// start of the program removes it.
+TEST_F(CommandLine, DownloadFolderOfAKilledRunGoesAtTheNextStart)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/report.qwd";
+    fs::create_directories(P("tmp"));
+    auto folders = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(P("tmp")))
+            n += e.path().filename().string().rfind("mirel-", 0) == 0;
+        return n;
+    };
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", P("tmp").c_str(), 1);
+        ::execl(LANZHOU_BINARY, LANZHOU_BINARY, "--convert-to", "pdf", "--outdir", P("out").c_str(), url.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 100 && folders() == 0; ++i)
+        ::usleep(50000);
+    EXPECT_EQ(folders(), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(folders(), 1) << "the killed run could not clean up";
+
+    ::setenv("TMPDIR", P("tmp").c_str(), 1);
+    EXPECT_EQ(Lanzhou({"--help"}).exitCode, 0);
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(folders(), 0);
+    ::close(listener);
+}
+
+// The crafted file that once made the reader touch freed memory is refused
+// by the dump and the converter alike.
+TEST_F(CommandLine, CraftedFileIsRefused)
+{
+    std::ofstream(P("crafted.qwd"), std::ios::binary) << mirel::test::ReplacedInlineObjectDocument();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--dump", P("crafted.qwd")},
+          std::vector<std::string>{"--convert-to", "pdf", "--outdir", P("out"), P("crafted.qwd")}}) {
+        const RunResult run = Lanzhou(args);
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.out.find("crafted.qwd: 非预期的文件格式。"), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(CommandLine, ConvertsToTheShownTextAsUtf8)

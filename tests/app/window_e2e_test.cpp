@@ -4,6 +4,7 @@
 // is found in the structure dump of the file. A second run opens the file
 // from the recent-files list.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +12,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <iostream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -346,6 +352,70 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
     QString dump;
     ASSERT_EQ(RunLanzhou({ QStringLiteral("--dump"), file }, &dump), 0);
     EXPECT_TRUE(dump.contains(QStringLiteral("kept by autosave"))) << dump.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A download from a server that takes the connection and never answers:
+// the window comes up and stays alive, the progress dialog shows after
+// half a second, Esc on it (its Cancel) stops the download at once, the
+// document stays as it was and the private download folder is gone.
+TEST_F(WindowEndToEnd, SilentServerDownloadShowsProgressAndCancels)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);   // the kernel takes connections; nobody answers
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/remote.qwd").arg(ntohs(addr.sin_port));
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(tmp);
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+
+    QProcess app;
+    QElapsedTimer clock;
+    clock.start();
+    const QString window = StartWindow(app, { url });
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come up during the download";
+    QString dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^办公组件$") })
+                     .section(QLatin1Char('\n'), 0, 0);
+        return !dialog.isEmpty();
+    })) << "no progress dialog";
+    // A download folder exists while it runs.
+    EXPECT_EQ(QDir(tmp).entryList({ QStringLiteral("mirel-*") }, QDir::Dirs).size(), 1);
+    const qint64 shownAfter = clock.elapsed();
+
+    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog });
+    Xdo({ QStringLiteral("key"), QStringLiteral("Escape") });
+    EXPECT_TRUE(WaitFor([&] {
+        return Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^办公组件$") }).isEmpty();
+    }, 50)) << "Cancel did not stop the download";
+    const qint64 cancelledAfter = clock.elapsed();
+    // Stopped by the user, well before the program would have given up.
+    EXPECT_LT(cancelledAfter, 14000);
+    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_FALSE(Xdo({ QStringLiteral("getwindowname"), window }).contains(url));
+    EXPECT_TRUE(QDir(tmp).entryList({ QStringLiteral("mirel-*") }, QDir::Dirs).isEmpty());
+    // Nothing asked about the cancelled download: the window takes keys.
+    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
+    EXPECT_TRUE(app.waitForFinished(30000)) << "the program did not quit; X windows: "
+                                            << Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".") }).toStdString();
+    if (app.state() != QProcess::NotRunning)
+        app.kill();
+    ::close(listener);
+    std::cout << "progress dialog after " << shownAfter << " ms, cancelled after " << cancelledAfter << " ms"
+              << std::endl;
 }
 
 } // namespace

@@ -136,6 +136,23 @@ TEST(Archive, ObjectReferencesAreRecreatedByClass)
     EXPECT_EQ(rn, nullptr);
 }
 
+// A second owning place that names an object by index gets nothing: the
+// object keeps the place where it first stood.
+TEST(Archive, SecondOwningPlaceOfAnObjectGetsNothing)
+{
+    CTextObj t;
+    Archive out;
+    out.WriteObject(&t);
+    out.WriteObject(&t);
+    const std::string bytes = out.TakeBuffer();
+    EXPECT_EQ(Hex(bytes.substr(bytes.size() - 2)), "02 00 ");
+    Archive in(bytes);
+    auto first = in.ReadOwned<CTextObj>();
+    auto second = in.ReadOwned<CTextObj>();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+}
+
 TEST(Archive, RefusesInconsistentReferences)
 {
     // One valid object (class index 1, object index 2) followed by a second reference.
@@ -159,7 +176,6 @@ TEST(Archive, RefusesInconsistentReferences)
         {"class not of the expected kind", Bytes().newClass(2000, "CDocInfo").str(), true},
         {"class index where an object is expected", first + Bytes().u16(1).str()},
         {"object index where a class is expected", first + Bytes().u16(0x8002).str()},
-        {"an object in two owning places", first + Bytes().u16(2).str()},
         {"truncated record", first.substr(0, first.size() - 3)},
         {"record of a class not built yet", Bytes().newClass(2003, "CTableFrame").rect(0, 0, 0, 0).str()},
     };

@@ -102,8 +102,6 @@ TEST_F(HttpFetchTest, MissingFilesAndErrorStatusesGiveFileNotFound) {
       {"/status/404", RemoteErrorKind::NotFound},
       {"/status/403", RemoteErrorKind::NotFound},
       {"/status/410", RemoteErrorKind::NotFound},
-      {"/status/500", RemoteErrorKind::ServerError},
-      {"/status/503", RemoteErrorKind::ServerError},
       {"/files/absent.qwd", RemoteErrorKind::NotFound},
       {"/files/upper.html", RemoteErrorKind::NotFound},
       {"/files/mixed.html", RemoteErrorKind::NotFound},
@@ -124,6 +122,56 @@ TEST_F(HttpFetchTest, MissingFilesAndErrorStatusesGiveFileNotFound) {
   RemoteResult<FetchedFile> got = FetchHttp(Url("/files/late.html"), downloads_, options_);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(test::ReadFile(got.value().localPath), late);
+}
+
+// A server that fails, answers with something else than HTTP, keeps silent
+// after taking the connection, or sends a byte now and then: each gets its
+// own message, and nothing is left behind.
+TEST_F(HttpFetchTest, ServerFailuresAndOddAnswersGetFittingMessages) {
+  options_.firstByteTimeout = std::chrono::milliseconds(1500);
+  options_.lowSpeedTime = std::chrono::seconds(3);
+  struct Case {
+    const char* path;
+    RemoteErrorKind kind;
+    std::string message;
+  } cases[] = {
+      {"/status/500", RemoteErrorKind::ServerError,
+       std::string(remote_msg::kCannotOpenAddress) + "\n服务器出错：HTTP 500"},
+      {"/status/503", RemoteErrorKind::ServerError,
+       std::string(remote_msg::kCannotOpenAddress) + "\n服务器出错：HTTP 503"},
+      {"/not-http", RemoteErrorKind::ServerError, std::string(remote_msg::kNotHttp)},
+      {"/silent", RemoteErrorKind::TimedOut, std::string(remote_msg::kNoAnswer)},
+      {"/trickle", RemoteErrorKind::TimedOut, std::string(remote_msg::kTooSlow)},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    RemoteResult<FetchedFile> got = FetchHttp(Url(c.path), downloads_, options_,
+                                              [&](std::uint64_t, std::uint64_t) { return ++calls > 0; });
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(got.ok()) << c.path;
+    EXPECT_EQ(got.error().kind, c.kind) << c.path << ": " << got.error().detail;
+    EXPECT_EQ(got.error().message, c.message) << c.path << ": " << got.error().detail;
+    EXPECT_TRUE(DownloadsEmpty()) << c.path;
+    if (std::string(c.path) == "/silent") {
+      // The caller heard from the transfer all along (its window stays
+      // alive), many times a second.
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+      EXPECT_GE(calls, ms / 100) << ms << " ms";
+    }
+  }
+}
+
+// The caller stops a download from a server that keeps silent.
+TEST_F(HttpFetchTest, SilentServerCanBeCancelled) {
+  const auto start = std::chrono::steady_clock::now();
+  RemoteResult<FetchedFile> got = FetchHttp(Url("/silent"), downloads_, options_, [&](std::uint64_t, std::uint64_t) {
+    return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300);
+  });
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().kind, RemoteErrorKind::Cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(DownloadsEmpty());
 }
 
 TEST_F(HttpFetchTest, AddressWithoutFileNameIsRefusedBeforeAnyTransfer) {

@@ -7,6 +7,9 @@ Serves files from ROOT under /files/NAME and a few special routes:
   /redirect-to?url=URL     one redirect to URL (any scheme)
   /huge?declared=0|1       an endless-looking body (bounded at 64 MiB)
   /stall                   headers, a few bytes, then silence (bounded)
+  /silent                  reads the request and never answers (bounded)
+  /not-http                answers with a line that is no HTTP, then closes
+  /trickle                 headers, then a byte every 2 seconds (bounded)
 
 Binds 127.0.0.1 on a free port, prints the port on the first line of stdout
 and serves until stdin closes, it is killed, or ten minutes pass.
@@ -75,6 +78,23 @@ class Handler(BaseHTTPRequestHandler):
                 while sent < HUGE_LIMIT:
                     self.wfile.write(chunk)
                     sent += len(chunk)
+                return
+            if parts == ["silent"]:
+                time.sleep(STALL_SECONDS)
+                return
+            if parts == ["not-http"]:
+                self.wfile.write(b"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")
+                self.wfile.flush()
+                self.close_connection = True
+                return
+            if parts == ["trickle"]:
+                self.send_response(200)
+                self.send_header("Content-Length", "100")
+                self.end_headers()
+                for _ in range(30):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(2)
                 return
             if parts == ["stall"]:
                 self.send_response(200)

@@ -176,9 +176,10 @@ TEST_F(BadInput, AbsurdValuesStillLayOut)
     EXPECT_EQ(test::Text(GetAllCells(*box)), "甲乙abc丙丁");
 }
 
-// The archive refuses an inline object that points back at an object read
-// earlier: one object cannot have two owners, so no cycle can be read.
-TEST_F(BadInput, InlineObjectReferringBackIsRefused)
+// An inline object that points back at an object read earlier (here the
+// sentence itself) is not taken: one object cannot have two owners, so no
+// cycle can be read. The sentence is read without it.
+TEST_F(BadInput, InlineObjectReferringBackIsNotTaken)
 {
     const std::string bytes = Bytes()
                                   .newClass(2000, "CSentence")
@@ -188,7 +189,10 @@ TEST_F(BadInput, InlineObjectReferringBackIsRefused)
                                   .u16(29)
                                   .u16(2)   // the sentence itself
                                   .u8(0);
-    EXPECT_THROW(Read<CSentence>(bytes), ArchiveError);
+    const auto s = Read<CSentence>(bytes);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->FollowObj(), nullptr);
+    EXPECT_TRUE(s->GetText().empty());
 }
 
 // Inline text objects nested deep lay out and draw without end.

@@ -6,6 +6,7 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "persist/document_source.h"
+#include "platform/progress.h"
 #include "surface/gui_app.h"
 #include "text_support.h"
 
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace mirel;
 using mirel::test::Cells;
@@ -158,6 +161,42 @@ TEST(PdfOutput, ReportsFailuresAndWritesEmptyDocuments)
     const std::filesystem::path target = (dir.path() + "/doc.pdf").toStdString();
     ASSERT_TRUE(WriteDocumentPdf(doc, target, &error)) << error;
     EXPECT_GT(std::filesystem::file_size(target), 100u);
+}
+
+// An export of many pages shows how far it is; stopped part way it leaves
+// the file that was there untouched.
+TEST(PdfOutput, LongExportShowsProgressAndCanBeStopped)
+{
+    test::ensureGuiApp();
+    CMirelData doc;
+    CTextObj& body = *doc.GetWorkForm(0)->GetPage(0)->TextColumn(0);
+    TextPosition at;
+    for (int i = 0; i < 400; ++i)
+        at = InsertCells(body, at, Cells(i ? "\r" + Paragraph(i) : Paragraph(i)), {});
+    LayoutPendingText(doc);
+    const int pages = doc.GetWorkForm(0)->PageCount();
+    ASSERT_GE(pages, 6);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path target = (dir.path() + "/doc.pdf").toStdString();
+    { std::ofstream(target) << "the earlier export"; }
+
+    ScriptedProgress progress;
+    ScopedProgress scope(progress);
+    progress.CancelAtUpdate(5);
+    std::string error;
+    EXPECT_FALSE(WriteDocumentPdf(doc, target, &error));
+    EXPECT_EQ(error, kExportCancelled);
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier export");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    ASSERT_EQ(progress.Operations().size(), 1u);
+    EXPECT_EQ(progress.Operations()[0].total, static_cast<uint64_t>(pages));
+    EXPECT_TRUE(progress.Operations()[0].cancellable);
+    EXPECT_TRUE(progress.Operations()[0].ended);
+
+    ASSERT_TRUE(WriteDocumentPdf(doc, target, &error)) << error;
+    EXPECT_EQ(progress.Operations()[1].updates, static_cast<uint64_t>(pages));
 }
 
 TEST(PdfOutput, GivesBackEveryCharacterOfGb2312LevelOneInEveryChineseFace)

@@ -1,5 +1,9 @@
 #include "persist/remote/curl_session.h"
 
+#include "persist/remote/remote_messages.h"
+
+#include <chrono>
+#include <cstdio>
 #include <mutex>
 
 #include "persist/remote/remote_messages.h"
@@ -26,10 +30,16 @@ bool CurlList::Append(const std::string& line) {
 CurlSession::CurlSession() {
   GlobalInitOnce();
   curl_ = curl_easy_init();
+  multi_ = curl_multi_init();
+  if (multi_ == nullptr && curl_ != nullptr) {
+    curl_easy_cleanup(curl_);
+    curl_ = nullptr;
+  }
 }
 
 CurlSession::~CurlSession() {
   if (curl_ != nullptr) curl_easy_cleanup(curl_);
+  if (multi_ != nullptr) curl_multi_cleanup(multi_);
 }
 
 void CurlSession::Prepare(const TransferOptions& options, const TransferProgress* progress,
@@ -39,6 +49,9 @@ void CurlSession::Prepare(const TransferOptions& options, const TransferProgress
   progress_ = progress;
   upload_ = upload;
   cancelled_ = false;
+  timeout_ = Timeout::None;
+  options_ = options;
+  watchFirstByte_ = std::string_view(protocols).find("http") != std::string_view::npos;
 
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf_);
   curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
@@ -47,48 +60,117 @@ void CurlSession::Prepare(const TransferOptions& options, const TransferProgress
   curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(options.connectTimeout.count()));
   curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedLimit);
+  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.lowSpeedTime.count()));
   // FTP replies that never come are bounded by the overall time-out too.
   curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                    static_cast<long>((options.connectTimeout.count() + 999) / 1000));
   if (!options.useEnvironmentProxy) curl_easy_setopt(curl_, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(curl_, CURLOPT_USERAGENT, "Lanzhou/0.1");
-  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CurlSession::OnProgress);
-  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
 }
 
-CURLcode CurlSession::Perform() { return curl_easy_perform(curl_); }
+CURLcode CurlSession::Perform() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  bool finished = false;
+  while (!finished) {
+    int running = 0;
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl_) {
+        result = msg->data.result;
+        finished = true;
+      }
+    }
+    if (finished) break;
+    if (!Report()) {
+      cancelled_ = true;
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    // A server that took the connection and has said nothing since.
+    curl_off_t connected = 0, headers = 0, received = 0;
+    curl_easy_getinfo(curl_, CURLINFO_CONNECT_TIME_T, &connected);
+    long headerBytes = 0;
+    curl_easy_getinfo(curl_, CURLINFO_HEADER_SIZE, &headerBytes);
+    headers = headerBytes;
+    curl_easy_getinfo(curl_, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    if (watchFirstByte_ && connected > 0 && headers == 0 && received == 0 &&
+        elapsed.count() - connected > std::chrono::microseconds(options_.firstByteTimeout).count()) {
+      timeout_ = Timeout::NoAnswer;
+      result = CURLE_OPERATION_TIMEDOUT;
+      std::snprintf(errbuf_, sizeof errbuf_, "no answer within %lld ms of connecting",
+                    static_cast<long long>(options_.firstByteTimeout.count()));
+      break;
+    }
+    curl_multi_poll(multi_, nullptr, 0, 50, nullptr);
+  }
+  // The caller hears of the last bytes too.
+  if (finished && result == CURLE_OK) Report();
+  curl_multi_remove_handle(multi_, curl_);
+  if (result == CURLE_OPERATION_TIMEDOUT && timeout_ == Timeout::None) {
+    curl_off_t connected = 0;
+    curl_easy_getinfo(curl_, CURLINFO_CONNECT_TIME_T, &connected);
+    const std::string text = errbuf_;
+    if (connected == 0)
+      timeout_ = Timeout::Connect;
+    else if (text.find("too slow") != std::string::npos)
+      timeout_ = Timeout::TooSlow;
+    else
+      timeout_ = Timeout::Total;
+  }
+  return result;
+}
 
 std::string CurlSession::Detail(CURLcode code) const {
   if (errbuf_[0] != '\0') return std::string(errbuf_);
   return curl_easy_strerror(code);
 }
 
-int CurlSession::OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                            curl_off_t ulnow) {
-  auto* session = static_cast<CurlSession*>(self);
-  if (session->progress_ == nullptr || !*session->progress_) return 0;
-  const curl_off_t done = session->upload_ ? ulnow : dlnow;
-  const curl_off_t total = session->upload_ ? ultotal : dltotal;
-  bool go_on = false;
+bool CurlSession::Report() {
+  if (progress_ == nullptr || !*progress_) return true;
+  curl_off_t done = 0, total = 0;
+  curl_easy_getinfo(curl_, upload_ ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &done);
+  curl_easy_getinfo(curl_, upload_ ? CURLINFO_CONTENT_LENGTH_UPLOAD_T : CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                    &total);
   try {
-    go_on = (*session->progress_)(static_cast<std::uint64_t>(done < 0 ? 0 : done),
-                                  static_cast<std::uint64_t>(total < 0 ? 0 : total));
+    return (*progress_)(static_cast<std::uint64_t>(done < 0 ? 0 : done),
+                        static_cast<std::uint64_t>(total < 0 ? 0 : total));
   } catch (...) {
-    go_on = false;  // an exception must not cross the C library
+    return false;  // an exception must not cross the transfer
   }
-  if (go_on) return 0;
-  session->cancelled_ = true;
-  return 1;
 }
 
-std::optional<RemoteError> CommonFailure(CURLcode code, std::string& detail, std::string_view unreachable) {
+namespace {
+// The error for a transfer that ran out of time, by which time it was.
+RemoteError TimeoutError(CurlSession::Timeout timeout, std::string detail) {
+  switch (timeout) {
+    case CurlSession::Timeout::NoAnswer:
+      return MakeRemoteError(RemoteErrorKind::TimedOut, remote_msg::kNoAnswer, std::move(detail));
+    case CurlSession::Timeout::TooSlow:
+      return MakeRemoteError(RemoteErrorKind::TimedOut, remote_msg::kTooSlow, std::move(detail));
+    default:
+      return MakeRemoteError(RemoteErrorKind::TimedOut, remote_msg::kTimedOut, std::move(detail));
+  }
+}
+
+}  // namespace
+
+std::optional<RemoteError> CommonFailure(const CurlSession& session, CURLcode code, std::string& detail,
+                                         std::string_view unreachable) {
   using K = RemoteErrorKind;
   switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
       return MakeRemoteError(K::Cancelled, remote_msg::kCancelled, std::move(detail));
     case CURLE_OPERATION_TIMEDOUT:
-      return MakeRemoteError(K::TimedOut, remote_msg::kTimedOut, std::move(detail));
+      return TimeoutError(session.timeout(), std::move(detail));
     case CURLE_FILESIZE_EXCEEDED:
       return MakeRemoteError(K::TooLarge, remote_msg::kTooLarge, std::move(detail));
     case CURLE_LOGIN_DENIED:

@@ -28,8 +28,16 @@ class CurlList {
   curl_slist* list_ = nullptr;
 };
 
+// One transfer handle driven by a multi handle of its own: Perform waits
+// for the network at most 50 ms at a time and calls the progress callback
+// in between, so the caller stays alive (its window repaints, a Cancel
+// button works) while a server keeps silent. The multi handle keeps the
+// connections for the next request of the session.
 class CurlSession {
  public:
+  // Why a transfer ran out of time.
+  enum class Timeout { None, Connect, NoAnswer, TooSlow, Total };
+
   CurlSession();
   ~CurlSession();
   CurlSession(const CurlSession&) = delete;
@@ -51,23 +59,29 @@ class CurlSession {
   std::string Detail(CURLcode code) const;
   // True when the progress callback asked to stop (or threw).
   bool cancelled() const { return cancelled_; }
+  // After CURLE_OPERATION_TIMEDOUT: which time ran out.
+  Timeout timeout() const { return timeout_; }
 
  private:
-  static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
-                        curl_off_t ulnow);
+  bool Report();
 
   CURL* curl_ = nullptr;
+  CURLM* multi_ = nullptr;
+  TransferOptions options_;
+  Timeout timeout_ = Timeout::None;
+  bool watchFirstByte_ = false;   // HTTP: an answer must begin in time
   char errbuf_[CURL_ERROR_SIZE] = {};
   const TransferProgress* progress_ = nullptr;
   bool upload_ = false;
   bool cancelled_ = false;
 };
 
-// The failures every transfer reports alike: cancelled, timed out, too
-// large, login refused, and a server that cannot be reached (told with
-// `unreachable`, the protocol's own text). Nothing for the codes each
-// protocol reads its own way.
-std::optional<RemoteError> CommonFailure(CURLcode code, std::string& detail, std::string_view unreachable);
+// The failures every transfer reports alike: cancelled, timed out (told by
+// which time ran out in `session`), too large, login refused, and a server
+// that cannot be reached (told with `unreachable`, the protocol's own text).
+// Nothing for the codes each protocol reads its own way.
+std::optional<RemoteError> CommonFailure(const CurlSession& session, CURLcode code, std::string& detail,
+                                         std::string_view unreachable);
 
 // Percent-encodes every byte of `text` outside the URL's unreserved set,
 // keeping the bytes listed in `keep` as they are.

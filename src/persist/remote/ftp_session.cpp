@@ -48,7 +48,7 @@ RemoteError MapFtpFailure(CURLcode code, const CurlSession& session,
                           std::string_view failedMessage) {
   using K = RemoteErrorKind;
   std::string detail = session.Detail(code);
-  if (std::optional<RemoteError> common = CommonFailure(code, detail, remote_msg::kConnectFailed))
+  if (std::optional<RemoteError> common = CommonFailure(session, code, detail, remote_msg::kConnectFailed))
     return std::move(*common);
   switch (code) {
     case CURLE_WEIRD_SERVER_REPLY:

@@ -7,6 +7,7 @@
 #include "persist/remote/download_sink.h"
 #include "persist/remote/remote_messages.h"
 #include "persist/remote/remote_name.h"
+#include "platform/messages.h"
 
 namespace mirel {
 namespace {
@@ -77,17 +78,32 @@ RemoteError MapFailure(CURLcode code, const CurlSession& session, const Download
         return MakeRemoteError(K::LocalFileError, remote_msg::kLocalFileFailed, std::move(detail));
     }
   }
-  if (std::optional<RemoteError> common = detail::CommonFailure(code, detail, remote_msg::kCannotOpenAddress))
+  if (std::optional<RemoteError> common = detail::CommonFailure(session, code, detail, remote_msg::kCannotOpenAddress))
     return std::move(*common);
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
+      // The address was checked before: here the server answered with
+      // something else than HTTP (curl names it HTTP/0.9), or redirected to
+      // an address of a kind we refuse.
+      if (detail.find("HTTP/0.9") != std::string::npos)
+        return MakeRemoteError(K::ServerError, remote_msg::kNotHttp, std::move(detail));
+      return MakeRemoteError(K::RefusedScheme, remote_msg::kRefusedAddress, std::move(detail));
     case CURLE_URL_MALFORMAT:
       return MakeRemoteError(K::RefusedScheme, remote_msg::kRefusedAddress, std::move(detail));
+    case CURLE_WEIRD_SERVER_REPLY:
+      return MakeRemoteError(K::ServerError, remote_msg::kNotHttp, std::move(detail));
     case CURLE_HTTP_RETURNED_ERROR: {
       long status = 0;
       curl_easy_getinfo(session.handle(), CURLINFO_RESPONSE_CODE, &status);
-      return MakeRemoteError(status >= 500 ? K::ServerError : K::NotFound,
-                             remote_msg::kFileNotFound, std::move(detail));
+      if (status < 500)
+        return MakeRemoteError(K::NotFound, remote_msg::kFileNotFound, std::move(detail));
+      // The server failed: the file may well be there.
+      const MessageArg code(std::to_string(status));
+      return MakeRemoteError(
+          K::ServerError,
+          std::string(remote_msg::kCannotOpenAddress) + "\n" +
+              FormatText(remote_msg::kServerErrorStatus, std::span(&code, 1)),
+          std::move(detail));
     }
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_FTP_COULDNT_RETR_FILE:

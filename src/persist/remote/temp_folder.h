@@ -2,6 +2,10 @@
 // A private temporary folder (mode 0700, unique name made by mkdtemp under
 // the system temp dir), removed with everything in it when the object goes.
 // Downloads, upload copies and converter profiles live only in such folders.
+//
+// The folder is locked (flock on the folder itself) for as long as its
+// owner lives, so that folders left by a program that was killed are known
+// as such and swept at the next start (SweepStale).
 
 #include <filesystem>
 #include <optional>
@@ -36,9 +40,17 @@ class TempFolder {
   // The system temp dir: $TMPDIR when it names a folder, else /tmp.
   static std::filesystem::path SystemTempDir();
 
+  // Removes, under `parent`, the folders of our name pattern ("mirel-<tag>-"
+  // and six characters) that belong to this user and that no living
+  // TempFolder holds locked (on file systems without locks, only those
+  // older than a day). Nothing else is touched. Returns how many went.
+  static int SweepStale(const std::filesystem::path& parent);
+  static int SweepStale() { return SweepStale(SystemTempDir()); }
+
  private:
   void Create(const std::filesystem::path& parent, std::string_view tag);
   std::filesystem::path path_;
+  int lockFd_ = -1;
 };
 
 }  // namespace mirel

@@ -10,6 +10,13 @@ namespace mirel {
 
 struct TransferOptions {
   std::chrono::milliseconds connectTimeout{15'000};
+  // A server that took the connection but has not said a word after this
+  // long is given up (the first byte of its answer).
+  std::chrono::milliseconds firstByteTimeout{15'000};
+  // A transfer slower than lowSpeedLimit bytes a second for lowSpeedTime is
+  // given up.
+  long lowSpeedLimit = 1024;
+  std::chrono::seconds lowSpeedTime{30};
   std::chrono::milliseconds totalTimeout{10 * 60'000};
   long maxRedirects = 5;
   // Downloads stop and are deleted once they pass this many bytes.
@@ -18,8 +25,9 @@ struct TransferOptions {
   bool useEnvironmentProxy = true;
 };
 
-// Called during a transfer with the bytes moved so far and the expected total
-// (0 when unknown). Returning false cancels the transfer.
+// Called during a transfer, at least every 50 ms whether or not bytes move,
+// with the bytes moved so far and the expected total (0 when unknown).
+// Returning false cancels the transfer.
 using TransferProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // The configured FTP server. `address` is "host", "host:port" or

@@ -3,6 +3,7 @@
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/messages.h"
+#include "platform/progress.h"
 #include "platform/prompt.h"
 #include "text/sentence.h"
 #include "text/text_flow.h"
@@ -119,10 +120,19 @@ int ReplaceAll(CTableView& view, CTextTool& tool, std::string_view patternGbk, s
         }
         return runs[runIndex];
     };
+    // Copies [from, to) of the old text with its runs. Calls come in order,
+    // so the walk over the runs goes on where the last one stopped: one
+    // pass over the document, however many matches.
+    size_t copyRun = 0;
+    int copyStart = first;
     auto copy = [&](int from, int to) {
-        // Copies [from, to) of the old text with its runs.
-        int s = first;
-        for (const FlowRun& r : runs) {
+        while (copyRun < runs.size() && copyStart + static_cast<int>(runs[copyRun].cells.size()) <= from) {
+            copyStart += static_cast<int>(runs[copyRun].cells.size());
+            ++copyRun;
+        }
+        int s = copyStart;
+        for (size_t k = copyRun; k < runs.size() && s < to; ++k) {
+            const FlowRun& r = runs[k];
             const int e = s + static_cast<int>(r.cells.size());
             const int a = std::max(s, from);
             const int b = std::min(e, to);
@@ -139,7 +149,13 @@ int ReplaceAll(CTableView& view, CTextTool& tool, std::string_view patternGbk, s
             s = e;
         }
     };
-    for (int m : matches) {
+    // Nothing changes until the new text is complete: until then the user
+    // may stop a replacement in a long document.
+    ProgressTask task("正在替换……", matches.size(), true);
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const int m = matches[i];
+        if (i % 64 == 0 && !task.Update(i))
+            return 0;
         copy(cursor, m);
         if (!replacement.empty()) {
             FlowRun rep { replacement, attrsAt(m).attrs, attrsAt(m).para };

@@ -7,6 +7,8 @@
 #include "view/page/command_ids.h"
 #include "view/text/find_replace.h"
 #include "view/text/text_clipboard.h"
+#include "platform/progress.h"
+#include "support/crafted_documents.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -281,6 +283,43 @@ TEST_F(TextToolTest, ReplaceAllEndsWhenTheReplacementHoldsThePatternAndIsOneUndo
     EXPECT_EQ(Runs(), before);
     undo->Redo();
     EXPECT_EQ(FlowText(), "aa-aa-aa¶丄aa");
+}
+
+// Replacing in a long text shows its progress; stopped before the new text
+// is complete, it changes nothing and records no undo step.
+TEST_F(TextToolTest, ReplaceAllCanBeStoppedBeforeItChangesAnything)
+{
+    ClickIntoBody();
+    for (int i = 0; i < 300; ++i)
+        Type("ab ");
+    const std::string before = Runs();
+    const int steps = undo->UndoCount();
+    ScriptedProgress progress;
+    ScopedProgress scope(progress);
+    progress.CancelAtUpdate(3);
+    EXPECT_EQ(ReplaceAll(*view, *tool, "a", "x", {}), 0);
+    EXPECT_EQ(Runs(), before);
+    EXPECT_EQ(undo->UndoCount(), steps);
+    ASSERT_EQ(progress.Operations().size(), 1u);
+    EXPECT_EQ(progress.Operations()[0].total, 300u);
+    EXPECT_EQ(progress.Depth(), 0);
+    // Not stopped, it replaces everything.
+    EXPECT_EQ(ReplaceAll(*view, *tool, "a", "x", {}), 300);
+}
+
+// The same pasted from another program: a run with two inline objects and
+// a reference back to the replaced one is refused whole, the plain text is
+// pasted instead and the user's text is kept.
+TEST_F(TextToolTest, CraftedFormattedTextOnTheClipboardIsRefused)
+{
+    ClickIntoBody();
+    Type("mine");
+    QMimeData crafted;
+    const std::string bytes = test::ReplacedInlineObjectFormatText();
+    crafted.setData(kFormatTextMime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    crafted.setText(QStringLiteral("Q"));
+    ASSERT_TRUE(PasteMimeData(*view, *tool, crafted));
+    EXPECT_EQ(FlowText(), "mineQ");
 }
 
 TEST_F(TextToolTest, CopyPutsFormattedAndPlainTextOnTheClipboardAndPasteKeepsTheFormat)

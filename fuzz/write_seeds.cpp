@@ -1,0 +1,337 @@
+// Writes the seed corpora of the archive fuzzers and their dictionary:
+//   fuzz_seeds DIR   (DIR is the source tree's fuzz/ folder)
+// Seeds are real files of every record kind this build reads (documents
+// with every text attribute, text boxes above and below the text, inline
+// objects, several work forms, passwords, protection, older versions, the
+// long and wide string forms, big counts and indices) and the crafted
+// inputs of past faults. The dictionary holds every class name, its class
+// descriptor and the tags of the reference protocol.
+#include "model/class_registry.h"
+#include "model/doc_info.h"
+#include "model/mirel_data.h"
+#include "model/page.h"
+#include "model/work_form.h"
+#include "persist/native_file.h"
+#include "support/crafted_documents.h"
+#include "text/format_text.h"
+#include "text/sentence.h"
+#include "text/text_obj.h"
+#include "text/text_row.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+namespace fs = std::filesystem;
+using namespace mirel;
+using mirel::test::Bytes;
+
+namespace {
+
+// "公文" and "报告" in GBK cells, "ab" in single-byte cells.
+const std::string kHan = "\xB9\xAB\xCE\xC4\xB1\xA8\xB8\xE6";
+const std::string kLatin = std::string("a\0b\0", 4);
+
+std::unique_ptr<CSentence> Run(const std::string& cells, const SentenceAttributes& a = {})
+{
+    auto s = std::make_unique<CSentence>();
+    s->SetAttributes(a);
+    s->SetText(cells);
+    return s;
+}
+
+// A text object of one row per paragraph; rows hold the runs given.
+void Fill(CTextObj& col, std::vector<std::vector<std::unique_ptr<CSentence>>> rows,
+          const ParagraphAttributes& para = {})
+{
+    col.ClearRows();
+    int y = 0;
+    for (auto& runs : rows) {
+        auto row = std::make_unique<CTextRow>();
+        row->SetRect(0, y, 1700, y + 50);
+        row->SetParagraph(para);
+        y += 50;
+        for (auto& r : runs)
+            row->InsertSentence(row->SentenceCount(), std::move(r));
+        col.InsertRow(col.RowCount(), std::move(row));
+    }
+}
+
+std::vector<std::vector<std::unique_ptr<CSentence>>> OneRow(std::unique_ptr<CSentence> a,
+                                                            std::unique_ptr<CSentence> b = nullptr)
+{
+    std::vector<std::vector<std::unique_ptr<CSentence>>> rows(1);
+    rows[0].push_back(std::move(a));
+    if (b)
+        rows[0].push_back(std::move(b));
+    return rows;
+}
+
+CTextObj& Body(CMirelData& doc, int page = 0)
+{
+    return *doc.GetWorkForm(0)->GetPage(page)->TextColumn(0);
+}
+
+// Every character attribute off its default, every paragraph and text-object
+// attribute too, a text box above and one below the text, an inline box.
+std::string FormattedDocument()
+{
+    CMirelData doc;
+    SentenceAttributes a;
+    a.faceName = "\xBA\xDA\xCC\xE5";   // 黑体
+    a.sizeCode = -4;
+    a.color = 0x0000FF;
+    a.weight = 700;
+    a.italic = 1;
+    a.charMargin = 3;
+    a.underline = 1;
+    a.strikeOut = 1;
+    a.scale = 150;
+    a.senType = 1;
+    a.autoCommand = "CHECKBOX()";
+    a.effect = 2;
+    a.backColor = 0x00FFFF;
+    ParagraphAttributes p;
+    p.lineSpace = 30;
+    p.alignment = 1;
+    p.verAlignment = 0;
+    p.firstLineIndent = 40;
+    auto inlineBox = std::make_unique<CTextObj>();
+    inlineBox->SetRect(0, 0, 300, 100);
+    Fill(*inlineBox, OneRow(Run(kLatin)));
+    auto carrier = Run({});
+    carrier->SetFollowObj(std::move(inlineBox));
+    auto rows = OneRow(Run(kHan, a), Run(kLatin));
+    rows.emplace_back();
+    rows.back().push_back(std::move(carrier));
+    Fill(Body(doc), std::move(rows), p);
+    TextObjAttributes& t = Body(doc).MutableTextAttributes();
+    t.leftMargin = 20;
+    t.topMargin = 25;
+    t.rightMargin = 30;
+    t.quickMenuName = "menu";
+    t.quickInputReplace = 0;
+    t.objName = "body";
+    t.rowLine = 1;
+    t.rowLineColor = 0x808080;
+    t.quickInputList = "a|b";
+    CTablePage& page = *doc.GetWorkForm(0)->GetPage(0);
+    for (int k = 0; k < 2; ++k) {
+        auto box = std::make_unique<CTextObj>();
+        box->SetRect(100, 100 + 400 * k, 900, 400 + 400 * k);
+        Fill(*box, OneRow(Run(kHan)));
+        box->SetFillColor(nullptr, 0xC0FFC0);
+        if (k)
+            box->SetBelowText();
+        page.AddObject(std::move(box));
+    }
+    CDocInfo& info = *doc.GetDocInfo();
+    info.title = "title";
+    info.author = "author";
+    info.company = "company";
+    info.trackRevisions = 1;
+    info.emendStyles = "styles";
+    return NativeBytes(doc);
+}
+
+// Three work forms of several pages with watermark, sheet password, page
+// numbers and two text columns; protection as a fill-in form.
+std::string WorkFormsDocument()
+{
+    CMirelData doc;
+    for (int k = 1; k < 3; ++k)
+        doc.AddWorkForm(doc.CreateWorkForm(doc.NextWorkFormId(), doc.NextWorkFormName()));
+    for (int k = 0; k < 3; ++k) {
+        CWorkForm& wf = *doc.GetWorkForm(k);
+        wf.AddPage();
+        wf.watermarkText = "\xC3\xDC";   // 密
+        wf.watermarkSize = 72;
+        wf.sheetPassword = k == 1 ? "sheet" : "";
+        wf.pageNumberFormat = 2;
+        wf.showPageTotal = 1;
+        wf.columnCount = 2;
+        wf.orientation = k == 2 ? 2 : 1;
+        Fill(*wf.GetPage(0)->TextColumn(0), OneRow(Run(kHan), Run(kLatin)));
+    }
+    doc.protectType = 2;
+    doc.protectPassword = "form";
+    return NativeBytes(doc);
+}
+
+std::string PasswordDocument()
+{
+    CMirelData doc;
+    doc.filePassword = "abc";
+    Fill(Body(doc), OneRow(Run(kHan)));
+    return NativeBytes(doc);
+}
+
+// The work form's fields every schema has, after its pages.
+void WorkFormFieldsOfSchema2000(Bytes& b)
+{
+    b.i32(0).str("old").u16(0).i32(2100).i32(2970).i32(1).i32(200).i32(200).i32(200).i32(200);
+    b.u32(0xFFFFFF).i32(1).i32(100).u16(0).u16(0);
+    for (int i = 0; i < 7; ++i)
+        b.i32(0);
+}
+
+// A file of version 2000: no character set, counter or password; the
+// protection inverted; work form and page of schema 2000 (the page holds
+// only its objects list).
+std::string Version2000Document()
+{
+    Bytes b;
+    b.u16(1).str("old").u16(2000).i32(0).str("");
+    b.u16(1).newClass(2000, "CWorkForm");
+    b.u16(1).newClass(2000, "CTablePage").rect(0, 0, 0, 0).i32(0).i32(0);
+    b.u16(1).newClass(2000, "CTextObj").rect(200, 200, 900, 600).i32(0).i32(0).i32(1);
+    b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 700, 50).u16(0).u16(1);
+    b.newClass(2000, "CSentence").rect(0, 0, 100, 50).u16(0).str(kLatin);
+    b.u16(0);
+    WorkFormFieldsOfSchema2000(b);
+    b.u16(0);
+    return b.str();
+}
+
+// Version 2001 with a page of schema 2001 (objects, then columns) and a
+// work form of schema 2002 (columns and sheet password, no watermark).
+std::string Version2001Document()
+{
+    Bytes b;
+    b.u16(1).str("old").u16(2001).u16(134).i32(1).i32(0).str("");
+    b.u16(1).newClass(2002, "CWorkForm");
+    b.u16(1).newClass(2001, "CTablePage").rect(0, 0, 0, 0).i32(0).i32(0).u16(0);
+    b.u16(1).newClass(2000, "CTextObj").rect(200, 200, 1900, 2770).i32(0).i32(0).i32(0);
+    b.u16(0).u32(0xE0E0E0).i32(0).u32(0);   // no fill picture, colour, hatch
+    b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 1700, 50).u16(0).u16(1);
+    b.newClass(2000, "CSentence").rect(0, 0, 100, 50).u16(0).str(kHan);
+    b.u16(0);
+    WorkFormFieldsOfSchema2000(b);
+    b.i32(2).i32(65).i32(0).i32(1).u32(0).i32(1);
+    b.str("");
+    b.u16(0);
+    return b.str();
+}
+
+// The other encodings of the stream: a wide string, the 2-byte string
+// length, a count in the long form, a reference in the big-index form and
+// a hyperlink attribute record.
+std::string EncodingsDocument()
+{
+    Bytes list;
+    list.u16(0xFFFF).u32(2);   // a count in its long form
+    list.newClass(2000, "CAttrib_HyperLink").u16(30).u16(1).str("http://example.com/");
+    list.u16(0x7FFF).u32(0x80000000u | 11).u16(30).u16(2).u8(0xFF).u16(300).raw(std::string(300, 'L'));
+    Bytes wide;
+    wide.u8(0xFF).u16(0xFFFE).u8(2).u16(0x516C).u16(0x6587);   // "公文" as UTF-16
+    const std::string sentences = test::SentenceWithAttributes(list.str(), true, kLatin);
+    std::string doc = test::DocumentAround(1, sentences, Bytes().u16(0).u16(0).str());
+    // The work form's name "crafted" becomes the wide string.
+    const std::string name = Bytes().str("crafted").str();
+    const size_t at = doc.rfind(name);
+    doc.replace(at, name.size(), wide.str());
+    return doc;
+}
+
+std::string FormatTextOfEveryKind()
+{
+    std::vector<FormatRun> runs;
+    SentenceAttributes bold;
+    bold.weight = 700;
+    bold.color = 0xFF;
+    ParagraphAttributes centred;
+    centred.alignment = 2;
+    runs.push_back({kHan, bold, centred});
+    runs.push_back({kLatin, {}, centred});
+    runs.push_back({std::string("\r\0", 2) + kLatin, {}, {}});
+    auto box = std::make_shared<CTextObj>();
+    box->SetRect(0, 0, 200, 100);
+    runs.push_back({std::string("\x16\0", 2), {}, {}, box});
+    return WriteFormatText(runs);
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// libFuzzer's dictionary syntax: "..." with \xNN escapes.
+std::string DictEntry(std::string_view bytes)
+{
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Dictionary()
+{
+    std::string out = "# Class names and descriptors of every class the archive creates, and\n"
+                      "# the tags of the reference protocol. Written by fuzz_seeds.\n";
+    for (const ClassInfo* c : ClassRegistry::Instance().Classes()) {
+        if (!c->create)
+            continue;
+        const std::string name = c->name;
+        out += "name_" + name + "=" + DictEntry(name) + "\n";
+        out += "class_" + name + "=" +
+               DictEntry(Bytes().newClass(c->schema, name).str()) + "\n";
+    }
+    const std::pair<const char*, std::string> tags[] = {
+        {"null_tag", Bytes().u16(0).str()},         {"new_class_tag", Bytes().u16(0xFFFF).str()},
+        {"class_bit", Bytes().u16(0x8001).str()},   {"big_tag", Bytes().u16(0x7FFF).str()},
+        {"big_class", Bytes().u32(0x80000001u).str()},
+        {"long_count", Bytes().u16(0xFFFF).u32(2).str()},
+        {"wide_string", Bytes().u8(0xFF).u16(0xFFFE).str()},
+        {"long_string", Bytes().u8(0xFF).u16(0x0100).str()},
+        {"version_2005", Bytes().u16(2005).str()},  {"version_2000", Bytes().u16(2000).str()},
+        {"charset", Bytes().u16(134).str()},        {"placeholder", std::string("\x16\0", 2)},
+        {"paragraph_mark", std::string("\r\0", 2)}, {"follow_obj_code", Bytes().u16(29).str()},
+        {"emend_code", Bytes().u16(36).str()},      {"empty_rect", std::string(16, '\0')},
+    };
+    for (const auto& [key, bytes] : tags)
+        out += std::string(key) + "=" + DictEntry(bytes) + "\n";
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: fuzz_seeds FUZZ_DIR\n";
+        return 2;
+    }
+    const fs::path dir = argv[1];
+    const fs::path docs = dir / "corpus" / "archive_reader";
+    const fs::path clips = dir / "corpus" / "format_text";
+    CMirelData fresh;
+    const std::map<std::string, std::string> documents = {
+        {"new.qwd", NativeBytes(fresh)},
+        {"formatted.qwd", FormattedDocument()},
+        {"workforms.qwd", WorkFormsDocument()},
+        {"password.qwd", PasswordDocument()},
+        {"version-2000.qwd", Version2000Document()},
+        {"version-2001.qwd", Version2001Document()},
+        {"encodings.qwd", EncodingsDocument()},
+        {"replaced-inline-object.qwd", test::ReplacedInlineObjectDocument()},
+        {"replaced-inline-object-in-list.qwd", test::ReplacedInlineObjectInListDocument()},
+        {"box-shared-with-a-list.qwd", test::BoxSharedWithAListDocument()},
+        {"shared-attribute-record.qwd", test::SharedAttributeRecordDocument()},
+    };
+    for (const auto& [name, bytes] : documents)
+        WriteFile(docs / name, bytes);
+    WriteFile(clips / "every-kind", FormatTextOfEveryKind());
+    WriteFile(clips / "replaced-inline-object", test::ReplacedInlineObjectFormatText());
+    WriteFile(dir / "archive.dict", Dictionary());
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Every seed of the archive fuzzers, run through the fuzzers' own checks in
+// the ordinary suite (and so under the sanitizers): the crafted inputs of
+// past faults are refused or read without harm, the real files are read
+// and write back the same bytes.
+#include "fuzz_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The seeds read (true) or refused (false), by file name.
+std::map<std::string, bool> RunSeeds(const char* corpus, bool (*check)(std::string_view))
+{
+    std::map<std::string, bool> read;
+    for (const auto& entry : fs::directory_iterator(fs::path(MIREL_FUZZ_DIR) / "corpus" / corpus))
+        read[entry.path().filename().string()] = check(ReadFile(entry.path()));
+    return read;
+}
+
+}  // namespace
+
+TEST(FuzzSeeds, DocumentSeedsAreReadOrRefusedWhole)
+{
+    const std::map<std::string, bool> read = RunSeeds("archive_reader", [](std::string_view bytes) {
+        return mirel::fuzz::CheckDocumentBytes(bytes);
+    });
+    ASSERT_GE(read.size(), 11u);
+    // Refused: the reference to the replaced inline object where a run must
+    // stand, and the file whose password is not given.
+    const std::set<std::string> refused = {"replaced-inline-object.qwd", "password.qwd"};
+    for (const auto& [name, ok] : read)
+        EXPECT_EQ(ok, !refused.contains(name)) << name;
+}
+
+TEST(FuzzSeeds, FormatTextSeedsAreReadOrRefusedWhole)
+{
+    const std::map<std::string, bool> read = RunSeeds("format_text", mirel::fuzz::CheckFormatTextBytes);
+    ASSERT_GE(read.size(), 5u);
+    for (const auto& [name, ok] : read)
+        EXPECT_EQ(ok, name != "replaced-inline-object" && name != "back-reference") << name;
+}
