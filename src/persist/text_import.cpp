@@ -84,6 +84,51 @@ bool StartsWith(std::string_view bytes, std::string_view prefix)
     return bytes.substr(0, prefix.size()) == prefix;
 }
 
+// Whether the bytes are well-formed UTF-8 holding at least one character
+// beyond ASCII (shortest forms only, no surrogates, nothing above
+// U+10FFFF). GBK text with Chinese characters practically never is: its
+// trail bytes are rarely continuation bytes in the places UTF-8 needs them.
+bool LooksLikeUtf8(std::string_view bytes)
+{
+    bool wide = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned lo = 0x80, hi = 0xBF;   // the allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(more) >= bytes.size())
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF))
+                return false;
+        }
+        wide = true;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return wide;
+}
+
 }  // namespace
 
 DecodedText DecodeTextForImport(std::string_view bytes)
@@ -99,6 +144,13 @@ DecodedText DecodeTextForImport(std::string_view bytes)
         const bool little = bytes[0] == '\xFF';
         out.encoding = little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
         Converted<std::string> c = Utf16ToGbk(Utf16Units(bytes.substr(2), little, out.replaced));
+        gbk = std::move(c.text);
+        out.replaced += c.lost;
+    } else if (LooksLikeUtf8(bytes)) {
+        // Files written on Linux and by most programs today: UTF-8 without
+        // a byte-order mark.
+        out.encoding = TextEncoding::Utf8;
+        Converted<std::string> c = Utf8ToGbk(bytes);
         gbk = std::move(c.text);
         out.replaced += c.lost;
     } else {

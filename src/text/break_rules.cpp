@@ -44,14 +44,41 @@ private:
 
 bool MayNotStartRow(unsigned char first, unsigned char second)
 {
-    static const CellSet set("!,.:;?%)]}、。’”〕〉》」』〗】！，．：；？）］｝");
+    static const CellSet set("!,.:;?%)]}、。’”〕〉》」』〗】！，．：；？）］｝％‰℃°′″·・～〃々ゝ");
     return set.Has(first, second);
 }
 
 bool MayNotEndRow(unsigned char first, unsigned char second)
 {
-    static const CellSet set("([{‘“〔〈《「『〖【（［｛");
+    static const CellSet set("([{‘“〔〈《「『〖【（［｛$￥＄￡");
     return set.Has(first, second);
+}
+
+namespace {
+
+bool IsDigit(unsigned char first, unsigned char second)
+{
+    return second == 0 && first >= '0' && first <= '9';
+}
+
+}  // namespace
+
+bool KeepTogether(CellBytes before, CellBytes a, CellBytes b, CellBytes after)
+{
+    static const CellSet separators(",.:/-");
+    static const CellSet signs("+-$￥＄￡");
+    static const CellSet doubled("—…―─");
+    auto digit = [](CellBytes c) { return IsDigit(c.first, c.second); };
+    // Digit, separator, digit: 1,234 2024-01 12.5 12:30 3/4.
+    if (digit(a) && separators.Has(b.first, b.second) && digit(after))
+        return true;
+    if (digit(before) && separators.Has(a.first, a.second) && digit(b))
+        return true;
+    // A sign or a currency before the digits of an amount.
+    if (signs.Has(a.first, a.second) && digit(b))
+        return true;
+    // The two halves of a two-em dash or a six-dot ellipsis.
+    return a.first == b.first && a.second == b.second && a.first >= 0x80 && doubled.Has(a.first, a.second);
 }
 
 }  // namespace mirel

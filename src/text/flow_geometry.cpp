@@ -12,16 +12,20 @@ namespace mirel {
 
 namespace {
 
-// x of a byte offset inside a row, relative to the object (0.1 mm).
-int XInRow(const CTextRow& row, int local)
+// x of a byte offset inside a row, relative to the object (0.1 mm), and
+// the run the caret stands in there.
+int XInRow(const CTextRow& row, int local, const CSentence** in = nullptr)
 {
     int at = 0;
     const int n = row.SentenceCount();
     for (int i = 0; i < n; ++i) {
         const CSentence& s = *row.GetSentence(i);
         const int len = s.GetTextLength();
-        if (local <= at + len || i == n - 1)
+        if (local <= at + len || i == n - 1) {
+            if (in)
+                *in = &s;
             return row.GetRect().left + s.GetRect().left + s.GetCaretX(std::clamp(local - at, 0, len));
+        }
         at += len;
     }
     return row.GetRect().left;
@@ -61,9 +65,29 @@ FlowPlace CaretPlace(const TextFlow& flow, int offset, bool atRowStart)
         return place;
     const bool atEnd = place.pos.sentence >= row->SentenceCount() - 1
         && (row->SentenceCount() == 0 || place.pos.offset >= row->GetSentence(place.pos.sentence)->GetTextLength());
-    if (atEnd && place.pos.row + 1 < place.obj->RowCount() && !place.obj->GetRow(place.pos.row + 1)->StartsParagraph())
-        place.pos = { place.pos.row + 1, 0, 0 };
+    if (!atEnd)
+        return place;
+    if (place.pos.row + 1 < place.obj->RowCount()) {
+        if (!place.obj->GetRow(place.pos.row + 1)->StartsParagraph())
+            place.pos = { place.pos.row + 1, 0, 0 };
+        return place;
+    }
+    // The last row of an object: the text goes on at the top of the next
+    // object of the flow (the next column or page) unless a paragraph
+    // starts there.
+    const auto& objects = flow.Objects();
+    const int next = place.index + 1;
+    if (next < static_cast<int>(objects.size()) && objects[next]->RowCount() > 0
+        && !objects[next]->GetRow(0)->StartsParagraph())
+        place = FlowPlace { objects[next], next, { 0, 0, 0 } };
     return place;
+}
+
+bool AtSoftRowBreak(const TextFlow& flow, int offset)
+{
+    const FlowPlace end = CaretPlace(flow, offset, false);
+    const FlowPlace start = CaretPlace(flow, offset, true);
+    return end.obj != start.obj || end.pos.row != start.pos.row;
 }
 
 std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowStart)
@@ -75,10 +99,18 @@ std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowSt
     if (!row)
         return std::nullopt;
     const Rect abs = place.obj->GetPageRect();
-    const int x = abs.left + XInRow(*row, OffsetInRow(*row, place.pos));
+    const CSentence* in = nullptr;
+    const int x = abs.left + XInRow(*row, OffsetInRow(*row, place.pos), &in);
     const Rect rr = row->GetRect();
     const int top = abs.top + place.obj->RowsOffsetY(); // a cell's text stands where it is drawn
-    return PageRect { place.obj->GetTopPage(), { x, top + rr.top, x, top + rr.bottom } };
+    // As high as the run at the caret, not the whole row with its line
+    // space; an empty run (an empty paragraph) gives the row's text height.
+    if (in && in->GetRect().Height() > 0 && !in->FollowObj()) {
+        const Rect sr = in->GetRect();
+        return PageRect { place.obj->GetTopPage(), { x, top + rr.top + sr.top, x, top + rr.top + sr.bottom } };
+    }
+    const int content = std::max(0, rr.Height() - row->GetLineSpace());
+    return PageRect { place.obj->GetTopPage(), { x, top + rr.bottom - content, x, top + rr.bottom } };
 }
 
 std::vector<PageRect> SelectionRects(
@@ -135,7 +167,7 @@ TextPosition HitInObject(const CTextObj& obj, int x, int y)
     return { r, s, sen.HitTest(rx - sen.GetRect().left) };
 }
 
-int HitTest(const TextFlow& flow, const CTablePage* page, Point doc, bool nearest)
+int HitTest(const TextFlow& flow, const CTablePage* page, Point doc, bool nearest, bool* atRowStart)
 {
     int hit = -1;
     long long best = LLONG_MAX;
@@ -158,7 +190,15 @@ int HitTest(const TextFlow& flow, const CTablePage* page, Point doc, bool neares
         return -1;
     const CTextObj& obj = *flow.Objects()[hit];
     const Rect r = obj.GetPageRect();
-    return flow.Offset(hit, HitInObject(obj, doc.x - r.left, doc.y - r.top - obj.RowsOffsetY()));
+    const TextPosition pos = HitInObject(obj, doc.x - r.left, doc.y - r.top - obj.RowsOffsetY());
+    const int offset = flow.Offset(hit, pos);
+    if (atRowStart) {
+        // A point at the start of a row that a soft break began shows the
+        // caret there, not at the end of the row before.
+        *atRowStart = pos.sentence == 0 && pos.offset == 0 && AtSoftRowBreak(flow, offset)
+            && CaretPlace(flow, offset, true).obj == &obj;
+    }
+    return offset;
 }
 
 int VerticalNeighbour(const TextFlow& flow, int offset, bool atRowStart, bool down)

@@ -30,6 +30,9 @@ int OffsetInSentence(const FlowPlace& place);
 // The caret's place; an offset on a soft row break belongs to the end of
 // the earlier row unless `atRowStart`.
 FlowPlace CaretPlace(const TextFlow& flow, int offset, bool atRowStart);
+// Whether an offset is a soft row break (the end of one row and the start
+// of the next row of the same paragraph): the caret has two places there.
+bool AtSoftRowBreak(const TextFlow& flow, int offset);
 // The caret as a rectangle of no width (left == right) as high as its row.
 std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowStart);
 // One rectangle a row for the range [from, to), on the pages `shown` lets
@@ -38,8 +41,9 @@ std::vector<PageRect> SelectionRects(const TextFlow& flow, int from, int to,
     const std::function<bool(const CTablePage*)>& shown);
 // The flow offset under a point of a page: in the object of the flow that
 // contains it, or, with `nearest`, in the nearest object of the flow on
-// that page. -1 when there is none.
-int HitTest(const TextFlow& flow, const CTablePage* page, Point docPoint, bool nearest);
+// that page. -1 when there is none. `atRowStart` tells whether the point
+// lies at the start of a row that a soft break began.
+int HitTest(const TextFlow& flow, const CTablePage* page, Point docPoint, bool nearest, bool* atRowStart = nullptr);
 // The offset one row up or down from the caret at the same x (into the
 // neighbouring object of the flow at the first or last row); -1 at the ends.
 int VerticalNeighbour(const TextFlow& flow, int offset, bool atRowStart, bool down);

@@ -1,11 +1,14 @@
 #include "text/sentence.h"
 
+#include "text/glyph_positions.h"
+
 #include "model/archive.h"
 #include "platform/cells.h"
 #include "platform/messages.h"
 #include "platform/muldiv.h"
 #include "platform/prompt.h"
 #include "text/attribute_list.h"
+#include "text/glyph_positions.h"
 #include "text/text_measure.h"
 #include "text/text_row.h"
 
@@ -164,28 +167,27 @@ int CSentence::SetFormatByCode(ViewContext* view, int code, const mirel::AttrVal
 
 int CSentence::GetCaretX(int offset) const
 {
-    const mirel::TextMeasure m(attrs_.get());
-    long long sum = 0;
-    const int end = std::clamp(offset, 0, GetTextLength());
-    for (int i = 0; i + 1 < GetTextLength() && i < end; i += 2)
-        sum += m.CellAdvance(static_cast<unsigned char>(text_[i]), static_cast<unsigned char>(text_[i + 1]),
-                             followObj_.get());
-    return static_cast<int>((sum + 5) / 10);
+    thread_local mirel::GlyphPositions g;
+    mirel::ComputeGlyphPositions(*this, g);
+    const int cell = std::clamp(offset, 0, GetTextLength()) / 2;
+    return static_cast<int>((g.edges[static_cast<size_t>(cell)] + 5) / 10);
 }
 
 int CSentence::HitTest(int x) const
 {
     if (followObj_)
         return x * 2 < mirel::InlineObjectWidth(*followObj_) ? 0 : 2;
-    const mirel::TextMeasure m(attrs_.get());
+    // The caret goes before the character whose drawn glyph has its centre
+    // right of the point; the extra width justification put after a glyph
+    // belongs to the place after it.
+    thread_local mirel::GlyphPositions g;
+    mirel::ComputeGlyphPositions(*this, g);
     const long long target = static_cast<long long>(x) * 10;
-    long long sum = 0;
-    int i = TextStart();
-    for (; i + 1 < GetTextLength(); i += 2) {
-        const int a = m.CellAdvance(static_cast<unsigned char>(text_[i]), static_cast<unsigned char>(text_[i + 1]));
-        if (sum + a / 2 >= target)
-            return i;
-        sum += a;
+    const int cells = GetTextLength() / 2;
+    for (int k = g.first; k < cells; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        if (g.edges[i] + g.natural[i] / 2 >= target)
+            return 2 * k;
     }
     return GetTextLength();
 }

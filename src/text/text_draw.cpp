@@ -8,11 +8,15 @@
 #include "platform/gbk.h"
 #include "platform/muldiv.h"
 #include "surface/surface.h"
+#include "text/glyph_positions.h"
 #include "text/sentence.h"
 #include "text/text_measure.h"
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
@@ -65,11 +69,33 @@ const QString& FaceName(const std::string& gbk)
 }
 
 // Buffers of the sentence being drawn, kept to spare allocations.
+// Where a document's symbol face (check boxes drawn with "Wingdings 2") is
+// not installed, the symbols its letters stand for, drawn in an installed
+// face; 0 for a letter that is no symbol there, or when the face is there.
+char16_t SymbolStandIn(const std::string& face, unsigned char letter)
+{
+    if (face != "Wingdings 2")
+        return 0;
+    static const bool installed = [] {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+               QFontDatabase::families().contains(QStringLiteral("Wingdings 2"), Qt::CaseInsensitive);
+    }();
+    if (installed)
+        return 0;
+    switch (letter) {
+    case 'O': return u'\u2717';   // ✗
+    case 'P': return u'\u2713';   // ✓
+    case 'Q':
+    case 'S':
+    case 'T': return u'\u2612';   // ☒
+    case 'R': return u'\u2611';   // ☑
+    default: return 0;
+    }
+}
+
 struct SentenceBuffers {
-    std::vector<int> natural;
-    std::vector<unsigned char> firsts, seconds;
+    GlyphPositions positions;
     std::vector<int> advances;
-    std::vector<size_t> gaps;
     QString chars;
 };
 
@@ -144,6 +170,9 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     font.strikeOut = a.strikeOut != 0;
     font.charSet = single ? CharSet::Ansi : CharSet::GB2312;
     font.faceName = FaceName(a.faceName);
+    const bool standIns = single && SymbolStandIn(a.faceName, 'R') != 0;
+    if (standIns)
+        font.faceName = FaceName(kDefaultFace);
     const int scale = a.scale <= 0 ? 100 : std::min(a.scale, 1000);
     if (scale != 100) {
         if (single) {
@@ -158,50 +187,28 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     c.dc.setFont(font);
     const ColorRef color = c.black ? 0 : a.color;
 
-    // Advances in 0.01 mm from the run's width table (no measuring), spread
-    // over the gaps when layout widened the run.
-    const TextMeasure m(a);
+    // Advances from the run's glyph positions (the ones the caret and hit
+    // testing use), spread over the gaps when layout widened the run.
     SentenceBuffers& b = Buffers();
-    b.natural.resize(count);
-    b.firsts.resize(count);
-    b.seconds.resize(count);
+    ComputeGlyphPositions(s, width, at.hangs, b.positions);
+    const std::vector<long long>& edges = b.positions.edges;
     b.advances.resize(count);
-    std::vector<int>& natural = b.natural;
     std::vector<int>& advances = b.advances;
-    long long sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        b.firsts[i] = static_cast<unsigned char>(text[begin + 2 * i]);
-        b.seconds[i] = static_cast<unsigned char>(text[begin + 2 * i + 1]);
-        natural[i] = m.CellAdvance(b.firsts[i], b.seconds[i]);
-    }
-    if (at.hangs)
-        for (size_t i = count; i > 0 && b.firsts[i - 1] == 0x20 && b.seconds[i - 1] == 0; --i)
-            natural[i - 1] = 0;
-    for (int n : natural)
-        sum += n;
-    const long long free = width * 10 - sum;
-    if (free > 5 && count > 1) {
-        b.gaps.clear();
-        for (size_t i = 0; i + 1 < count; ++i)
-            if (b.firsts[i] >= 0x80 || b.firsts[i + 1] >= 0x80 || b.firsts[i] == 0x20)
-                b.gaps.push_back(i);
-        if (!b.gaps.empty()) {
-            const long long gaps = static_cast<long long>(b.gaps.size());
-            const long long each = free / gaps;
-            for (size_t g = 0; g < b.gaps.size(); ++g)
-                natural[b.gaps[g]] += static_cast<int>(g + 1 == b.gaps.size() ? free - each * (gaps - 1) : each);
-        }
-    }
     QString& chars = b.chars;
     chars.resize(static_cast<qsizetype>(count));
     QChar* out = chars.data();
-    long long cum = left * 10;
-    int previous = c.origin.x + Px100(c.view, cum);
+    const long long base = left * 10;
+    int previous = c.origin.x + Px100(c.view, base + edges[begin / 2]);
     const int x0 = previous;
     for (size_t i = 0; i < count; ++i) {
-        out[i] = QChar(CellChar(b.firsts[i], b.seconds[i]));
-        cum += natural[i];
-        const int next = c.origin.x + Px100(c.view, cum);
+        const size_t k = begin / 2 + i;
+        const auto first = static_cast<unsigned char>(text[2 * k]);
+        // A tab is blank space of its width.
+        out[i] = first == '\t' ? QChar(' ') : QChar(CellChar(first, static_cast<unsigned char>(text[2 * k + 1])));
+        if (standIns)
+            if (const char16_t symbol = SymbolStandIn(a.faceName, first))
+                out[i] = QChar(symbol);
+        const int next = c.origin.x + Px100(c.view, base + edges[k + 1]);
         advances[i] = next - previous;
         previous = next;
     }
@@ -305,10 +312,7 @@ void CSentence::Draw(ViewContext& view, Surface& dc) const
 {
     const DrawContext c = MakeContext(*this, view, dc);
     const Rect abs = AbsoluteRect(*this);
-    SentencePlace at{abs.left, abs.top, false};
-    if (const CTextRow* row = DynamicCast<CTextRow>(GetParent()))
-        at.hangs = (row->flag & CTextRow::kHangingSpaces) && row->SentenceCount() > 0 &&
-                   row->GetSentence(row->SentenceCount() - 1) == this;
+    SentencePlace at{abs.left, abs.top, HangsInRow(*this)};
     const BkMode mode = dc.setBkMode(BkMode::Transparent);
     DrawSentenceAt(*this, c, at);
     dc.setBkMode(mode);

@@ -40,6 +40,7 @@ enum CellFlag : uint8_t {
     kNoEnd = 8,
     kMark = 16,
     kObject = 32,
+    kGlued = 64,   // no break before this cell (numbers, dashes, ellipses)
 };
 
 // Paragraph attributes as layout uses them: values from files are held to
@@ -554,6 +555,17 @@ void Engine::Prepare(Para& p)
             p.flags[idx] = f;
         }
     }
+    // Cells that hold together across the row end, whatever run they are in.
+    auto cell = [&](int i) {
+        if (i < 0 || i >= p.n || (p.flags[i] & (kMark | kObject)))
+            return CellBytes{};
+        const RunData& run = p.runs[static_cast<size_t>(p.runOf[i])];
+        const size_t j = static_cast<size_t>(i - run.first) * 2;
+        return CellBytes{static_cast<unsigned char>(run.cells[j]), static_cast<unsigned char>(run.cells[j + 1])};
+    };
+    for (int i = 1; i < p.n; ++i)
+        if (KeepTogether(cell(i - 2), cell(i - 1), cell(i), cell(i + 1)))
+            p.flags[i] |= kGlued;
 }
 
 // ---------------------------------------------------------------- building rows
@@ -706,6 +718,14 @@ int Engine::BreakRules(const Para& p, int start, int end, const std::vector<Piec
             --k;
         return k <= contentStart ? e : k;
     };
+    // A number, a dash or an ellipsis that the row end would cut moves
+    // down whole.
+    auto keepTogether = [&](int e) {
+        int k = e;
+        while (k > contentStart && (p.flags[k] & kGlued) && !(p.flags[k - 1] & (kMark | kObject)))
+            --k;
+        return k <= contentStart ? e : k;
+    };
     auto lineStart = [&](int e) {
         if (!(p.flags[e] & kNoStart) || (p.flags[e - 1] & (kObject | kMark)) || e - 1 <= contentStart)
             return e;
@@ -713,15 +733,19 @@ int Engine::BreakRules(const Para& p, int start, int end, const std::vector<Piec
     };
     int e = end;
     for (;;) {
-        e = wordWrap(e);
+        for (int held = keepTogether(wordWrap(keepTogether(e))); held != e; held = keepTogether(wordWrap(held)))
+            e = held;
         const int moved = lineStart(e);
         if (moved == e)
             break;
         e = moved;
     }
-    if ((p.flags[e - 1] & kNoEnd) && e - 1 > contentStart)
-        --e;
-    return e;
+    // Opening marks move down, several together (（《 “‘), with what holds
+    // to them.
+    int f = e;
+    while ((p.flags[f - 1] & kNoEnd) && !(p.flags[f - 1] & (kMark | kObject)) && f - 1 > contentStart)
+        f = keepTogether(f - 1);
+    return f > contentStart ? f : e;
 }
 
 // Widths and positions of the pieces: packed from each slot's start; the

@@ -204,6 +204,8 @@ int TextMeasure::CellAdvance(unsigned char first, unsigned char, const CBasicObj
     }
     if (first == 0x16 && follow)
         return InlineObjectWidth(*follow) * 10;
+    if (first == '\t')
+        return 2 * doubleByte_;   // a tab (from imported text) is two Chinese characters wide
     return 0;   // "\r" and the other control bytes
 }
 

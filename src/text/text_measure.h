@@ -6,8 +6,9 @@
 //  - single-byte cells take their advance from a width table of the font,
 //    measured once per font description through the layout metrics and
 //    kept in a small cache;
-//  - "\r" and the other control bytes advance 0, 0x7F as a space, the
-//    inline-object placeholder by the object's width.
+//  - a tab advances two Chinese characters of the run's size; "\r" and the
+//    other control bytes advance 0, 0x7F as a space, the inline-object
+//    placeholder by the object's width.
 // Super- and subscript runs measure 75 %.
 #include "text/attributes.h"
 

@@ -6,6 +6,7 @@
 #include "text/sentence.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
+#include "text/text_measure.h"
 #include "text/text_row.h"
 
 #include <algorithm>
@@ -193,6 +194,25 @@ void CTextObj::SerializeText(mirel::Archive& ar)
         ResetContent();
     }
     caret = {};
+    // The row flags are not stored: derive them as layout set them, so that
+    // a reopened document draws what was saved. A row that does not end its
+    // paragraph lets its trailing spaces hang; for the last row (whose
+    // paragraph may go on in the next column) the stored width tells: it
+    // leaves the hanging spaces out.
+    for (int r = 0; r < RowCount(); ++r) {
+        CTextRow& row = *rows_[r];
+        row.flag &= ~CTextRow::kHangingSpaces;
+        if (r + 1 < RowCount()) {
+            if (!rows_[r + 1]->StartsParagraph())
+                row.flag |= CTextRow::kHangingSpaces;
+        } else if (row.SentenceCount() > 0) {
+            const CSentence& last = *row.GetSentence(row.SentenceCount() - 1);
+            const std::string& t = last.GetText();
+            if (t.size() >= 2 && t[t.size() - 2] == ' ' && t[t.size() - 1] == 0 && !last.FollowObj()
+                && last.GetRect().Width() < mirel::TextMeasure(last.Attributes()).TextWidth(t))
+                row.flag |= CTextRow::kHangingSpaces;
+        }
+    }
     // The stored layout is drawn as it is; edits lay out again.
     modified_ = 0;
     firstDirtyRow_ = -1;

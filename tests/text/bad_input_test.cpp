@@ -118,8 +118,9 @@ TEST_F(BadInput, ControlBytesHaveADefinedWidth)
     EXPECT_EQ(m.CellAdvance('a', 0), 185);
     EXPECT_EQ(m.CellAdvance(0x7F, 0), 185);   // as wide as a space
     EXPECT_EQ(m.CellAdvance(' ', 0), 185);
-    for (unsigned char c : {0x00, 0x01, 0x09, 0x0A, 0x0D, 0x16, 0x1F})
+    for (unsigned char c : {0x00, 0x01, 0x0A, 0x0D, 0x16, 0x1F})
         EXPECT_EQ(m.CellAdvance(c, 0), 0) << int(c);
+    EXPECT_EQ(m.CellAdvance(0x09, 0), 740);   // a tab: two Chinese characters
     EXPECT_EQ(m.CellAdvance(0xD6, 0xD0), 370);
     EXPECT_EQ(m.CellAdvance(0x81, 0x00), 370);   // a lone lead byte stored as lead + 0
     EXPECT_EQ(m.TextWidth(std::string("a\0\x01\0\x7F\0b\0", 8)), 56);

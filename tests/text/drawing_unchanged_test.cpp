@@ -4,6 +4,8 @@
 // with pdftoppm; and exported pages carry none of the screen's shadow and
 // margin marks.
 #include "render/page_renderer.h"
+#include "persist/native_file.h"
+#include "text/text_layout.h"
 #include "model/page.h"
 #include "model/work_form.h"
 #include "support/test_view.h"
@@ -219,6 +221,38 @@ TEST(DrawingUnchanged, PdfPagesMatchCharacterByCharacterDrawing)
         if (d.mean >= 1.0 || d.strong >= 0.003) {
             drawn.save(QString(MIREL_BINARY_DIR) + QString("/varied-pdf-%1.png").arg(dpi));
             reference.save(QString(MIREL_BINARY_DIR) + QString("/varied-pdf-reference-%1.png").arg(dpi));
+        }
+    }
+}
+
+// Saving and opening again draws the same pixels: what layout decides and
+// the file does not hold (rows whose trailing spaces hang) is derived again
+// on reading.
+TEST(DrawingUnchanged, ASavedAndReopenedDocumentDrawsTheSamePixels)
+{
+    test::ensureGuiApp();
+    const auto doc = test::MakeVariedDocument();
+    CWorkForm& wf = *doc->GetWorkForm(0);
+    LayoutBodyText(wf, nullptr, true);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("varied.qwd")).toStdString();
+    ASSERT_TRUE(SaveNativeFile(path, *doc).ok());
+    CMirelData reopened;
+    ASSERT_TRUE(OpenNativeFile(path, reopened).ok());
+    const CWorkForm& again = *reopened.GetWorkForm(0);
+    for (const int dpi : { 96, 200 }) {
+        const QImage before = RenderPageImage(wf, 0, dpi);
+        const QImage after = RenderPageImage(again, 0, dpi);
+        ASSERT_EQ(before.size(), after.size());
+        long differing = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                differing += before.pixel(x, y) != after.pixel(x, y);
+        EXPECT_EQ(differing, 0) << dpi << " dpi";
+        if (differing > 0) {
+            before.save(QString(MIREL_BINARY_DIR) + QString("/saved-%1.png").arg(dpi));
+            after.save(QString(MIREL_BINARY_DIR) + QString("/reopened-%1.png").arg(dpi));
         }
     }
 }

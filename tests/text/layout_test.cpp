@@ -69,6 +69,80 @@ TEST_F(Layout, BreakRules)
     }
 }
 
+// Numbers with separators, two-em dashes and ellipses never break; units and
+// closing marks never start a row; opening marks move down together. Each
+// token is tried at every place across the end of a ten-character row.
+TEST_F(Layout, NumbersDashesAndMarksNearTheRowEnd)
+{
+    const char* whole[] = {"1,234,567.89", "2024-01-15", "12.5%", "￥1,200", "——", "……", "50℃", "30°", "8‰",
+                           "-273.15", "12:30"};
+    const char* noStart[] = {"％", "‰", "℃", "°", "·", "～", "）", "》", "”"};
+    const char* together[] = {"（《", "“‘", "《（"};
+    auto rowsOf = [&](const std::string& token, int before) {
+        std::string text;
+        for (int i = 0; i < before; ++i)
+            text += "甲";
+        text += token;
+        for (int i = 0; i < 12; ++i)
+            text += "乙";
+        return RowTexts(*LaidOut(370, text));
+    };
+    auto show = [](const Rows& rows) {
+        std::string out;
+        for (const std::string& r : rows)
+            out += "[" + r + "]";
+        return out;
+    };
+    auto startsWith = [](const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; };
+    auto endsWith = [](const std::string& s, const std::string& p) {
+        return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+    };
+    for (const char* token : whole) {
+        for (int before = 0; before <= 10; ++before) {
+            const Rows rows = rowsOf(token, before);
+            bool inOneRow = false;
+            for (const std::string& r : rows)
+                inOneRow = inOneRow || r.find(token) != std::string::npos;
+            EXPECT_TRUE(inOneRow) << token << " after " << before << ": " << show(rows);
+        }
+    }
+    for (const char* mark : noStart) {
+        for (int before = 8; before <= 11; ++before) {
+            const Rows rows = rowsOf(mark, before);
+            for (size_t r = 1; r < rows.size(); ++r)
+                EXPECT_FALSE(startsWith(rows[r], mark)) << mark << " after " << before << ": "
+                                                        << show(rows);
+        }
+    }
+    for (const char* pair : together) {
+        for (int before = 7; before <= 10; ++before) {
+            const std::string token = std::string(pair) + "丁";
+            const Rows rows = rowsOf(token, before);
+            bool inOneRow = false;
+            for (const std::string& r : rows) {
+                inOneRow = inOneRow || r.find(pair) != std::string::npos;
+                for (const std::string mark : {"（", "《", "“", "‘"})
+                    EXPECT_FALSE(endsWith(r, mark)) << pair << " after " << before << ": "
+                                                    << show(rows);
+            }
+            EXPECT_TRUE(inOneRow) << pair << " after " << before << ": " << show(rows);
+        }
+    }
+}
+
+// A tab from imported text is as wide as two Chinese characters of its run,
+// in layout and in drawing.
+TEST_F(Layout, TabsTakeTheWidthOfTwoCharacters)
+{
+    const auto box = LaidOut(740, "姓名\t性别\t年龄");
+    ASSERT_EQ(box->RowCount(), 1);
+    // 姓名 74, tab 74, 性别 74, tab 74, 年龄 74.
+    EXPECT_EQ(box->GetRow(0)->GetRect().Width(), 370);
+    TextPosition after = box->OffsetToPosition(6); // after the first tab
+    const CSentence* s = box->GetRow(0)->GetSentence(after.sentence);
+    EXPECT_EQ(s->GetRect().left + s->GetCaretX(after.offset), 148);
+}
+
 TEST_F(Layout, FirstLineIndent)
 {
     ParagraphAttributes para;

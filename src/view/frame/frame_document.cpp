@@ -59,6 +59,9 @@ void COFrame::CloseEmptyDocument()
 
 bool COFrame::SaveDocument(const std::string& path)
 {
+    // A composition in progress is not part of the document.
+    if (CTableView* view = ActiveView())
+        view->EndComposition();
     const bool saved = files_.SaveDocument(path);
     RefreshCommandStates();
     return saved;

@@ -286,6 +286,8 @@ bool COFrame::ExecuteCommand(int id)
 {
     bool ran = false;
     CTableView* view = ActiveView();
+    if (view)
+        view->EndComposition(); // a command acts on the text without the composition
     if (view && view->Commands().Has(id))
         ran = view->Commands().Execute(id);
     else

@@ -51,9 +51,15 @@ public:
     virtual bool TakesText() const { return false; }
     // Text typed or committed by the input method, taken whole.
     virtual void TypeText(CTableView& view, const QString& text) { }
-    // The input method's composition, shown at the caret until committed
-    // (empty: none).
-    virtual void SetPreedit(CTableView& view, const QString& text) { }
+    // The input method's composition, shown inline at the caret until
+    // committed (empty: none); `cursor` is the input method's cursor inside
+    // it in characters (-1: at its end).
+    virtual void SetPreedit(CTableView& view, const QString& text, int cursor) { }
+    // Drops a composition in progress from the text (before a command, a
+    // save, or when the focus goes).
+    virtual void EndComposition(CTableView& view) { }
+    // Whether a composition is in progress.
+    virtual bool Composing() const { return false; }
     // The caret in client pixels, where the input method places its window;
     // empty when the tool has none.
     virtual QRect CaretClientRect(const CTableView& view) const { return {}; }

@@ -280,6 +280,17 @@ void CTableView::EnsureVisible(const CBasicObj* obj)
         AfterScroll(d.x, d.y);
 }
 
+void CTableView::ScrollToShow(const Rect& gridRect)
+{
+    if (!workForm_ || PageCount() == 0 || width() <= 0 || height() <= 0)
+        return;
+    const Point tl = GridToClient({ gridRect.left, gridRect.top });
+    const Rect client { tl.x, tl.y, tl.x + gridRect.Width(), tl.y + gridRect.Height() };
+    const Point d = grid_.ScrollIntoView(client);
+    if (d.x != 0 || d.y != 0)
+        AfterScroll(d.x, d.y);
+}
+
 // ---------------------------------------------------------------- selection
 
 void CTableView::Select(CBasicObj* obj, bool add)

@@ -76,6 +76,9 @@ public:
     // Scrolls so that the object (default: the current object, else the
     // current page) is inside the client area.
     void EnsureVisible(const CBasicObj* obj = nullptr);
+    // Scrolls so that a rectangle in grid pixels (the text caret) is inside
+    // the client area.
+    void ScrollToShow(const Rect& gridRect);
     // Grid rectangle of a page (also for pages outside the visible rows).
     Rect PageGridRect(const CTablePage* page) const;
 
@@ -160,6 +163,10 @@ public:
     void InvalidatePixels(const Rect& gridPixels) override;
     const CTablePage* CurrentPage() const override { return currentPage_; }
     CMirelData* Document() const override { return document_; }
+
+    // Takes a composition of the input method out of the text and tells the
+    // input method it ended (before commands, saving, and losing the focus).
+    void EndComposition();
 
     // What the input method asks: enabled, and the caret rectangle.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;

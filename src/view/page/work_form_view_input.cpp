@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -211,6 +212,9 @@ void CTableView::focusInEvent(QFocusEvent* event)
 
 void CTableView::focusOutEvent(QFocusEvent* event)
 {
+    // A menu or pop-up keeps the composition; anything else ends it.
+    if (event->reason() != Qt::PopupFocusReason)
+        EndComposition();
     caretBlink_.stop();
     SetCaretOn(false);
     QWidget::focusOutEvent(event);
@@ -282,12 +286,29 @@ void CTableView::inputMethodEvent(QInputMethodEvent* event)
     }
     // The result is taken whole, however long; the composition shows at
     // the caret until it is committed.
-    tool->SetPreedit(*this, event->preeditString());
+    // The committed text replaces the composition; a new composition then
+    // stands after it.
+    int cursor = -1;
+    for (const QInputMethodEvent::Attribute& a : event->attributes())
+        if (a.type == QInputMethodEvent::Cursor)
+            cursor = a.start;
     if (!event->commitString().isEmpty())
         tool->TypeText(*this, event->commitString());
+    tool->SetPreedit(*this, event->preeditString(), cursor);
     event->accept();
     if (host_)
         host_->RefreshCommandStates();
+}
+
+void CTableView::EndComposition()
+{
+    if (!textTool_)
+        return;
+    const bool composing = textTool_->Composing();
+    textTool_->EndComposition(*this);
+    if (composing && hasFocus())
+        if (QInputMethod* im = QGuiApplication::inputMethod())
+            im->reset();
 }
 
 QVariant CTableView::inputMethodQuery(Qt::InputMethodQuery query) const

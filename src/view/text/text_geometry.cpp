@@ -29,16 +29,18 @@ bool CaretGridRect(const CTableView& view, const TextFlow& flow, int offset, boo
     return true;
 }
 
-int HitFlow(const CTableView& view, const TextFlow& flow, Point gridPoint, bool nearest)
+int HitFlow(const CTableView& view, const TextFlow& flow, Point gridPoint, bool nearest, bool* atRowStart)
 {
     const CTablePage* page = view.PageAt(gridPoint.x, gridPoint.y);
     if (!page && nearest)
         page = view.GetCurrentPage();
+    if (atRowStart)
+        *atRowStart = false;
     if (!page)
         return -1;
     const Rect pr = view.PageGridRect(page);
     const Point doc = view.PixelsToDoc(Point { gridPoint.x - pr.left, gridPoint.y - pr.top });
-    return HitTest(flow, page, doc, nearest);
+    return HitTest(flow, page, doc, nearest, atRowStart);
 }
 
 std::vector<Rect> SelectionGridRects(const CTableView& view, const TextFlow& flow, int from, int to)

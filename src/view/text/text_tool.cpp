@@ -39,10 +39,16 @@ bool IsMarkAt(const TextFlow& flow, int offset)
     return flow.Cells(offset, offset + 2) == kMarkCell;
 }
 
-// The lowest caret offset: after a paragraph mark that opens the flow.
+// The lowest caret offset: after a paragraph mark that opens the first row
+// of the flow. A mark at offset 0 that begins a later row (Enter at the very
+// start left an empty first paragraph before it) leaves offset 0 to the
+// caret, so the empty paragraph can be reached and deleted.
 int MinCaret(const TextFlow& flow)
 {
-    return IsMarkAt(flow, 0) ? 2 : 0;
+    if (!IsMarkAt(flow, 0))
+        return 0;
+    const CTextObj* first = flow.Objects().front();
+    return first->RowCount() == 0 || first->GetRow(0)->StartsParagraph() ? 2 : 0;
 }
 
 // The text tool only edits the text of an editable document.
@@ -81,6 +87,7 @@ std::optional<TextFlow> CTextTool::EditableFlow(const CTableView& view) const
 
 void CTextTool::EditText(CTableView& view, const mirel::TextTarget& text, int caret)
 {
+    EndComposition(view);
     if (text == target_ && text.IsBody()) {
         SetCaret(view, caret);
         return;
@@ -127,6 +134,7 @@ void CTextTool::SetOverwrite(bool on)
 
 void CTextTool::SetCaret(CTableView& view, int offset, bool extend)
 {
+    RemovePreedit(view, true);
     const std::optional<TextFlow> found = Flow(view);
     if (!found || found->Empty())
         return;
@@ -144,7 +152,7 @@ void CTextTool::SetCaret(CTableView& view, int offset, bool extend)
     if (hadSelection || HasSelection())
         view.Invalidate(CTableView::kInvalidateAll);
     TakeTypingAttributes(view);
-    InvalidateCaret(view);
+    UpdateCaret(view);
 }
 
 void CTextTool::Select(CTableView& view, int from, int to)
@@ -188,12 +196,12 @@ void CTextTool::TakeTypingAttributes(CTableView& view)
     }
 }
 
-int CTextTool::OffsetAt(const CTableView& view, Point gridPoint) const
+int CTextTool::OffsetAt(const CTableView& view, Point gridPoint, bool* atRowStart) const
 {
     const std::optional<TextFlow> flow = Flow(view);
     if (!flow)
         return -1;
-    return mirel::HitFlow(view, *flow, gridPoint, false);
+    return mirel::HitFlow(view, *flow, gridPoint, false, atRowStart);
 }
 
 // ---------------------------------------------------------------- editing
@@ -214,6 +222,7 @@ int CTextTool::ReplaceWithRuns(CTableView& view, int from, int to, const std::ve
 
 int CTextTool::Replace(CTableView& view, int from, int to, const std::vector<mirel::FlowRun>& runs, bool keepParagraphs)
 {
+    RemovePreedit(view, false);
     std::optional<TextFlow> editable = EditableFlow(view);
     if (!editable)
         return caret_;
@@ -278,6 +287,7 @@ void CTextTool::AfterEdit(CTableView& view, TextFlow& flow, int caret)
 
 void CTextTool::InsertText(CTableView& view, std::string_view cells)
 {
+    RemovePreedit(view, true);
     if (!view.GetWorkForm() || cells.empty())
         return;
     int from = SelectionStart();
@@ -296,6 +306,7 @@ void CTextTool::InsertText(CTableView& view, std::string_view cells)
 
 void CTextTool::OnChar(CTableView& view, unsigned char byte)
 {
+    EndComposition(view);
     if (pendingLead_ >= 0) {
         const char cell[2] = { static_cast<char>(pendingLead_), static_cast<char>(byte) };
         pendingLead_ = -1;
@@ -318,6 +329,7 @@ void CTextTool::OnChar(CTableView& view, unsigned char byte)
 
 void CTextTool::TypeText(CTableView& view, const QString& text)
 {
+    EndComposition(view);
     QString kept;
     kept.reserve(text.size());
     for (const QChar c : text)
@@ -351,6 +363,7 @@ void CTextTool::InsertParagraph(CTableView& view)
 
 void CTextTool::DeleteSelection(CTableView& view)
 {
+    RemovePreedit(view, true);
     if (HasSelection())
         ReplaceRange(view, SelectionStart(), SelectionEnd(), {}, typing_);
 }
@@ -375,6 +388,9 @@ void CTextTool::DeleteChar(CTableView& view, bool forward)
 
 void CTextTool::AfterUndo(CTableView& view, const mirel::TextTarget& text, int caret)
 {
+    preeditFrom_ = -1;
+    preeditLength_ = 0;
+    preedit_.clear();
     if (text != target_) {
         if (target_.IsBody())
             bodyCaret_ = caret_;
@@ -395,6 +411,7 @@ void CTextTool::AfterUndo(CTableView& view, const mirel::TextTarget& text, int c
 
 bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
 {
+    EndComposition(view);
     namespace vk = mirel::vk;
     const bool shift = flags & mirel::MouseFlags::Shift;
     const bool control = flags & mirel::MouseFlags::Control;
@@ -432,11 +449,23 @@ bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
             MoveToRowEdge(view, key == vk::End, shift);
         break;
     case vk::Left:
-        SetCaret(view, caret_ - 2, shift);
+    case vk::Right: {
+        // A soft row break is two caret stops: the end of the upper row and
+        // the start of the lower one.
+        const bool right = key == vk::Right;
+        if (caretAtRowStart_ != right && mirel::AtSoftRowBreak(flow, caret_)) {
+            SetCaret(view, caret_, shift);
+            caretAtRowStart_ = right;
+        } else {
+            SetCaret(view, caret_ + (right ? 2 : -2), shift);
+            // Coming from the right, a soft break is met at its row start.
+            if (!right && mirel::AtSoftRowBreak(flow, caret_)) {
+                caretAtRowStart_ = true;
+                UpdateCaret(view);
+            }
+        }
         break;
-    case vk::Right:
-        SetCaret(view, caret_ + 2, shift);
-        break;
+    }
     case vk::Up:
     case vk::Down:
         if (!shift)
@@ -489,18 +518,26 @@ void CTextTool::MoveVertical(CTableView& view, bool down)
 
 void CTextTool::PlaceAfterPageScroll(CTableView& view)
 {
-    // The caret goes to the text row nearest the height it had on screen.
+    // The caret goes to the text row nearest the height it had on screen,
+    // so that it stays on the page just scrolled to.
     if (lastCaretClientY_ < 0)
         return;
     for (int step = 0; step < 3; ++step) {
         for (int sign : { 1, -1 }) {
             const Point client { lastCaretClientX_, lastCaretClientY_ + sign * step * 6 };
-            const int at = OffsetAt(view, view.ClientToGrid(client));
+            bool rowStart = false;
+            const int at = OffsetAt(view, view.ClientToGrid(client), &rowStart);
             if (at >= 0) {
                 SetCaret(view, at, false);
+                caretAtRowStart_ = rowStart;
                 return;
             }
         }
+    }
+    if (const std::optional<TextFlow> flow = Flow(view)) {
+        const int at = mirel::HitFlow(view, *flow, view.ClientToGrid({ lastCaretClientX_, lastCaretClientY_ }), true);
+        if (at >= 0)
+            SetCaret(view, at, false);
     }
 }
 
@@ -528,12 +565,14 @@ void CTextTool::Cancel(CTableView& view)
 
 void CTextTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint)
 {
-    int at = OffsetAt(view, gridPoint);
+    EndComposition(view);
+    bool rowStart = false;
+    int at = OffsetAt(view, gridPoint, &rowStart);
     if (at < 0 && !target_.IsBody()) {
         // A press outside the text box (or cell) being edited goes back to
         // the body text, and places its caret when it lands in it.
         Cancel(view);
-        at = OffsetAt(view, gridPoint);
+        at = OffsetAt(view, gridPoint, &rowStart);
     }
     if (at < 0)
         return;
@@ -546,6 +585,7 @@ void CTextTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint)
     }
     selecting_ = true;
     SetCaret(view, at, (flags & mirel::MouseFlags::Shift) != 0);
+    caretAtRowStart_ = rowStart;
     if (!(flags & mirel::MouseFlags::Shift))
         anchor_ = caret_;
     UpdateCaret(view);
@@ -579,14 +619,15 @@ void CTextTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
     const std::optional<TextFlow> flow = Flow(view);
     if (!flow)
         return;
-    const int at = mirel::HitFlow(view, *flow, gridPoint, true);
-    if (at < 0 || at == caret_)
+    bool rowStart = false;
+    const int at = mirel::HitFlow(view, *flow, gridPoint, true, &rowStart);
+    if (at < 0 || (at == caret_ && rowStart == caretAtRowStart_))
         return;
     if (anchor_ < 0)
         anchor_ = caret_;
     InvalidateCaret(view);
     caret_ = at;
-    caretAtRowStart_ = false;
+    caretAtRowStart_ = rowStart;
     view.Invalidate(CTableView::kInvalidateAll);
 }
 
@@ -639,6 +680,7 @@ void CTextTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
 
 void CTextTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint)
 {
+    EndComposition(view);
     (void)flags;
     const std::optional<TextFlow> found = Flow(view);
     if (!found)
@@ -685,7 +727,7 @@ QRect CTextTool::CaretClientRect(const CTableView& view) const
     if (!flow)
         return {};
     Rect r;
-    if (!mirel::CaretGridRect(view, *flow, caret_, caretAtRowStart_, r))
+    if (!mirel::CaretGridRect(view, *flow, ShownCaret(), caretAtRowStart_ && preeditFrom_ < 0, r))
         return {};
     const Point tl = view.GridToClient({ r.left, r.top });
     return QRect(tl.x, tl.y, std::max(1, r.Width()), std::max(1, r.Height()));
@@ -702,6 +744,15 @@ void CTextTool::InvalidateCaret(CTableView& view)
 
 void CTextTool::UpdateCaret(CTableView& view)
 {
+    if (const std::optional<TextFlow> flow = Flow(view)) {
+        // The caret and a little of the text around it come into view.
+        Rect caret;
+        if (mirel::CaretGridRect(view, *flow, ShownCaret(), caretAtRowStart_ && preeditFrom_ < 0, caret)) {
+            const int margin = std::max(4, caret.Height() / 2);
+            view.ScrollToShow({ caret.left - 2 * margin, caret.top - margin, caret.right + 2 * margin,
+                caret.bottom + margin });
+        }
+    }
     const QRect r = CaretClientRect(view);
     if (r.isEmpty())
         return;
@@ -712,12 +763,74 @@ void CTextTool::UpdateCaret(CTableView& view)
         im->update(Qt::ImCursorRectangle);
 }
 
-void CTextTool::SetPreedit(CTableView& view, const QString& text)
+void CTextTool::SetPreedit(CTableView& view, const QString& text, int cursor)
 {
-    if (text == preedit_)
+    if (text.isEmpty()) {
+        EndComposition(view);
         return;
+    }
+    if (preeditFrom_ < 0 && HasSelection())
+        DeleteSelection(view); // composing replaces the selection, as typing does
+    CMirelData* doc = view.GetDocumentData();
+    const bool modified = doc && doc->IsModified();
+    RemovePreedit(view, false);
     preedit_ = text;
+    std::optional<TextFlow> editable = EditableFlow(view);
+    if (!editable)
+        return;
+    TextFlow& flow = *editable;
+    // The composition in the typing format, underlined.
+    mirel::SentenceAttributes attrs = typing_;
+    attrs.underline = 1;
+    const std::string cells = mirel::ToCells(mirel::QStringToGbkCounted(text).text, false);
+    const int at = flow.Clamp(caret_, MinCaret(flow));
+    preeditFrom_ = at;
+    preeditLength_ = flow.Insert(at, cells, attrs) - at;
+    // The input method's cursor counts characters; each is one cell.
+    const int chars = static_cast<int>(text.toUcs4().size());
+    const int before = cursor < 0 ? chars : static_cast<int>(text.left(std::min<int>(cursor, text.size())).toUcs4().size());
+    preeditCursor_ = std::clamp(2 * before, 0, preeditLength_);
+    flow.Relayout(&view);
+    if (doc)
+        doc->SetModified(modified);
     view.Invalidate(CTableView::kInvalidateAll);
+    UpdateCaret(view);
+}
+
+void CTextTool::RemovePreedit(CTableView& view, bool relayout)
+{
+    if (preeditFrom_ < 0)
+        return;
+    const int from = preeditFrom_;
+    const int length = preeditLength_;
+    preeditFrom_ = -1;
+    preeditLength_ = 0;
+    preeditCursor_ = 0;
+    std::optional<TextFlow> flow = Flow(view);
+    if (!flow || flow->Empty())
+        return;
+    CMirelData* doc = view.GetDocumentData();
+    const bool modified = doc && doc->IsModified();
+    flow->Delete(from, from + length);
+    caret_ = flow->Clamp(from, MinCaret(*flow));
+    if (relayout) {
+        flow->Relayout(&view);
+        view.Invalidate(CTableView::kInvalidateAll);
+    }
+    if (doc)
+        doc->SetModified(modified);
+}
+
+void CTextTool::EndComposition(CTableView& view)
+{
+    const bool shown = preeditFrom_ >= 0;
+    RemovePreedit(view, true);
+    if (!preedit_.isEmpty()) {
+        preedit_.clear();
+        view.Invalidate(CTableView::kInvalidateAll);
+    }
+    if (shown)
+        UpdateCaret(view);
 }
 
 void CTextTool::DrawFeedback(CTableView& view, mirel::Surface& dc)
@@ -732,19 +845,10 @@ void CTextTool::DrawFeedback(CTableView& view, mirel::Surface& dc)
         return; // the caret is hidden while a selection shows
     }
     Rect caret;
-    if (!mirel::CaretGridRect(view, flow, caret_, caretAtRowStart_, caret))
+    if (!mirel::CaretGridRect(view, flow, ShownCaret(), caretAtRowStart_ && preeditFrom_ < 0, caret))
         return;
-    if (!preedit_.isEmpty()) {
-        mirel::FontSpec font;
-        font.height = -std::max(4, caret.Height() * 3 / 4);
-        font.faceName = mirel::GbkToQString(typing_.faceName);
-        font.underline = true;
-        const mirel::FontSpec old = dc.setFont(font);
-        dc.textOut({ caret.left, caret.top }, preedit_);
-        dc.setFont(old);
-        return;
-    }
-    if (!view.CaretOn())
+    // While composing, the caret shows inside the composition steadily.
+    if (!view.CaretOn() && preeditFrom_ < 0)
         return;
     dc.patBlt(
         { caret.left, caret.top, caret.left + 2, std::max(caret.bottom, caret.top + 4) }, mirel::BltOp::InvertDest);

@@ -57,8 +57,13 @@ public:
     // Text typed or committed by the input method: taken whole, converted to
     // GBK; a character GBK cannot hold becomes "?" and the user is told once.
     void TypeText(CTableView& view, const QString& text) override;
-    // The input method's composition, drawn at the caret.
-    void SetPreedit(CTableView& view, const QString& text) override;
+    // The input method's composition: put into the text at the caret,
+    // underlined, as a layout-only insertion (no undo step, the document's
+    // modified flag kept) so that the text after it moves aside and wraps;
+    // taken out again before the next edit, key, click or command.
+    void SetPreedit(CTableView& view, const QString& text, int cursor = -1) override;
+    void EndComposition(CTableView& view) override;
+    bool Composing() const override { return !preedit_.isEmpty(); }
     // The caret in client pixels (input-method placement).
     QRect CaretClientRect(const CTableView& view) const override;
 
@@ -96,8 +101,12 @@ public:
     void ClearSelection(CTableView& view);
     // The selected cells (empty without a selection).
     std::string SelectedCells(CTableView& view) const;
-    // The flow offset under a grid point, or -1 when the text edited is not there.
-    int OffsetAt(const CTableView& view, Point gridPoint) const;
+    // The flow offset under a grid point, or -1 when the text edited is not
+    // there; `atRowStart`: the point lies at the start of a row that a soft
+    // break began.
+    int OffsetAt(const CTableView& view, Point gridPoint, bool* atRowStart = nullptr) const;
+    // Whether the caret shows at the start of its row (on a soft row break).
+    bool CaretAtRowStart() const { return caretAtRowStart_; }
 
     // --- editing ---
     // Inserts cell text at the caret with the typing attributes, replacing
@@ -129,6 +138,9 @@ public:
     bool SetParagraph(CTableView& view, const mirel::ParagraphAttributes& para);
 
     const QString& Preedit() const { return preedit_; }
+    // The composition's place in the flow while it is shown: [from, from + length).
+    int PreeditStart() const { return preeditFrom_; }
+    int PreeditLength() const { return preeditLength_; }
     // Scrolls the caret into view and updates its rectangle.
     void UpdateCaret(CTableView& view);
     void CaretBlinked(CTableView& view) override { InvalidateCaret(view); }
@@ -177,6 +189,14 @@ private:
     int pendingLead_ = -1; // a lead byte waiting for its trail byte
     mirel::SentenceAttributes typing_;
     QString preedit_;
+    int preeditFrom_ = -1;    // where the composition stands in the flow
+    int preeditLength_ = 0;   // its cells, in bytes
+    int preeditCursor_ = 0;   // the input method's cursor inside it, in bytes
+    // Takes the composition out of the text again (with `relayout`, lays
+    // the text out and repaints).
+    void RemovePreedit(CTableView& view, bool relayout);
+    // The offset the caret shows at: inside the composition while composing.
+    int ShownCaret() const { return preeditFrom_ >= 0 ? preeditFrom_ + preeditCursor_ : caret_; }
     int lastCaretClientX_ = -1;
     int lastCaretClientY_ = -1;
 };

@@ -58,6 +58,7 @@ template <class Fn> void ForEachObjectPart(const TextFlow& flow, int a, int b, F
 
 bool CTextTool::SetFormatByCode(CTableView& view, int code, const mirel::AttrValue& value)
 {
+    EndComposition(view);
     std::optional<TextFlow> formattable = EditableFlow(view);
     if (!formattable)
         return false;
@@ -125,6 +126,7 @@ mirel::ParagraphAttributes CTextTool::CaretParagraph(CTableView& view) const
 
 bool CTextTool::SetParagraph(CTableView& view, const mirel::ParagraphAttributes& para)
 {
+    EndComposition(view);
     std::optional<TextFlow> formattable = EditableFlow(view);
     if (!formattable)
         return false;
@@ -259,7 +261,7 @@ bool CTextTool::RunAutoCommand(CTableView& view, unsigned flags)
     if (!s)
         return false;
     // On the boundary of two sentences the later one is the one clicked.
-    if (place.pos.offset >= s->GetTextLength() && s->Attributes().autoCommand.empty()) {
+    if (place.pos.offset >= s->GetTextLength() && (s->Attributes().autoCommand.empty() || s->IsBareMark())) {
         const CTextRow* row = place.obj->GetRow(place.pos.row);
         if (place.pos.sentence + 1 < row->SentenceCount()) {
             place.pos = { place.pos.row, place.pos.sentence + 1, 0 };
@@ -269,12 +271,15 @@ bool CTextTool::RunAutoCommand(CTableView& view, unsigned flags)
     const std::string& command = s->Attributes().autoCommand;
     if (command.empty())
         return false;
-    if (s->StartsParagraph() && place.pos.offset <= 2)
+    // A check box is ticked by a click anywhere on it, also when it opens
+    // a paragraph; other commands not from the paragraph's start or end.
+    const bool checkBox = mirel::FoldCase(mirel::ToCells(command, false)) == mirel::ToCells("CHECKBOX()", true);
+    if (!checkBox && s->StartsParagraph() && place.pos.offset <= 2)
         return false;
-    if (place.pos.offset >= s->GetTextLength() && s->GetTextLength() > 2)
+    if (!checkBox && place.pos.offset >= s->GetTextLength() && s->GetTextLength() > 2)
         return false;
     const int sentenceStart = flow.Offset(place.index, { place.pos.row, place.pos.sentence, 0 });
-    if (mirel::FoldCase(mirel::ToCells(command, false)) == mirel::ToCells("CHECKBOX()", true)) {
+    if (checkBox) {
         // "□" and a ticked box ("R" in Wingdings 2) change places.
         const std::string& text = s->GetText();
         const std::string box = "\xA1\xF5";

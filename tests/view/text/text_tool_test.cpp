@@ -46,7 +46,9 @@ TEST_F(TextToolTest, CompositionShowsAtTheCaretAndTheInputMethodGetsTheCaretRect
     QInputMethodEvent pre(QStringLiteral("zhong"), {});
     QCoreApplication::sendEvent(view.get(), &pre);
     EXPECT_EQ(tool->Preedit(), QStringLiteral("zhong"));
-    EXPECT_EQ(FlowText(), "x"); // nothing is inserted before the commit
+    // The composition stands in the text as it is shown, but it is no edit.
+    EXPECT_EQ(FlowText(), "xzhong");
+    EXPECT_EQ(undo->UndoCount(), 1);
     EXPECT_TRUE(view->inputMethodQuery(Qt::ImEnabled).toBool());
     const QRectF caret = view->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
     EXPECT_FALSE(caret.isEmpty());
