@@ -484,13 +484,13 @@ void CTableTool::TypeText(CTableView& view, const QString& text)
     tool->TypeText(view, text);
 }
 
-void CTableTool::SetPreedit(CTableView& view, const QString& text)
+void CTableTool::SetPreedit(CTableView& view, const QString& text, int cursor)
 {
     if (text.isEmpty() || !EditCurrentCell(view, -1))
         return;
     CTextTool* tool = TextToolOf(view);
     view.SetCurrentTool(tool);
-    tool->SetPreedit(view, text);
+    tool->SetPreedit(view, text, cursor);
 }
 
 void CTableTool::Cancel(CTableView& view)

@@ -40,7 +40,7 @@ public:
     // Typing into a selected cell starts editing it, the caret after its text.
     bool TakesText() const override { return true; }
     void TypeText(CTableView& view, const QString& text) override;
-    void SetPreedit(CTableView& view, const QString& text) override;
+    void SetPreedit(CTableView& view, const QString& text, int cursor) override;
     void Cancel(CTableView& view) override;
 
     // --- the table ---
