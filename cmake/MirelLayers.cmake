@@ -15,6 +15,8 @@ set(MIREL_LAYERS
   "view/page"
   "view/undo"
   "view/text"
+  "view/tools"
+  "view/clipboard"
   "view/frame"
   "view"
   "print"

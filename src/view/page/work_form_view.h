@@ -119,6 +119,9 @@ public:
     mirel::ViewTool* CurrentTool() const { return currentTool_; }
     // The tool Esc returns to (the shared selection tool).
     void SetDefaultTool(mirel::ViewTool* tool) { defaultTool_ = tool; }
+    mirel::ViewTool* DefaultTool() const { return defaultTool_; }
+    // No tool was chosen: none is current, or the one Esc returns to.
+    bool NoToolChosen() const { return !currentTool_ || currentTool_ == defaultTool_; }
     void SetTextTool(std::unique_ptr<mirel::ViewTool> tool);
     mirel::ViewTool* TextTool() const { return textTool_.get(); }
     bool TextToolActive() const { return textTool_ && currentTool_ == textTool_.get(); }

@@ -66,9 +66,12 @@ void CTableView::mousePressEvent(QMouseEvent* event)
     if (host_)
         host_->UpdateRulers();
     const unsigned flags = MouseFlagsOf(event->modifiers()) | mirel::MouseFlags::LeftButton;
-    // With no tool chosen, a click into text starts the text tool.
+    // With no tool chosen, a click into text starts the text tool; a click
+    // on an object the default tool takes leaves the text tool.
     if (!currentTool_ && textTool_ && textTool_->WantsClick(*this, p))
         currentTool_ = textTool_.get();
+    else if (TextToolActive() && defaultTool_ && defaultTool_->WantsClick(*this, p))
+        currentTool_ = defaultTool_;
     if (currentTool_)
         currentTool_->OnLButtonDown(*this, flags, p);
     autoScroll_.start();
@@ -409,7 +412,9 @@ void CTableView::HandleKey(int key, bool control, bool shift)
             const int step = mirel::Profile::Application().MoveStep();
             const int dx = key == vk::Left ? -step : key == vk::Right ? step : 0;
             const int dy = key == vk::Up ? -step : key == vk::Down ? step : 0;
-            MoveSelection(dx, dy);
+            // The selection tool moves the objects as one undo step.
+            if (!(defaultTool_ && defaultTool_->OnKeyDown(*this, key, 0)))
+                MoveSelection(dx, dy);
             return true;
         }
         // A single object being edited in place (a table editing a cell)
