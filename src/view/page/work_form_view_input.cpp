@@ -159,9 +159,8 @@ void CTableView::AutoScrollTick()
     else if (at.y() >= height())
         ScrollVertical(ScrollAction::LineForward);
     const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
-    const unsigned flags = (mods & Qt::ShiftModifier) ? mirel::MouseFlags::Shift
-        : (mods & Qt::ControlModifier)                ? mirel::MouseFlags::Control
-                                                      : mirel::MouseFlags::LeftButton;
+    // The button is down (checked above): a drag goes on with its modifiers.
+    const unsigned flags = MouseFlagsOf(mods) | mirel::MouseFlags::LeftButton;
     if (currentTool_)
         currentTool_->OnMouseMove(*this, flags, ClientToGrid({ at.x(), at.y() }));
 }

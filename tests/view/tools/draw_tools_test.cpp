@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DrawEachShape,
         ShapeCase { cmd::kDrawCylinder, &CDrawRect::kClass, CDrawRect::Cylinder },
         ShapeCase { cmd::kDrawCube, &CDrawRect::kClass, CDrawRect::Cube },
         ShapeCase { cmd::kDrawCone, &CDrawRect::kClass, CDrawRect::Cone },
-        ShapeCase { cmd::kDrawPyramid, &CDrawRect::kClass, CDrawRect::Pyramid }));
+        ShapeCase { cmd::kDrawPyramid, &CDrawRect::kClass, CDrawRect::Pyramid }),
+    [](const testing::TestParamInfo<ShapeCase>& info) { return "command" + std::to_string(info.param.command); });
 
 TEST_F(DrawToolsTest, AClickWithoutMovingCreatesNothingAndRecordsNothing)
 {
@@ -150,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PolyLineClicks,
     testing::Values(PolyCase { cmd::kDrawPolyLine, 0, 3, 3 }, PolyCase { cmd::kDrawPolygon, 1, 4, 4 },
         PolyCase { cmd::kDrawCurve, 2, 5, 5 },
         // One click and a double click: the trailing point stays, two points.
-        PolyCase { cmd::kDrawPolyLine, 0, 1, 2 }));
+        PolyCase { cmd::kDrawPolyLine, 0, 1, 2 }),
+    [](const testing::TestParamInfo<PolyCase>& info) {
+        return "command" + std::to_string(info.param.command) + "_clicks" + std::to_string(info.param.singleClicks);
+    });
 
 TEST_F(DrawToolsTest, AClickOnTheFirstPointClosesTheLineAndEscForgetsOne)
 {

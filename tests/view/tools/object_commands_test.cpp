@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlignCommands,
         // Spacing: 100..1000 holds 400 of widths, two gaps of 250.
         AlignCase { cmd::kSpaceAcross, kThree, { { 100, 100, 300, 200 }, { 550, 50, 650, 400 }, { 900, 300, 1000, 350 } } },
         // Two objects: equal spacing does nothing.
-        AlignCase { cmd::kSpaceAcross, { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } }, { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } } }));
+        AlignCase { cmd::kSpaceAcross, { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } }, { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } } }),
+    [](const testing::TestParamInfo<AlignCase>& info) {
+        return "command" + std::to_string(info.param.command) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(ObjectCommandsTest, StackingCommandsReorderThePageAndStopAtTheEnds)
 {
