@@ -1,8 +1,11 @@
 #include "app/document_text.h"
 
 #include "model/mirel_data.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/gbk.h"
+#include "table/table_classes.h"
+#include "table/table_text.h"
 #include "text/text_flow.h"
 
 namespace mirel {
@@ -43,6 +46,18 @@ std::string DocumentPlainText(CMirelData& doc)
         std::string body = GbkToUtf8(PlainGbk(flow.Cells(0, flow.Length()))).text;
         if (!body.empty() && body.back() != '\n')
             body.push_back('\n');
+        const CWorkForm& wf = *doc.GetWorkForm(w);
+        for (int p = 0; p < wf.PageCount(); ++p) {
+            for (const auto& obj : wf.GetPage(p)->Objects()) {
+                const auto* table = DynamicCast<CTableFrame>(obj.get());
+                if (!table)
+                    continue;
+                if (!body.empty())
+                    body.push_back('\n');
+                for (const std::string& row : TableTextRows(*table))
+                    body += GbkToUtf8(row).text + '\n';
+            }
+        }
         text += body;
     }
     return text;

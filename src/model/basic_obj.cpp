@@ -439,6 +439,12 @@ bool CBasicObj::ContainsChild(const CBasicObj* obj) const
     return false;
 }
 
+void CBasicObj::ForEachInner(const std::function<void(CBasicObj&)>& fn)
+{
+    for (const auto& child : children_)
+        fn(*child);
+}
+
 CBasicObj* CBasicObj::GetChild(int i) const
 {
     if (i < 0 || i >= static_cast<int>(children_.size()))

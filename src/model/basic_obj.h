@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,6 +246,9 @@ public:
 
     // --- children ---
     virtual bool ContainsChild(const CBasicObj* obj) const;
+    // Calls fn for every object held inside this one: the children, and
+    // what a class keeps besides them (the cells of a table).
+    virtual void ForEachInner(const std::function<void(CBasicObj&)>& fn);
     virtual CBasicObj* ChildAt(Point) const { return nullptr; }
     CBasicObj* GetChild(int i) const;
     int ChildCount() const { return static_cast<int>(children_.size()); }

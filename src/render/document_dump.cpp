@@ -6,6 +6,9 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/gbk.h"
+#include "table/cell_attributes.h"
+#include "table/cell_format.h"
+#include "table/table_classes.h"
 #include "text/sentence.h"
 #include "text/text_obj.h"
 #include "text/text_row.h"
@@ -48,10 +51,66 @@ public:
         if (const CTextObj* t = DynamicCast<CTextObj>(&obj))
             head += " flow=" + std::to_string(t->GetFlowIndex()) + " rows=" + std::to_string(t->RowCount());
         Line(depth, head);
-        if (const CTextObj* t = DynamicCast<CTextObj>(&obj))
+        if (const CTableFrame* table = DynamicCast<CTableFrame>(&obj))
+            Table(depth + 1, *table);
+        else if (const CTextObj* t = DynamicCast<CTextObj>(&obj))
             Text(depth + 1, *t);
         for (int i = 0; i < obj.ChildCount(); ++i)
             Object(depth + 1, *obj.GetChild(i));
+    }
+
+    // A table: its grid and border, then each cell with its grid position,
+    // rectangle, span, lines, text (raw text when a format rewrote it) and
+    // format.
+    void Table(int depth, const CTableFrame& t)
+    {
+        std::ostringstream head;
+        head << "table number=" << t.tableNumber << " grid=" << t.RowCount() << "x" << t.ColumnCount()
+             << " border=" << t.borderStyle << "/" << t.borderWidth << "/0x" << std::hex << t.borderColor << std::dec
+             << " sides=" << t.borderVisible[0] << t.borderVisible[1] << t.borderVisible[2] << t.borderVisible[3];
+        if (t.styleIndex != -1)
+            head << " style=" << t.styleIndex;
+        if (t.GetNoFill() == 0)
+            head << " fill=0x" << std::hex << t.GetFillColor() << std::dec;
+        Line(depth, head.str());
+        for (int r = 0; r < t.RowCount(); ++r) {
+            for (const CTableCell* cell : t.GetRowAt(r)->Cells()) {
+                const GridIndex at = t.IndexOfCell(cell);
+                const GridSpan span = t.SpanOfCell(cell);
+                const CellAttributes& a = cell->Attributes();
+                std::ostringstream line;
+                line << "cell [" << at.row << "," << at.column << "] span=" << span.rows << "x" << span.columns << " "
+                     << RectText(cell->GetRect()) << " lines=" << a.rightLineStyle << "/" << a.bottomLineStyle;
+                if (a.verAlignment != 1)
+                    line << " valign=" << a.verAlignment;
+                if (cell->GetNoFill() == 0)
+                    line << " fill=0x" << std::hex << cell->GetFillColor() << std::dec;
+                line << " text=\"" << Shown(cell->PlainText()) << "\"";
+                const CCell_Attrib* format = cell->Format();
+                if (format && format->IsApplied() && !DynamicCast<CAttrib_Text>(format))
+                    line << " raw=\"" << Shown(format->rawText) << "\"";
+                if (format)
+                    line << " format=" << DescribeCellFormat(format);
+                if (!a.formula.empty())
+                    line << " formula=\"" << Utf8(a.formula) << "\"";
+                if (!a.postil.empty())
+                    line << " note=\"" << Utf8(a.postil) << "\"";
+                if (cell->controlType)
+                    line << " control=" << cell->controlType << "/" << cell->checkState;
+                Line(depth, line.str());
+                for (int i = 0; i < cell->ChildCount(); ++i)
+                    Object(depth + 1, *cell->GetChild(i));
+            }
+        }
+    }
+
+    // GBK text in UTF-8, line breaks as ¶.
+    static std::string Shown(const std::string& gbk)
+    {
+        std::string out = Utf8(gbk);
+        for (size_t at; (at = out.find("\r\n")) != std::string::npos;)
+            out.replace(at, 2, "¶");
+        return out;
     }
 
     void Text(int depth, const CTextObj& t)

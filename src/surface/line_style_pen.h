@@ -1,12 +1,13 @@
 #pragma once
 // Line style codes turned into what is drawn: the pen of a code for a line
 // whose width is stored in document units (outlines of shapes, borders of
-// frames, pictures and tables), and the composite frames of codes 102-106,
-// drawn as two or three parallel lines.
+// frames, pictures and tables), and the widths of the composite frames of
+// codes 102-106.
 
 #include "surface/box.h"
 #include "surface/colorref.h"
 #include "surface/pen.h"
+#include "surface/styled_lines.h"
 
 namespace mirel {
 
@@ -32,29 +33,18 @@ struct UnitScale {
 //            real lines where a figure is a frame.
 Pen lineStylePen(int style, int widthUnits, ColorRef color, const UnitScale* scale);
 
-// Sides of a frame, combined with |.
-namespace FrameSide {
-constexpr unsigned Left = 1;
-constexpr unsigned Top = 2;
-constexpr unsigned Right = 4;
-constexpr unsigned Bottom = 8;
-constexpr unsigned All = 15;
-}  // namespace FrameSide
-
-// The parallel lines of a composite code from the outside in: a thin line is
-// 2 units (at least 1 pixel), a thick one 4 units (at least 2 pixels), and
-// the gap between two lines is as wide as a thin line.
-//   102 thin, thin; 103 thick, thick; 104 thick outside, thin inside;
-//   105 thin outside, thick inside; 106 thin, thick, thin.
-struct CompositeLines {
-    int count = 0;
-    int width[3] = {};   // pixels
-    int inset[3] = {};   // pixels from the frame's outer edge
+// The widths of the lines of composite frames (codes 102-106): a thin line
+// is 2 units (at least 1 pixel), a thick one 4 units (at least 2 pixels).
+// Without a scale 1 and 2 pixels.
+struct CompositeWidths {
+    int thin = 1;
+    int thick = 2;
 };
-CompositeLines compositeLines(int style, const UnitScale* scale);
+CompositeWidths compositeLineWidths(const UnitScale* scale);
 
 // Paints the composite frame of `style` (102-106) just inside `box`, on the
-// sides asked for, as filled bands of `color`. Other codes draw nothing.
+// sides asked for, with the widths `scale` gives (DrawCompositeFrame in
+// surface/styled_lines.h draws the bands). Other codes draw nothing.
 void drawCompositeFrame(Surface& dc, const Box& box, int style, ColorRef color, const UnitScale* scale,
                         unsigned sides = FrameSide::All);
 

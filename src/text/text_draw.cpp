@@ -349,13 +349,15 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
         return;
     }
 
-    // Rows are clipped to the inner width; body text to its column, other
-    // text objects to their height or the last row, whichever is lower.
+    // Rows are clipped to the inner width; body text to its column, cells
+    // to themselves, other text objects to their height or the last row,
+    // whichever is lower.
     const int width = abs.Width();
     const int height = abs.Height();
     int clipBottom = height;
-    if (flowIndex_ < 0 && !rows_.empty())
+    if (flowIndex_ < 0 && !rows_.empty() && !IsTableCell())
         clipBottom = std::max(height, rows_.back()->GetBottom());
+    const int dy = RowsOffsetY();
     const Box clip{X(c, abs.left + attrs_.leftMargin), Y(c, abs.top), X(c, abs.left + width - attrs_.rightMargin),
                    Y(c, abs.top + clipBottom)};
     dc.saveState();
@@ -365,11 +367,11 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
     for (const auto& row : rows_) {
         const Rect rr = row->GetRect();
         const int h = rr.Height();
-        const Box box{X(c, abs.left + rr.left - h), Y(c, abs.top + rr.top - h), X(c, abs.left + rr.right + h),
-                      Y(c, abs.top + rr.bottom + h)};
+        const Box box{X(c, abs.left + rr.left - h), Y(c, abs.top + dy + rr.top - h),
+                      X(c, abs.left + rr.right + h), Y(c, abs.top + dy + rr.bottom + h)};
         if (box.bottom < visible.top || box.top > visible.bottom)
             continue;
-        DrawRowAt(*row, c, abs.left, abs.top);
+        DrawRowAt(*row, c, abs.left, abs.top + dy);
     }
     if (attrs_.rowLine) {
         const Pen pen = dc.setPen(Pen{LineStyle::Solid, 1, attrs_.rowLineColor});

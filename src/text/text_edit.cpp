@@ -189,8 +189,7 @@ void LayoutObjectTree(CBasicObj& obj, ViewContext* view)
 {
     if (CTextObj* t = DynamicCast<CTextObj>(&obj); t && t->NeedsLayout())
         LayoutText(*t, view);
-    for (int i = 0; i < obj.ChildCount(); ++i)
-        LayoutObjectTree(*obj.GetChild(i), view);
+    obj.ForEachInner([view](CBasicObj& inner) { LayoutObjectTree(inner, view); });
 }
 
 }  // namespace

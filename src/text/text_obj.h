@@ -69,6 +69,9 @@ public:
     void CopyRowLineFrom(const CTextObj& other);
     // A table cell: no first-line indent and no wrapping around objects.
     virtual bool IsTableCell() const { return false; }
+    // How far the laid-out rows are drawn below where layout put them (a
+    // cell places its text vertically); caret and hit tests add the same.
+    virtual int RowsOffsetY() const { return 0; }
 
     // Editing state (BeginEdit / EndEdit of the editing tools).
     bool IsEditing() const { return editing_ != 0; }

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <random>
 
 namespace mirel::test {
 namespace {
@@ -147,6 +148,62 @@ TEST_F(ObjectClipboardTest, CopyPageAndPastePageInsertAfterTheCurrentPageAsOneSt
     EXPECT_EQ(view->GetCurrentPage(), Page(0));
     undo->Redo();
     EXPECT_EQ(wf->PageCount(), 2);
+}
+
+// Streams damaged at random (bytes changed, cut short, pieces repeated):
+// each is read whole or refused, and what is read writes back readably.
+TEST_F(ObjectClipboardTest, RandomlyDamagedStreamsAreReadOrRefusedWhole)
+{
+    const int kinds[] = { cmd::kDrawLine, cmd::kDrawRectangle, cmd::kDrawCircle, cmd::kDrawRegularPolygon,
+        cmd::kDrawStar5, cmd::kDrawCube };
+    int i = 0;
+    for (const int kind : kinds) {
+        Run(kind);
+        Drag(At({ 200 + 300 * i, 400 }), At({ 400 + 300 * i, 700 }));
+        ++i;
+    }
+    Run(cmd::kDrawCurve);
+    Click(At({ 300, 1000 }));
+    Click(At({ 700, 1200 }));
+    SecondClickOfDouble(At({ 900, 1000 }));
+    std::vector<const CBasicObj*> all;
+    for (const auto& obj : Page()->Objects())
+        all.push_back(obj.get());
+    const std::string good = WriteObjectList(all);
+    ASSERT_TRUE(ReadObjectList(good).has_value());
+
+    std::mt19937 random(15);
+    int read = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes = good;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
+            const size_t at = random() % bytes.size();
+            switch (random() % 4) {
+            case 0:
+                bytes[at] = static_cast<char>(random());
+                break;
+            case 1:
+                bytes.resize(at);
+                break;
+            case 2:
+                bytes.insert(at, bytes.substr(at, random() % 16));
+                break;
+            default:
+                bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+                break;
+            }
+        }
+        std::optional<ObjectList> objects = ReadObjectList(bytes);
+        if (!objects)
+            continue;
+        ++read;
+        std::vector<const CBasicObj*> again;
+        for (const auto& obj : *objects)
+            again.push_back(obj.get());
+        ASSERT_TRUE(ReadObjectList(WriteObjectList(again)).has_value()) << round;
+    }
+    EXPECT_GT(read, 0);
 }
 
 } // namespace
