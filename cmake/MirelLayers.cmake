@@ -16,6 +16,8 @@ set(MIREL_LAYERS
   "view/undo"
   "view/text"
   "view/table"
+  "view/tools"
+  "view/clipboard"
   "view/frame"
   "view"
   "print"

@@ -43,7 +43,7 @@ CTextTool* CaretTool(CTableView* view)
 // picked before typing is what the next characters get.
 CTextTool* FormatTool(CTableView* view)
 {
-    if (view && !view->TextToolActive() && !view->CurrentTool() && view->Selection().empty())
+    if (view && !view->TextToolActive() && view->NoToolChosen() && view->Selection().empty())
         if (CTextTool* tool = mirel::TextToolOf(*view))
             view->SetCurrentTool(tool);
     return CaretTool(view);
@@ -256,7 +256,7 @@ bool MirelControl::CanFormatText() const
     if (!view || doc->GetProtectType() != 0)
         return false;
     return !view->Selection().empty() || view->TextToolActive()
-        || (!view->CurrentTool() && mirel::TextToolOf(*view));
+        || (view->NoToolChosen() && mirel::TextToolOf(*view));
 }
 
 std::string MirelControl::GetFontList() const

@@ -6,6 +6,7 @@
 #include "view/page/command_ids.h"
 #include "view/frame/o_frame.h"
 #include "view/page/work_form_view.h"
+#include "view/tools/object_tools.h"
 
 namespace mirel {
 
@@ -281,14 +282,10 @@ bool MirelControl::SetLockState(int state)
     CMirelData* doc = frame_->GetDocumentData();
     if (!view || !doc || doc->GetProtectType() != 0 || state < 0 || state > 2)
         return false;
-    const std::vector<CBasicObj*> sel = view->Selection();
-    if (sel.empty())
+    if (view->Selection().empty())
         return false;
-    for (CBasicObj* obj : sel) {
-        obj->SetLock(state);
-        view->Invalidate(CTableView::kInvalidateObject, obj);
-    }
-    doc->SetModified(true);
+    // One undo step; a lock for good stays whatever is asked.
+    mirel::SetSelectionLock(*view, state);
     frame_->RefreshCommandStates();
     return true;
 }

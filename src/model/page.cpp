@@ -50,6 +50,44 @@ std::unique_ptr<CBasicObj> CTablePage::TakeObject(CBasicObj* obj)
     return nullptr;
 }
 
+int CTablePage::IndexOfObject(const CBasicObj* obj) const
+{
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (objects_[i].get() == obj)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CBasicObj* CTablePage::InsertObjectAt(int index, std::unique_ptr<CBasicObj> obj)
+{
+    CBasicObj* raw = obj.get();
+    const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), objects_.size());
+    objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(at), std::move(obj));
+    AttachObject(raw);
+    return raw;
+}
+
+bool CTablePage::SetObjectOrder(const std::vector<CBasicObj*>& order)
+{
+    if (order.size() != objects_.size())
+        return false;
+    std::vector<const CBasicObj*> wanted(order.begin(), order.end());
+    std::vector<const CBasicObj*> held;
+    held.reserve(objects_.size());
+    for (const auto& o : objects_)
+        held.push_back(o.get());
+    std::sort(wanted.begin(), wanted.end());
+    std::sort(held.begin(), held.end());
+    if (wanted != held)
+        return false;
+    std::vector<std::unique_ptr<CBasicObj>> reordered;
+    reordered.reserve(order.size());
+    for (CBasicObj* obj : order)
+        reordered.push_back(std::move(objects_[static_cast<size_t>(IndexOfObject(obj))]));
+    objects_ = std::move(reordered);
+    return true;
+}
+
 CBasicObj* CTablePage::ObjectAt(Point p, const ViewContext* view) const
 {
     const Rect click{p.x, p.y, p.x + 1, p.y + 1};

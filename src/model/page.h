@@ -27,6 +27,14 @@ public:
     // the last above-text one, a below-text object at the end.
     CBasicObj* AddObject(std::unique_ptr<CBasicObj> obj);
     std::unique_ptr<CBasicObj> TakeObject(CBasicObj* obj);
+    // The object's place in the list, -1 when it is not on this page.
+    int IndexOfObject(const CBasicObj* obj) const;
+    // Puts an object back at a place of the list (clamped to the list), as
+    // undo does with objects it took off.
+    CBasicObj* InsertObjectAt(int index, std::unique_ptr<CBasicObj> obj);
+    // Reorders the list to the given objects, which must be exactly the
+    // objects of the page; false (and nothing changed) otherwise.
+    bool SetObjectOrder(const std::vector<CBasicObj*>& order);
     // The topmost object a click at p (page units) hits, tested with the
     // view's tolerance: objects above the text before those below it, the
     // last drawn first. Null when the click meets none.

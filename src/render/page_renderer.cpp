@@ -109,6 +109,59 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
     return image;
 }
 
+namespace {
+// A screen-like view whose pages all stand at one origin.
+class ObjectsView : public ViewContext {
+public:
+    ObjectsView(int dpi, Point origin)
+        : dpi_(dpi)
+        , origin_(origin)
+    {
+    }
+    int ZoomPercent() const override { return 100; }
+    int DpiY() const override { return dpi_; }
+    Point PageOrigin(const CTablePage*) const override { return origin_; }
+    void InvalidatePixels(const Rect&) override {}
+
+private:
+    int dpi_;
+    Point origin_;
+};
+} // namespace
+
+QImage RenderObjectsImage(const std::vector<const CBasicObj*>& objects, int dpi)
+{
+    if (objects.empty() || dpi <= 0) {
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(QColor(0xFF, 0xFF, 0xFF));
+        return one;
+    }
+    Rect box = objects.front()->GetBoundRect().Normalized();
+    if (box.Width() == 0)
+        box.right = box.left + 1;
+    if (box.Height() == 0)
+        box.bottom = box.top + 1;
+    for (const CBasicObj* obj : objects) {
+        const Rect r = obj->GetBoundRect().Normalized();
+        box = { std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+            std::max(box.bottom, r.bottom) };
+    }
+    ObjectsView probe(dpi, {});
+    const int64_t w = int64_t(probe.ToPixels(box.right)) - probe.ToPixels(box.left) + 1;
+    const int64_t h = int64_t(probe.ToPixels(box.bottom)) - probe.ToPixels(box.top) + 1;
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
+        return {};
+    QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.fill(QColor(0xFF, 0xFF, 0xFF));
+    ObjectsView view(dpi, { -probe.ToPixels(box.left), -probe.ToPixels(box.top) });
+    DrawSurface dc(image, dpi, dpi);
+    for (const CBasicObj* obj : objects)
+        obj->Draw(view, dc);
+    return image;
+}
+
 bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::string* error)
 {
     auto fail = [&](const std::string& why) {

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class CMirelData;
 class CWorkForm;
 class CTablePage;
+class CBasicObj;
 class QPaintDevice;
 
 namespace mirel {
@@ -30,6 +32,13 @@ void DrawPageContent(const CTablePage& page, ViewContext& view, Surface& dc);
 // margin marks. Null for no such page, or for a page too large to hold as
 // an image (a damaged page size).
 QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom = 100);
+
+// Objects as the screen shows them at 100 % and `dpi`, without selection
+// handles, on the window colour: the picture other programs get beside
+// copied objects. The image spans the union of their bound rectangles plus
+// one pixel; no objects give a 1 x 1 image, a union too large to hold a
+// null image.
+QImage RenderObjectsImage(const std::vector<const CBasicObj*>& objects, int dpi);
 
 // Writes the whole document as PDF: every page of every work form, in
 // order, one PDF page each at the page's size, drawn as printed (text stays

@@ -1,14 +1,20 @@
 // The features every view is built with, in the order they build on each
 // other: a feature may chain commands another one registered first.
+#include "view/clipboard/object_clipboard.h"
 #include "view/page/view_features.h"
 #include "view/table/table_value_commands.h"
 #include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
+#include "view/tools/object_tools.h"
 
 namespace mirel {
 
 void InstallViewFeatures(CTableView& view)
 {
+    // The object commands first: the text tool's copy, cut, paste and
+    // delete pass to them when it has nothing to act on.
+    InstallObjectTools(view);
+    InstallObjectClipboard(view);
     InstallTextEditing(view);
     InstallTableEditing(view);
     InstallTableValueCommands(view);

@@ -1,9 +1,14 @@
 // COFrame: the commands the frame answers, with their enabling rules.
 #include "model/mirel_data.h"
 #include "model/work_form.h"
+#include "persist/object_clip.h"
 #include "view/page/command_ids.h"
 #include "view/dialogs/document_protection.h"
 #include "view/frame/o_frame.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 
 void COFrame::RegisterCommands()
 {
@@ -40,6 +45,18 @@ void COFrame::RegisterCommands()
         cmd::kInsertWorkFormAfter, "在后插入工作表(&A)", [this] { InsertWorkForm(1); }, unprotected, nullptr });
     commands_.Add(Command { cmd::kDeleteWorkForm, "删除工作表(&D)", [this] { DeleteActiveWorkForm(); },
         [this] { return !Protected() && document_->WorkFormCount() > 1; }, nullptr });
+    commands_.Add(
+        Command { cmd::kCopyWorkForm, "复制工作表(&C)", [this] { CopyActiveWorkForm(); }, unprotected, nullptr });
+    auto workFormOffered = [this] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return !Protected() && data && data->hasFormat(mirel::kWorkFormMime);
+    };
+    commands_.Add(Command {
+        cmd::kPasteWorkFormAtEnd, "在最后粘贴工作表(&L)", [this] { PasteWorkForm(2); }, workFormOffered, nullptr });
+    commands_.Add(Command {
+        cmd::kPasteWorkFormBefore, "在前粘贴工作表(&A)", [this] { PasteWorkForm(0); }, workFormOffered, nullptr });
+    commands_.Add(Command {
+        cmd::kPasteWorkFormAfter, "在后粘贴工作表(&A)", [this] { PasteWorkForm(1); }, workFormOffered, nullptr });
     commands_.Add(
         Command { cmd::kRenameWorkForm, "重命名(&R)", [this] { RenameActiveWorkForm(); }, unprotected, nullptr });
     commands_.Add(Command { cmd::kPreviousWorkForm, {}, [this] { ActivateWorkForm(ActiveWorkFormIndex() - 1); },

@@ -5,6 +5,7 @@
 #include "model/password.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
+#include "persist/object_clip.h"
 #include "platform/prompt.h"
 #include "view/page/command_ids.h"
 #include "view/frame/label_bar.h"
@@ -12,7 +13,10 @@
 #include "view/dialogs/sheet_password.h"
 #include "view/page/work_form_view.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <filesystem>
 #include <system_error>
 
@@ -52,6 +56,33 @@ std::string COFrame::InsertWorkForm(int position, std::unique_ptr<CWorkForm> wf,
     ShowView(inserted);
     document_->SetModified(true);
     return inserted->name;
+}
+
+bool COFrame::CopyActiveWorkForm()
+{
+    if (Protected() || !active_)
+        return false;
+    const std::string bytes = mirel::WriteWorkFormRecord(*active_);
+    auto data = new QMimeData;
+    data->setData(mirel::kWorkFormMime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+bool COFrame::PasteWorkForm(int position)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (Protected() || !data || !data->hasFormat(mirel::kWorkFormMime))
+        return false;
+    const QByteArray bytes = data->data(mirel::kWorkFormMime);
+    std::unique_ptr<CWorkForm> wf
+        = mirel::ReadWorkFormRecord(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!wf || wf->PageCount() == 0) {
+        mirel::ShowComponentMessage(mirel::Message(61728), mirel::PromptIcon::Error);
+        return false;
+    }
+    wf->FixUpAfterLoad();
+    return !InsertWorkForm(position, std::move(wf)).empty();
 }
 
 bool COFrame::ActivateWorkForm(int index)

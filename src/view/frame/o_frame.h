@@ -58,6 +58,12 @@ public:
     bool ActivateWorkForm(int index);
     bool ActivateWorkFormByName(const std::string& name);
     bool DeleteActiveWorkForm();
+    // The active work form onto the clipboard ("Mirel WorkForm"), and one
+    // from the clipboard inserted at a position as InsertWorkForm takes it
+    // (0 before the active one, 1 after it, 2 at the end). An unreadable
+    // work form is reported and nothing is inserted.
+    bool CopyActiveWorkForm();
+    bool PasteWorkForm(int position);
     // Asks for the new name.
     bool RenameActiveWorkForm();
     bool RenameWorkForm(int index, const std::string& newName);

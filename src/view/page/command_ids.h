@@ -61,4 +61,45 @@ inline constexpr int kSelectAll = 57642;
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
 
+// --- view: drawing tools ---
+inline constexpr int kSelectObjects = 2861;
+inline constexpr int kDrawLine = 2863;
+inline constexpr int kDrawRectangle = 2864;
+inline constexpr int kDrawRoundRect = 2866;
+inline constexpr int kDrawEllipse = 2867;
+inline constexpr int kDrawCircle = 33075;
+inline constexpr int kDrawPolyLine = 33134;
+inline constexpr int kDrawPolygon = 33137;
+inline constexpr int kDrawCurve = 33161;
+inline constexpr int kDrawRegularPolygon = 33162;
+inline constexpr int kDrawCross = 33176;
+inline constexpr int kDrawStar5 = 33178;
+inline constexpr int kDrawStar4 = 33180;
+inline constexpr int kDrawCylinder = 33181;
+inline constexpr int kDrawCube = 33182;
+inline constexpr int kDrawCone = 33185;
+inline constexpr int kDrawPyramid = 33183;
+inline constexpr int kObjectSelectMode = 33296;
+inline constexpr int kCopyPage = 33053;
+inline constexpr int kPastePage = 33054;
+
+// --- view: the selected objects ---
+inline constexpr int kAlignLeft = 33025;
+inline constexpr int kAlignRight = 33044;
+inline constexpr int kAlignTop = 33034;
+inline constexpr int kAlignBottom = 33035;
+inline constexpr int kCentreHorizontally = 33038;
+inline constexpr int kCentreVertically = 33037;
+inline constexpr int kSameWidth = 33341;
+inline constexpr int kSameHeight = 33342;
+inline constexpr int kSameSize = 33343;
+inline constexpr int kSpaceAcross = 33339;
+inline constexpr int kSpaceDown = 33340;
+inline constexpr int kToFront = 33045;
+inline constexpr int kToBack = 33046;
+inline constexpr int kForward = 33047;
+inline constexpr int kBackward = 33048;
+inline constexpr int kLock = 33060;
+inline constexpr int kLockForGood = 33155;
+
 } // namespace mirel::cmd

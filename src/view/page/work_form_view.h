@@ -122,6 +122,9 @@ public:
     mirel::ViewTool* CurrentTool() const { return currentTool_; }
     // The tool Esc returns to (the shared selection tool).
     void SetDefaultTool(mirel::ViewTool* tool) { defaultTool_ = tool; }
+    mirel::ViewTool* DefaultTool() const { return defaultTool_; }
+    // No tool was chosen: none is current, or the one Esc returns to.
+    bool NoToolChosen() const { return !currentTool_ || currentTool_ == defaultTool_; }
     void SetTextTool(std::unique_ptr<mirel::ViewTool> tool);
     // Tools that take a press on what they handle whatever tool is current
     // (the table tool: a press on a table), asked through WantsClick in the

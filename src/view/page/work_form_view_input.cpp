@@ -68,7 +68,8 @@ void CTableView::mousePressEvent(QMouseEvent* event)
         host_->UpdateRulers();
     const unsigned flags = MouseFlagsOf(event->modifiers()) | mirel::MouseFlags::LeftButton;
     // A tool that handles what lies under the press takes it (a table its
-    // cells); with no tool chosen, a click into text starts the text tool.
+    // cells); with no tool chosen, a click into text starts the text tool; a
+    // click on an object the default tool takes leaves the text tool.
     for (const auto& tool : clickTools_)
         if (tool.get() != currentTool_ && tool->WantsClick(*this, p)) {
             currentTool_ = tool.get();
@@ -76,6 +77,8 @@ void CTableView::mousePressEvent(QMouseEvent* event)
         }
     if (!currentTool_ && textTool_ && textTool_->WantsClick(*this, p))
         currentTool_ = textTool_.get();
+    else if (TextToolActive() && defaultTool_ && defaultTool_->WantsClick(*this, p))
+        currentTool_ = defaultTool_;
     if (currentTool_)
         currentTool_->OnLButtonDown(*this, flags, p);
     autoScroll_.start();
@@ -163,9 +166,8 @@ void CTableView::AutoScrollTick()
     else if (at.y() >= height())
         ScrollVertical(ScrollAction::LineForward);
     const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
-    const unsigned flags = (mods & Qt::ShiftModifier) ? mirel::MouseFlags::Shift
-        : (mods & Qt::ControlModifier)                ? mirel::MouseFlags::Control
-                                                      : mirel::MouseFlags::LeftButton;
+    // The button is down (checked above): a drag goes on with its modifiers.
+    const unsigned flags = MouseFlagsOf(mods) | mirel::MouseFlags::LeftButton;
     if (currentTool_)
         currentTool_->OnMouseMove(*this, flags, ClientToGrid({ at.x(), at.y() }));
 }
@@ -441,7 +443,9 @@ void CTableView::HandleKey(int key, bool control, bool shift)
             const int step = mirel::Profile::Application().MoveStep();
             const int dx = key == vk::Left ? -step : key == vk::Right ? step : 0;
             const int dy = key == vk::Up ? -step : key == vk::Down ? step : 0;
-            MoveSelection(dx, dy);
+            // The selection tool moves the objects as one undo step.
+            if (!(defaultTool_ && defaultTool_->OnKeyDown(*this, key, 0)))
+                MoveSelection(dx, dy);
             return true;
         }
         // A single object being edited in place (a table editing a cell)

@@ -419,16 +419,19 @@ void InstallTextEditing(CTableView& view)
         std::string text = c.text ? c.text : (old ? old->text : std::string());
         auto run = c.run;
         auto enabled = c.enabled;
+        // While the text tool has nothing to act on (no text selection, no
+        // text on the clipboard), the command the view had acts instead
+        // (objects on the clipboard are pasted at the caret).
         commands.Add(Command { c.id, text,
-            [&view, active, tool, run, oldRun] {
-                if (active())
+            [&view, active, tool, run, enabled, oldRun, oldEnabled] {
+                if (active() && (!enabled || enabled(view, *tool())))
                     run(view, *tool());
-                else if (oldRun)
+                else if (oldRun && (!oldEnabled || oldEnabled()))
                     oldRun();
             },
             [&view, active, tool, enabled, oldEnabled, hadOld] {
-                if (active())
-                    return !enabled || enabled(view, *tool());
+                if (active() && (!enabled || enabled(view, *tool())))
+                    return true;
                 return hadOld && (!oldEnabled || oldEnabled());
             },
             nullptr });

@@ -55,7 +55,7 @@ TEST(FrameCommandsTest, EnablingRules)
         { "one work form", none, c::kRedo, false, {} },
         { "one work form", none, c::kExtendLeft, false, {} },
         { "one work form", none, c::kCaretToDocumentEnd, true, {} },
-        { "one work form", none, c::kCopyWorkForm, false, {} }, // not built in here
+        { "one work form", none, c::kCopyWorkForm, true, {} },
         { "two, the second active", two, c::kDeleteWorkForm, true, {} },
         { "two, the second active", two, c::kPreviousWorkForm, true, {} },
         { "two, the second active", two, c::kNextWorkForm, false, {} },
@@ -64,6 +64,7 @@ TEST(FrameCommandsTest, EnablingRules)
         { "two, the first active", twoFirst, c::kSwitchWorkFormFirst, true, true },
         { "read-only protection", readOnly, c::kDeleteWorkForm, false, {} },
         { "read-only protection", readOnly, c::kInsertWorkFormAtEnd, false, {} },
+        { "read-only protection", readOnly, c::kCopyWorkForm, false, {} },
         { "read-only protection", readOnly, c::kRenameWorkForm, false, {} },
         { "read-only protection", readOnly, c::kNextWorkForm, false, {} },
         { "read-only protection", readOnly, c::kPreviousWorkForm, true, {} },

@@ -1,6 +1,9 @@
 // The frame's work forms: insert, activate, delete, rename, move, sheet
 // passwords, the label bar and its menu, with scripted dialogs.
 #include "platform/gbk.h"
+#include "graphics/draw_rect.h"
+#include "persist/object_clip.h"
+#include "platform/messages.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
 #include "view/page/command_ids.h"
@@ -11,7 +14,10 @@
 #include "view/page/work_form_view.h"
 #include "view/view_support.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -293,6 +299,41 @@ TEST_F(FrameTest, LayoutPlacesRulersBarsAndTheView)
     frame->ShowRuler(true, true);
     frame->ShowRuler(false, true);
     EXPECT_EQ(Profile::Application().GetInt("BarState", "HorRuler", -1), 1);
+}
+
+TEST_F(FrameTest, CopyAndPasteWorkFormsCarryTheirObjectsAndDamagedBytesAreRefused)
+{
+    auto star = std::make_unique<CDrawRect>(CDrawRect::Star5);
+    star->SetRect(Rect { 100, 100, 400, 300 });
+    doc->GetWorkForm(0)->GetPage(0)->AddObject(std::move(star));
+    ASSERT_TRUE(frame->Commands().Execute(cmd::kCopyWorkForm));
+    ASSERT_TRUE(frame->Commands().IsEnabled(cmd::kPasteWorkFormAtEnd));
+    const struct {
+        int command;
+        std::vector<std::string> names;
+    } cases[] = {
+        { cmd::kPasteWorkFormAtEnd, { "工作表1", "工作表2" } },
+        { cmd::kPasteWorkFormBefore, { "工作表1", "工作表3", "工作表2" } },
+        { cmd::kPasteWorkFormAfter, { "工作表1", "工作表3", "工作表4", "工作表2" } },
+    };
+    for (const auto& c : cases) {
+        frame->Commands().Execute(c.command);
+        EXPECT_EQ(Names(*doc), c.names);
+    }
+    ASSERT_EQ(doc->WorkFormCount(), 4);
+    for (int i = 1; i < 4; ++i) {
+        ASSERT_EQ(doc->GetWorkForm(i)->GetPage(0)->Objects().size(), 1u);
+        EXPECT_EQ(doc->GetWorkForm(i)->GetPage(0)->Objects()[0]->GetRect(), (Rect { 100, 100, 400, 300 }));
+    }
+
+    auto bad = new QMimeData;
+    bad->setData(kWorkFormMime, QByteArray("\xFF\xFF\x00\x00garbage", 11));
+    QGuiApplication::clipboard()->setMimeData(bad);
+    prompt.ClearCalls();
+    frame->Commands().Execute(cmd::kPasteWorkFormAtEnd);
+    EXPECT_EQ(doc->WorkFormCount(), 4);
+    ASSERT_EQ(prompt.Calls().size(), 1u);
+    EXPECT_EQ(prompt.Calls()[0].text, Message(61728));
 }
 
 } // namespace

@@ -1,0 +1,232 @@
+#include "view/clipboard/object_clipboard.h"
+
+#include "model/basic_obj.h"
+#include "model/mirel_data.h"
+#include "model/page.h"
+#include "model/work_form.h"
+#include "persist/object_clip.h"
+#include "platform/messages.h"
+#include "platform/prompt.h"
+#include "render/page_renderer.h"
+#include "view/page/command_ids.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
+#include "view/tools/draw_tools.h"
+#include "view/tools/object_tools.h"
+#include "view/undo/object_actions.h"
+#include "view/undo/undo_manager.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <memory>
+#include <string_view>
+
+namespace mirel {
+
+namespace {
+
+constexpr char kPngMime[] = "image/png";
+
+
+
+// The selected objects standing directly on a page, the current one first.
+std::vector<const CBasicObj*> Copyable(const CTableView& view)
+{
+    std::vector<const CBasicObj*> out;
+    for (const CBasicObj* obj : view.Selection())
+        if (!obj->GetParent() && obj->GetPage() && obj->GetPage()->IndexOfObject(obj) >= 0)
+            out.push_back(obj);
+    return out;
+}
+
+QByteArray PngOf(const QImage& image)
+{
+    QByteArray png;
+    if (image.isNull())
+        return png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray Bytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string_view View(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// Where pasted objects go: the caret of the text tool while it edits a
+// text object other than the body text, else the last press on the current
+// page.
+Point PastePoint(const CTableView& view)
+{
+    if (view.TextToolActive()) {
+        const CTextTool* text = TextToolOf(view);
+        const QRect caret = text ? text->CaretClientRect(view) : QRect();
+        if (text && !text->Target().IsBody() && !caret.isNull()) {
+            const Point grid = view.ClientToGrid({ caret.left(), caret.top() });
+            return CDrawTool::PagePoint(view, view.GetCurrentPage(), grid);
+        }
+    }
+    const DragState& d = CDrawTool::Drag();
+    if (d.page == view.GetCurrentPage())
+        return d.down;
+    return {};
+}
+
+} // namespace
+
+bool CopyObjects(CTableView& view)
+{
+    const std::vector<const CBasicObj*> objects = Copyable(view);
+    if (objects.empty())
+        return false;
+    auto data = std::make_unique<QMimeData>();
+    data->setData(kObjectMime, Bytes(WriteObjectList(objects)));
+    // A picture for other programs, at 100 % on the view's resolution.
+    const QByteArray png = PngOf(RenderObjectsImage(objects, view.DpiY()));
+    if (!png.isEmpty())
+        data->setData(kPngMime, png);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    return true;
+}
+
+bool CutObjects(CTableView& view)
+{
+    if (ProtectionOf(view) != 0 || !CopyObjects(view))
+        return false;
+    return DeleteSelectedObjects(view);
+}
+
+bool ClipboardOffersObjects()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(kObjectMime);
+}
+
+bool PasteObjects(CTableView& view, const QMimeData& data)
+{
+    CTablePage* page = view.GetCurrentPage();
+    if (ProtectionOf(view) != 0 || !page || !data.hasFormat(kObjectMime))
+        return false;
+    const QByteArray bytes = data.data(kObjectMime);
+    std::optional<ObjectList> objects = ReadObjectList(View(bytes));
+    view.ClearSelection();
+    if (!objects) {
+        ShowComponentMessage(Message(61728), PromptIcon::Error);
+        return false;
+    }
+    // Pasting ends whatever tool was chosen.
+    SetCurrentToolKind(ToolKind::Select);
+    view.SetCurrentTool(ToolByKind(ToolKind::Select));
+    if (objects->empty())
+        return false;
+    Rect box = (*objects)[0]->GetBoundRect().Normalized();
+    for (const auto& obj : *objects) {
+        const Rect r = obj->GetBoundRect().Normalized();
+        box = { std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+            std::max(box.bottom, r.bottom) };
+    }
+    const Point at = PastePoint(view);
+    // Offsets in 64 bits: the stream may hold any coordinates.
+    const auto clampOffset = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
+    const int dx = clampOffset(int64_t(at.x) - box.left);
+    const int dy = clampOffset(int64_t(at.y) - box.top);
+    std::vector<CBasicObj*> pasted;
+    for (auto& obj : *objects) {
+        obj->SetLock(-2); // a pasted object is never locked
+        CBasicObj* placed = page->AddObject(std::move(obj));
+        placed->Offset(dx, dy);
+        placed->Invalidate(&view);
+        view.Select(placed, true);
+        pasted.push_back(placed);
+    }
+    if (UndoManager* undo = ObjectUndo(view))
+        RecordInsertion(*undo, kUndoNewAction, pasted);
+    if (CMirelData* doc = view.GetDocumentData())
+        doc->SetModified(true);
+    return true;
+}
+
+bool CopyPage(CTableView& view)
+{
+    const CTablePage* page = view.GetCurrentPage();
+    if (!page || ProtectionOf(view) != 0)
+        return false;
+    // The page joins what the clipboard holds (its picture replaces one
+    // that was there).
+    auto data = std::make_unique<QMimeData>();
+    if (const QMimeData* old = QGuiApplication::clipboard()->mimeData())
+        for (const QString& format : old->formats())
+            if (format != QLatin1String(kPngMime) && format != QLatin1String(kTablePageMime))
+                data->setData(format, old->data(format));
+    data->setData(kTablePageMime, Bytes(WritePageRecord(*page)));
+    std::vector<const CBasicObj*> objects;
+    for (const auto& obj : page->Objects())
+        objects.push_back(obj.get());
+    const QByteArray png = PngOf(RenderObjectsImage(objects, view.DpiY()));
+    if (!png.isEmpty())
+        data->setData(kPngMime, png);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    return true;
+}
+
+bool PastePage(CTableView& view, const QMimeData& data)
+{
+    CWorkForm* wf = view.GetWorkForm();
+    if (ProtectionOf(view) != 0 || !wf || !data.hasFormat(kTablePageMime))
+        return false;
+    view.ClearSelection();
+    std::unique_ptr<CTablePage> page = ReadPageRecord(View(data.data(kTablePageMime)));
+    if (!page)
+        return false; // an unreadable page is dropped without a word
+    const int index = view.CurrentPageIndex() + 1;
+    CTablePage* placed = wf->InsertPage(index, std::move(page));
+    wf->RenumberFlow();
+    placed->PrefixObjectNames(index + 1);
+    if (UndoManager* undo = ObjectUndo(view))
+        RecordPageInsertion(*undo, kUndoNewAction, index);
+    if (CMirelData* doc = view.GetDocumentData())
+        doc->SetModified(true);
+    view.Relayout();
+    view.SetCurrentPage(placed, true);
+    view.EnsureVisible();
+    return true;
+}
+
+void InstallObjectClipboard(CTableView& view)
+{
+    CommandTable& commands = view.Commands();
+    auto hasObjects = [&view] { return !Copyable(view).empty(); };
+    commands.Add(Command { cmd::kCopy, "复制(&C)\tCtrl+C", [&view] { CopyObjects(view); }, hasObjects, nullptr });
+    commands.Add(Command { cmd::kCut, "剪切(&T)\tCtrl+X", [&view] { CutObjects(view); },
+        [&view, hasObjects] { return ProtectionOf(view) == 0 && hasObjects(); }, nullptr });
+    commands.Add(Command { cmd::kPaste, "粘贴(&P)\tCtrl+V",
+        [&view] {
+            if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+                PasteObjects(view, *data);
+        },
+        [&view] { return ProtectionOf(view) == 0 && ClipboardOffersObjects(); }, nullptr });
+    commands.Add(Command { cmd::kCopyPage, "复制当前页(&C)", [&view] { CopyPage(view); },
+        [&view] { return ProtectionOf(view) == 0 && view.GetCurrentPage(); }, nullptr });
+    commands.Add(Command { cmd::kPastePage, "粘贴页(&E)",
+        [&view] {
+            if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+                PastePage(view, *data);
+        },
+        [&view] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return ProtectionOf(view) == 0 && data && data->hasFormat(kTablePageMime);
+        },
+        nullptr });
+}
+
+} // namespace mirel

@@ -1,0 +1,32 @@
+#pragma once
+// The clipboard of objects and pages: copy, cut and paste of the selected
+// objects ("Mirel Object", application/x-mirel-object, with a picture of
+// them as image/png for other programs), copy and paste of the current page
+// ("TablePage", application/x-mirel-tablepage). The streams are archive
+// streams read as outside data (persist/object_clip.h): a stream that
+// cannot be read pastes nothing, says so and leaves the document as it was.
+class CTableView;
+class QMimeData;
+
+namespace mirel {
+
+// Puts the selected objects on the clipboard; false when none is selected.
+bool CopyObjects(CTableView& view);
+// Copy, then delete as one undo step.
+bool CutObjects(CTableView& view);
+// Pastes the objects offered by `data` onto the current page with their
+// common top-left corner at the last press point; one undo step. False
+// (with a message for a damaged stream) when nothing was pasted.
+bool PasteObjects(CTableView& view, const QMimeData& data);
+bool ClipboardOffersObjects();
+
+// The current page, added to what the clipboard holds.
+bool CopyPage(CTableView& view);
+// Inserts the offered page after the current one; one undo step.
+bool PastePage(CTableView& view, const QMimeData& data);
+
+// The commands: copy, cut, paste (objects when no tool of text takes them),
+// copy page and paste page.
+void InstallObjectClipboard(CTableView& view);
+
+} // namespace mirel
