@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace mirel {
 
@@ -137,9 +138,11 @@ QImage RenderObjectsImage(const std::vector<const CBasicObj*>& objects, int dpi)
         return one;
     }
     Rect box = objects.front()->GetBoundRect().Normalized();
-    if (box.Width() == 0)
+    // Compared, not subtracted: edges read from outside may lie at the ends
+    // of the int range.
+    if (box.right == box.left && box.right < INT32_MAX)
         box.right = box.left + 1;
-    if (box.Height() == 0)
+    if (box.bottom == box.top && box.bottom < INT32_MAX)
         box.bottom = box.top + 1;
     for (const CBasicObj* obj : objects) {
         const Rect r = obj->GetBoundRect().Normalized();
