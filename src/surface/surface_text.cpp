@@ -64,8 +64,8 @@ const Surface::FontCache& Surface::fontCache() const
         const FontSpec& fontSpec = state_.font;
         // Text that alternates fonts (Chinese and Latin runs) finds them
         // among the recent ones, without asking the metrics again.
-        for (const auto& [spec, cached] : recentFonts_) {
-            if (spec == fontSpec) {
+        for (const auto& [key, cached] : recentFonts_) {
+            if (key == fontSpec) {
                 fontCache_ = cached;
                 return fontCache_;
             }
@@ -89,8 +89,8 @@ GlyphFace& Surface::currentGlyphFace() const
     const FontCache& font = fontCache();
     if (!font.face) {
         fontCache_.face = &glyphFaceFor(state_.font);
-        for (auto& [spec, cached] : recentFonts_)
-            if (spec == state_.font)
+        for (auto& [key, cached] : recentFonts_)
+            if (key == state_.font)
                 cached.face = fontCache_.face;
     }
     return *fontCache_.face;
