@@ -187,6 +187,24 @@ int PageGrid::PageAt(Point gridPoint) const
     return -1;
 }
 
+namespace {
+// Where a scroll action moves a bar's position, by a line or a page of
+// scroll units (not yet clamped to the bar).
+int ScrolledPosition(ScrollAction action, const ScrollBarState& bar, int line, int page, int thumb)
+{
+    switch (action) {
+    case ScrollAction::LineBack: return bar.position - line;
+    case ScrollAction::LineForward: return bar.position + line;
+    case ScrollAction::PageBack: return bar.position - page;
+    case ScrollAction::PageForward: return bar.position + page;
+    case ScrollAction::ToStart: return 0;
+    case ScrollAction::ToEnd: return bar.MaxPosition();
+    case ScrollAction::Thumb: return thumb;
+    }
+    return bar.position;
+}
+} // namespace
+
 int PageGrid::ScrollVertical(ScrollAction action, int thumb)
 {
     const ScrollBarState bar = Vertical();
@@ -194,30 +212,7 @@ int PageGrid::ScrollVertical(ScrollAction action, int thumb)
         return 0;
     const int scale = vScrollScale;
     auto steps = [scale](int pixels) { return std::max(scale, pixels / scale * scale) / scale; };
-    int pos = bar.position;
-    switch (action) {
-    case ScrollAction::LineBack:
-        pos -= steps(clientH / 10);
-        break;
-    case ScrollAction::LineForward:
-        pos += steps(clientH / 10);
-        break;
-    case ScrollAction::PageBack:
-        pos -= steps(clientH - 6);
-        break;
-    case ScrollAction::PageForward:
-        pos += steps(clientH - 6);
-        break;
-    case ScrollAction::ToStart:
-        pos = 0;
-        break;
-    case ScrollAction::ToEnd:
-        pos = bar.MaxPosition();
-        break;
-    case ScrollAction::Thumb:
-        pos = thumb;
-        break;
-    }
+    int pos = ScrolledPosition(action, bar, steps(clientH / 10), steps(clientH - 6), thumb);
     pos = std::clamp(pos, 0, bar.MaxPosition());
     const int old = gridOriginY;
     if (pos == 0)
@@ -234,30 +229,7 @@ int PageGrid::ScrollHorizontal(ScrollAction action, int thumb)
     const ScrollBarState bar = Horizontal();
     if (!bar.shown)
         return 0;
-    int pos = bar.position;
-    switch (action) {
-    case ScrollAction::LineBack:
-        pos -= std::max(1, clientW / 10);
-        break;
-    case ScrollAction::LineForward:
-        pos += std::max(1, clientW / 10);
-        break;
-    case ScrollAction::PageBack:
-        pos -= std::max(1, clientW - 6);
-        break;
-    case ScrollAction::PageForward:
-        pos += std::max(1, clientW - 6);
-        break;
-    case ScrollAction::ToStart:
-        pos = 0;
-        break;
-    case ScrollAction::ToEnd:
-        pos = bar.MaxPosition();
-        break;
-    case ScrollAction::Thumb:
-        pos = thumb;
-        break;
-    }
+    int pos = ScrolledPosition(action, bar, std::max(1, clientW / 10), std::max(1, clientW - 6), thumb);
     pos = std::clamp(pos, 0, bar.MaxPosition());
     const int old = gridOriginX;
     gridOriginX -= pos - bar.position;
