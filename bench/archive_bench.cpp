@@ -11,13 +11,11 @@
 #include "text/text_row.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,8 +82,7 @@ void BM_Load(benchmark::State& state)
 }
 
 // Runs fn in a child process and hands back what it wrote to the pipe.
-template <class Fn>
-std::string FromChild(Fn&& fn)
+template <class Fn> std::string FromChild(Fn&& fn)
 {
     int fd[2];
     if (pipe(fd) != 0)
@@ -158,7 +155,7 @@ void BM_Free(benchmark::State& state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_LoadFreshProcess)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

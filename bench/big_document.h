@@ -17,7 +17,8 @@ namespace mirel::bench {
 // Cells of n characters: Chinese with some Latin words.
 inline std::string SampleCells(int n, int seed)
 {
-    static const char* hanzi[] = {"\xB9\xAB", "\xCE\xC4", "\xB1\xA8", "\xB8\xE6", "\xB2\xC6", "\xCE\xF1", "\xB1\xED", "\xB8\xF1"};
+    static const char* hanzi[]
+        = { "\xB9\xAB", "\xCE\xC4", "\xB1\xA8", "\xB8\xE6", "\xB2\xC6", "\xCE\xF1", "\xB1\xED", "\xB8\xF1" };
     std::string cells;
     cells.reserve(n * 2);
     for (int i = 0; i < n; ++i) {
@@ -71,4 +72,4 @@ inline std::unique_ptr<CMirelData> BigDocument(int pages)
     return doc;
 }
 
-}  // namespace mirel::bench
+} // namespace mirel::bench

@@ -35,7 +35,7 @@ std::string CraftedDocument(size_t megabytes, size_t recordBytes, Column&& colum
     return mirel::test::DocumentWithColumn(rows.str(), objs.str());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,34 +50,41 @@ int main(int argc, char** argv)
         bytes = mirel::NativeBytes(*mirel::bench::BigDocument(static_cast<int>(count)));
     } else if (kind == "rows") {
         // Rows: rect, no paragraph attributes, no sentences (22 bytes each).
-        bytes = CraftedDocument(count, 22, [](Bytes& b, size_t n) {
-            b.u16(0xFFFF).u32(static_cast<uint32_t>(n)).newClass(2000, "CTextRow");
-            for (size_t i = 0; i < n; ++i) {
-                if (i)
-                    b.u16(0x8007);
-                b.rect(0, 0, 0, 0).u16(0).u16(0);
-            }
-        }, [](Bytes& b, size_t) { b.u16(0).u16(0); });
+        bytes = CraftedDocument(
+            count, 22,
+            [](Bytes& b, size_t n) {
+                b.u16(0xFFFF).u32(static_cast<uint32_t>(n)).newClass(2000, "CTextRow");
+                for (size_t i = 0; i < n; ++i) {
+                    if (i)
+                        b.u16(0x8007);
+                    b.rect(0, 0, 0, 0).u16(0).u16(0);
+                }
+            },
+            [](Bytes& b, size_t) { b.u16(0).u16(0); });
     } else if (kind == "runs") {
         // One row of empty runs: rect, no attributes, empty text (21 bytes each).
-        bytes = CraftedDocument(count, 21, [](Bytes& b, size_t n) {
-            b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 0, 0).u16(0);
-            b.u16(0xFFFF).u32(static_cast<uint32_t>(n)).newClass(2000, "CSentence");
-            for (size_t i = 0; i < n; ++i) {
-                if (i)
-                    b.u16(0x8009);
-                b.rect(0, 0, 0, 0).u16(0).u8(0);
-            }
-        }, [](Bytes& b, size_t) { b.u16(0).u16(0); });
+        bytes = CraftedDocument(
+            count, 21,
+            [](Bytes& b, size_t n) {
+                b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 0, 0).u16(0);
+                b.u16(0xFFFF).u32(static_cast<uint32_t>(n)).newClass(2000, "CSentence");
+                for (size_t i = 0; i < n; ++i) {
+                    if (i)
+                        b.u16(0x8009);
+                    b.rect(0, 0, 0, 0).u16(0).u8(0);
+                }
+            },
+            [](Bytes& b, size_t) { b.u16(0).u16(0); });
     } else if (kind == "boxes") {
         // Boxes: base record, no fill, no rows, no attributes (34 bytes each).
-        bytes = CraftedDocument(count, 34, [](Bytes& b, size_t) { b.u16(0); },
-                                [](Bytes& b, size_t n) {
-                                    b.u16(0xFFFF).u32(static_cast<uint32_t>(n));
-                                    for (size_t i = 0; i < n; ++i)
-                                        b.u16(0x8005).rect(0, 0, 10, 10).i32(0).i32(0).i32(1).u16(0).u16(0);
-                                    b.u16(0);
-                                });
+        bytes = CraftedDocument(
+            count, 34, [](Bytes& b, size_t) { b.u16(0); },
+            [](Bytes& b, size_t n) {
+                b.u16(0xFFFF).u32(static_cast<uint32_t>(n));
+                for (size_t i = 0; i < n; ++i)
+                    b.u16(0x8005).rect(0, 0, 10, 10).i32(0).i32(0).i32(1).u16(0).u16(0);
+                b.u16(0);
+            });
     } else {
         std::cerr << "unknown kind " << kind << '\n';
         return 2;

@@ -16,9 +16,7 @@
 #include "view/undo/undo_manager.h"
 
 #include <QApplication>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <random>
 

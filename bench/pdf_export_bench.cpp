@@ -9,9 +9,9 @@
 // the file under 2.5 MB. The whole-process comparison with other office
 // suites is bench/compare_pdf_export.sh.
 #include "corpus.h"
-#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
+#include "render/page_renderer.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

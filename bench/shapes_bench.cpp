@@ -8,20 +8,18 @@
 // Targets (measured, not asserted): painting the whole page at 100 % and
 // painting what a dirty rectangle of 200 x 150 pixels needs, each under
 // 16 ms; the object under a click found in under 0.1 ms.
-#include "render/page_renderer.h"
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
+#include "render/page_renderer.h"
 #include "surface/draw_surface.h"
 
 #include <QGuiApplication>
 #include <QImage>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
 
@@ -33,11 +31,14 @@ constexpr int kShapes = 2000;
 
 class PageView : public ViewContext {
 public:
-    explicit PageView(int zoom = 100) : zoom_(zoom) {}
+    explicit PageView(int zoom = 100)
+        : zoom_(zoom)
+    {
+    }
     int ZoomPercent() const override { return zoom_; }
     int DpiY() const override { return 96; }
     Point PageOrigin(const CTablePage*) const override { return {}; }
-    void InvalidatePixels(const Rect&) override {}
+    void InvalidatePixels(const Rect&) override { }
 
 private:
     int zoom_;
@@ -60,13 +61,13 @@ std::unique_ptr<CBasicObj> RandomShape(std::mt19937& rng)
         auto poly = std::make_unique<CPolyLine>();
         poly->SetKind(static_cast<int>(rng() % 4));
         for (int i = 0; i < 6; ++i)
-            poly->AddPoint({l + static_cast<int>(rng() % w), t + static_cast<int>(rng() % h)});
+            poly->AddPoint({ l + static_cast<int>(rng() % w), t + static_cast<int>(rng() % h) });
         obj = std::move(poly);
         break;
     }
     case 2: {
         auto circle = std::make_unique<CCircle>();
-        circle->SetCircle({l, t}, w / 2);
+        circle->SetCircle({ l, t }, w / 2);
         if (rng() % 3 == 0)
             circle->SetArc(30, 250, static_cast<int>(rng() % 3));
         obj = std::move(circle);
@@ -74,7 +75,7 @@ std::unique_ptr<CBasicObj> RandomShape(std::mt19937& rng)
     }
     case 3: {
         auto poly = std::make_unique<COutCirPoly>();
-        poly->SetCircle({l, t}, w / 2);
+        poly->SetCircle({ l, t }, w / 2);
         poly->SetSides(3 + static_cast<int>(rng() % 6));
         obj = std::move(poly);
         break;
@@ -148,7 +149,7 @@ void BM_PaintDirtyRectangle(benchmark::State& state)
     for (auto _ : state) {
         const int x = static_cast<int>(rng() % 590), y = static_cast<int>(rng() % 970);
         DrawSurface dc(image, 96, 96);
-        dc.intersectClipRect({x, y, x + 200, y + 150});
+        dc.intersectClipRect({ x, y, x + 200, y + 150 });
         DrawPageObjects(*p.page, view, dc);
         dc.end();
     }
@@ -164,7 +165,7 @@ void BM_HitTestClick(benchmark::State& state)
     std::mt19937 rng(3);
     int hits = 0, clicks = 0;
     for (auto _ : state) {
-        const Point at{static_cast<int>(rng() % 2100), static_cast<int>(rng() % 2970)};
+        const Point at { static_cast<int>(rng() % 2100), static_cast<int>(rng() % 2970) };
         CBasicObj* hit = p.page->ObjectAt(at, &view);
         benchmark::DoNotOptimize(hit);
         hits += hit != nullptr;
@@ -180,11 +181,11 @@ void BM_HitTestMiss(benchmark::State& state)
     Page& p = Shared();
     PageView view;
     for (auto _ : state)
-        benchmark::DoNotOptimize(p.page->ObjectAt({5000, 5000}, &view));
+        benchmark::DoNotOptimize(p.page->ObjectAt({ 5000, 5000 }, &view));
 }
 BENCHMARK(BM_HitTestMiss)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

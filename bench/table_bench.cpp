@@ -8,12 +8,12 @@
 // Targets (measured, not asserted): open, lay out and save at 100 MB/s or
 // better (file bytes per second); one page drawn into an image under 10 ms;
 // a digit typed into a cell of the last page under 1 ms (median).
-#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
+#include "render/page_renderer.h"
 #include "surface/draw_surface.h"
 #include "table/cell_attributes.h"
 #include "table/table_classes.h"
@@ -22,10 +22,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -58,7 +56,8 @@ std::unique_ptr<CMirelData> BuildDocument()
     CWorkForm& wf = *doc->GetWorkForm(0);
     for (int p = 0; p < kPages; ++p) {
         CTablePage* page = p == 0 ? wf.GetPage(0) : wf.AddPage();
-        std::unique_ptr<CTableFrame> t = CTableFrame::Create(kRows, kColumns, {200, 200, 200 + kColumns * 212, 200 + kRows * 60});
+        std::unique_ptr<CTableFrame> t
+            = CTableFrame::Create(kRows, kColumns, { 200, 200, 200 + kColumns * 212, 200 + kRows * 60 });
         t->tableNumber = static_cast<uint16_t>(p + 1);
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kColumns; ++c) {
@@ -185,7 +184,7 @@ void BM_TypeDigit(benchmark::State& state)
         return;
     }
     CTableCell& cell = *table->CellAt(kRows / 2, 3);
-    static constexpr char kDigit[] = {'7', 0};
+    static constexpr char kDigit[] = { '7', 0 };
     std::vector<double> us;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -205,7 +204,7 @@ void BM_TypeDigit(benchmark::State& state)
 }
 BENCHMARK(BM_TypeDigit)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

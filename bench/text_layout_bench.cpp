@@ -8,28 +8,25 @@
 // Targets (measured, not asserted): a full layout under 200 ms; one typed
 // character on page 1 laid out again under 1 ms (median); one dense page
 // drawn into an image under 2 ms at 96 dpi.
-#include "render/page_renderer.h"
+#include "corpus.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
+#include "render/page_renderer.h"
 #include "surface/draw_surface.h"
+#include "text/sentence.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
-#include "text/sentence.h"
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
-#include "corpus.h"
-
 #include <QGuiApplication>
 #include <QImage>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -53,17 +50,20 @@ std::pair<CTextObj*, TextPosition> PlaceOnPageOne(Corpus& c)
     CTextObj* col = c.wf->GetPage(0)->TextColumn(0);
     for (int r = 1; r < col->RowCount(); ++r)
         if (col->GetRow(r)->StartsParagraph())
-            return {col, TextPosition{r, 0, 6}};
-    return {col, TextPosition{0, 0, 2}};
+            return { col, TextPosition { r, 0, 6 } };
+    return { col, TextPosition { 0, 0, 2 } };
 }
 
 class PageView : public ViewContext {
 public:
-    explicit PageView(int dpi) : dpi_(dpi) {}
+    explicit PageView(int dpi)
+        : dpi_(dpi)
+    {
+    }
     int ZoomPercent() const override { return 100; }
     int DpiY() const override { return dpi_; }
     Point PageOrigin(const CTablePage*) const override { return {}; }
-    void InvalidatePixels(const Rect&) override {}
+    void InvalidatePixels(const Rect&) override { }
 
 private:
     int dpi_;
@@ -193,7 +193,7 @@ void BM_DrawDensePage(benchmark::State& state)
 }
 BENCHMARK(BM_DrawDensePage)->Arg(96)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -16,10 +16,10 @@
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "text/text_edit.h"
+#include "text/text_flow.h"
 #include "text/text_layout.h"
 #include "text/text_obj.h"
 #include "view/page/work_form_view.h"
-#include "text/text_flow.h"
 #include "view/text/text_tool.h"
 
 #include <QApplication>

@@ -16,8 +16,8 @@ class FuzzView : public mirel::ViewContext {
 public:
     int ZoomPercent() const override { return 75; }
     int DpiY() const override { return 96; }
-    mirel::Point PageOrigin(const CTablePage*) const override { return {10, 10}; }
-    void InvalidatePixels(const mirel::Rect&) override {}
+    mirel::Point PageOrigin(const CTablePage*) const override { return { 10, 10 }; }
+    void InvalidatePixels(const mirel::Rect&) override { }
 };
 
 void ExerciseShapes(const CMirelData& doc)
@@ -29,32 +29,32 @@ void ExerciseShapes(const CMirelData& doc)
         for (int p = 0; p < wf.PageCount(); ++p) {
             const CTablePage& page = *wf.GetPage(p);
             for (const auto& obj : page.Objects()) {
-                if (!dynamic_cast<const OutlinedShape<CBasicObj>*>(obj.get()) &&
-                    !dynamic_cast<const OutlinedShape<CFilledObj>*>(obj.get()))
+                if (!dynamic_cast<const OutlinedShape<CBasicObj>*>(obj.get())
+                    && !dynamic_cast<const OutlinedShape<CFilledObj>*>(obj.get()))
                     continue;
                 obj->Draw(view, dc);
                 obj->Invalidate(&view);
-                obj->IsVisible(view, {0, 0, 800, 1000});
-                obj->IntersectsRect({100, 100, 101, 101}, &view);
-                obj->IntersectsRect({0, 0, 2000, 3000}, &view);
+                obj->IsVisible(view, { 0, 0, 800, 1000 });
+                obj->IntersectsRect({ 100, 100, 101, 101 }, &view);
+                obj->IntersectsRect({ 0, 0, 2000, 3000 }, &view);
                 obj->DrawMoveFeedback(view, dc, 50, -50);
-                obj->DrawResizeFeedback(view, dc, 5, {300, 300});
+                obj->DrawResizeFeedback(view, dc, 5, { 300, 300 });
                 mirel::Point h;
                 for (int n = 1; n <= 11; ++n)
                     obj->GetHandle(n, h);
                 obj->DrawTracker(view, dc, 0);
-                obj->HitTest(view, {120, 130}, true);
-                obj->HitTest(view, {120, 130}, false);
+                obj->HitTest(view, { 120, 130 }, true);
+                obj->HitTest(view, { 120, 130 }, false);
                 obj->GetCenter();
                 obj->GetInfoText();
                 dc.clear();
             }
-            page.ObjectAt({500, 500}, &view);
+            page.ObjectAt({ 500, 500 }, &view);
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -19,7 +19,7 @@ namespace mirel::fuzz {
 // read, for more checks of its own.
 inline bool CheckDocumentBytes(std::string_view bytes, void (*also)(const CMirelData&) = nullptr)
 {
-    static ScriptedPrompt prompt;   // answers every question with its default
+    static ScriptedPrompt prompt; // answers every question with its default
     prompt.SetRecording(false);
     ScopedPrompt scope(prompt);
 
@@ -29,9 +29,9 @@ inline bool CheckDocumentBytes(std::string_view bytes, void (*also)(const CMirel
     const std::string first = NativeBytes(doc);
     CMirelData again;
     if (!ReadNativeBytes(first, again, doc.filePassword, false).ok())
-        std::abort();   // what we wrote must read back
+        std::abort(); // what we wrote must read back
     if (NativeBytes(again) != first)
-        std::abort();   // and write the same bytes again
+        std::abort(); // and write the same bytes again
     if (also)
         also(doc);
     return true;
@@ -49,4 +49,4 @@ inline bool CheckFormatTextBytes(std::string_view bytes)
     return true;
 }
 
-}  // namespace mirel::fuzz
+} // namespace mirel::fuzz

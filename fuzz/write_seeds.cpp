@@ -43,8 +43,8 @@ std::unique_ptr<CSentence> Run(const std::string& cells, const SentenceAttribute
 }
 
 // A text object of one row per paragraph; rows hold the runs given.
-void Fill(CTextObj& col, std::vector<std::vector<std::unique_ptr<CSentence>>> rows,
-          const ParagraphAttributes& para = {})
+void Fill(
+    CTextObj& col, std::vector<std::vector<std::unique_ptr<CSentence>>> rows, const ParagraphAttributes& para = {})
 {
     col.ClearRows();
     int y = 0;
@@ -59,8 +59,8 @@ void Fill(CTextObj& col, std::vector<std::vector<std::unique_ptr<CSentence>>> ro
     }
 }
 
-std::vector<std::vector<std::unique_ptr<CSentence>>> OneRow(std::unique_ptr<CSentence> a,
-                                                            std::unique_ptr<CSentence> b = nullptr)
+std::vector<std::vector<std::unique_ptr<CSentence>>> OneRow(
+    std::unique_ptr<CSentence> a, std::unique_ptr<CSentence> b = nullptr)
 {
     std::vector<std::vector<std::unique_ptr<CSentence>>> rows(1);
     rows[0].push_back(std::move(a));
@@ -80,7 +80,7 @@ std::string FormattedDocument()
 {
     CMirelData doc;
     SentenceAttributes a;
-    a.faceName = "\xBA\xDA\xCC\xE5";   // 黑体
+    a.faceName = "\xBA\xDA\xCC\xE5"; // 黑体
     a.sizeCode = -4;
     a.color = 0x0000FF;
     a.weight = 700;
@@ -146,7 +146,7 @@ std::string WorkFormsDocument()
     for (int k = 0; k < 3; ++k) {
         CWorkForm& wf = *doc.GetWorkForm(k);
         wf.AddPage();
-        wf.watermarkText = "\xC3\xDC";   // 密
+        wf.watermarkText = "\xC3\xDC"; // 密
         wf.watermarkSize = 72;
         wf.sheetPassword = k == 1 ? "sheet" : "";
         wf.pageNumberFormat = 2;
@@ -204,7 +204,7 @@ std::string Version2001Document()
     b.u16(1).newClass(2002, "CWorkForm");
     b.u16(1).newClass(2001, "CTablePage").rect(0, 0, 0, 0).i32(0).i32(0).u16(0);
     b.u16(1).newClass(2000, "CTextObj").rect(200, 200, 1900, 2770).i32(0).i32(0).i32(0);
-    b.u16(0).u32(0xE0E0E0).i32(0).u32(0);   // no fill picture, colour, hatch
+    b.u16(0).u32(0xE0E0E0).i32(0).u32(0); // no fill picture, colour, hatch
     b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 1700, 50).u16(0).u16(1);
     b.newClass(2000, "CSentence").rect(0, 0, 100, 50).u16(0).str(kHan);
     b.u16(0);
@@ -221,11 +221,11 @@ std::string Version2001Document()
 std::string EncodingsDocument()
 {
     Bytes list;
-    list.u16(0xFFFF).u32(2);   // a count in its long form
+    list.u16(0xFFFF).u32(2); // a count in its long form
     list.newClass(2000, "CAttrib_HyperLink").u16(30).u16(1).str("http://example.com/");
     list.u16(0x7FFF).u32(0x80000000u | 11).u16(30).u16(2).u8(0xFF).u16(300).raw(std::string(300, 'L'));
     Bytes wide;
-    wide.u8(0xFF).u16(0xFFFE).u8(2).u16(0x516C).u16(0x6587);   // "公文" as UTF-16
+    wide.u8(0xFF).u16(0xFFFE).u8(2).u16(0x516C).u16(0x6587); // "公文" as UTF-16
     const std::string sentences = test::SentenceWithAttributes(list.str(), true, kLatin);
     std::string doc = test::DocumentAround(1, sentences, Bytes().u16(0).u16(0).str());
     // The work form's name "crafted" becomes the wide string.
@@ -243,12 +243,12 @@ std::string FormatTextOfEveryKind()
     bold.color = 0xFF;
     ParagraphAttributes centred;
     centred.alignment = 2;
-    runs.push_back({kHan, bold, centred});
-    runs.push_back({kLatin, {}, centred});
-    runs.push_back({std::string("\r\0", 2) + kLatin, {}, {}});
+    runs.push_back({ kHan, bold, centred });
+    runs.push_back({ kLatin, {}, centred });
+    runs.push_back({ std::string("\r\0", 2) + kLatin, {}, {} });
     auto box = std::make_shared<CTextObj>();
     box->SetRect(0, 0, 200, 100);
-    runs.push_back({std::string("\x16\0", 2), {}, {}, box});
+    runs.push_back({ std::string("\x16\0", 2), {}, {}, box });
     return WriteFormatText(runs);
 }
 
@@ -283,27 +283,32 @@ std::string Dictionary()
             continue;
         const std::string name = c->name;
         out += "name_" + name + "=" + DictEntry(name) + "\n";
-        out += "class_" + name + "=" +
-               DictEntry(Bytes().newClass(c->schema, name).str()) + "\n";
+        out += "class_" + name + "=" + DictEntry(Bytes().newClass(c->schema, name).str()) + "\n";
     }
     const std::pair<const char*, std::string> tags[] = {
-        {"null_tag", Bytes().u16(0).str()},         {"new_class_tag", Bytes().u16(0xFFFF).str()},
-        {"class_bit", Bytes().u16(0x8001).str()},   {"big_tag", Bytes().u16(0x7FFF).str()},
-        {"big_class", Bytes().u32(0x80000001u).str()},
-        {"long_count", Bytes().u16(0xFFFF).u32(2).str()},
-        {"wide_string", Bytes().u8(0xFF).u16(0xFFFE).str()},
-        {"long_string", Bytes().u8(0xFF).u16(0x0100).str()},
-        {"version_2005", Bytes().u16(2005).str()},  {"version_2000", Bytes().u16(2000).str()},
-        {"charset", Bytes().u16(134).str()},        {"placeholder", std::string("\x16\0", 2)},
-        {"paragraph_mark", std::string("\r\0", 2)}, {"follow_obj_code", Bytes().u16(29).str()},
-        {"emend_code", Bytes().u16(36).str()},      {"empty_rect", std::string(16, '\0')},
+        { "null_tag", Bytes().u16(0).str() },
+        { "new_class_tag", Bytes().u16(0xFFFF).str() },
+        { "class_bit", Bytes().u16(0x8001).str() },
+        { "big_tag", Bytes().u16(0x7FFF).str() },
+        { "big_class", Bytes().u32(0x80000001u).str() },
+        { "long_count", Bytes().u16(0xFFFF).u32(2).str() },
+        { "wide_string", Bytes().u8(0xFF).u16(0xFFFE).str() },
+        { "long_string", Bytes().u8(0xFF).u16(0x0100).str() },
+        { "version_2005", Bytes().u16(2005).str() },
+        { "version_2000", Bytes().u16(2000).str() },
+        { "charset", Bytes().u16(134).str() },
+        { "placeholder", std::string("\x16\0", 2) },
+        { "paragraph_mark", std::string("\r\0", 2) },
+        { "follow_obj_code", Bytes().u16(29).str() },
+        { "emend_code", Bytes().u16(36).str() },
+        { "empty_rect", std::string(16, '\0') },
     };
     for (const auto& [key, bytes] : tags)
         out += std::string(key) + "=" + DictEntry(bytes) + "\n";
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -316,17 +321,17 @@ int main(int argc, char** argv)
     const fs::path clips = dir / "corpus" / "format_text";
     CMirelData fresh;
     const std::map<std::string, std::string> documents = {
-        {"new.qwd", NativeBytes(fresh)},
-        {"formatted.qwd", FormattedDocument()},
-        {"workforms.qwd", WorkFormsDocument()},
-        {"password.qwd", PasswordDocument()},
-        {"version-2000.qwd", Version2000Document()},
-        {"version-2001.qwd", Version2001Document()},
-        {"encodings.qwd", EncodingsDocument()},
-        {"replaced-inline-object.qwd", test::ReplacedInlineObjectDocument()},
-        {"replaced-inline-object-in-list.qwd", test::ReplacedInlineObjectInListDocument()},
-        {"box-shared-with-a-list.qwd", test::BoxSharedWithAListDocument()},
-        {"shared-attribute-record.qwd", test::SharedAttributeRecordDocument()},
+        { "new.qwd", NativeBytes(fresh) },
+        { "formatted.qwd", FormattedDocument() },
+        { "workforms.qwd", WorkFormsDocument() },
+        { "password.qwd", PasswordDocument() },
+        { "version-2000.qwd", Version2000Document() },
+        { "version-2001.qwd", Version2001Document() },
+        { "encodings.qwd", EncodingsDocument() },
+        { "replaced-inline-object.qwd", test::ReplacedInlineObjectDocument() },
+        { "replaced-inline-object-in-list.qwd", test::ReplacedInlineObjectInListDocument() },
+        { "box-shared-with-a-list.qwd", test::BoxSharedWithAListDocument() },
+        { "shared-attribute-record.qwd", test::SharedAttributeRecordDocument() },
     };
     for (const auto& [name, bytes] : documents)
         WriteFile(docs / name, bytes);

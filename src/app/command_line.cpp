@@ -1,22 +1,21 @@
 #include "app/command_line.h"
 
-#include "render/page_renderer.h"
 #include "app/document_text.h"
-#include "persist/document_source.h"
-#include "render/document_dump.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
+#include "persist/document_source.h"
 #include "persist/native_file.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "render/document_dump.h"
+#include "render/page_renderer.h"
 
 #include <QImage>
-
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <filesystem>
 #include <iostream>
+#include <strings.h>
 
 namespace fs = std::filesystem;
 
@@ -136,7 +135,7 @@ bool ConvertOne(const CommandLine& cmd, const std::string& input)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
@@ -164,7 +163,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (a == "--ftp-server" || a == "--ftp-user" || a == "--ftp-password") {
             if (i + 1 >= args.size())
                 return invalid(a + " needs a value");
-            std::string& field = a == "--ftp-server" ? cmd.ftpServer : a == "--ftp-user" ? cmd.ftpUser : cmd.ftpPassword;
+            std::string& field = a == "--ftp-server" ? cmd.ftpServer
+                : a == "--ftp-user"                  ? cmd.ftpUser
+                                                     : cmd.ftpPassword;
             field = args[++i];
         } else if (a == "--password") {
             if (i + 1 >= args.size())
@@ -260,4 +261,4 @@ int RunHeadless(const CommandLine& given)
     return failures ? 1 : 0;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -10,15 +10,15 @@ namespace mirel {
 struct CommandLine {
     enum class Action { Window, New, Convert, Dump, Help, Invalid };
     Action action = Action::Window;
-    std::string format;   // for Convert: qwd, png, pdf or txt
-    std::string ftpServer, ftpUser, ftpPassword;   // for "FTP:" names
+    std::string format; // for Convert: qwd, png, pdf or txt
+    std::string ftpServer, ftpUser, ftpPassword; // for "FTP:" names
     bool ftpActive = false;
-    std::string outDir;   // for Convert; empty = beside each input
+    std::string outDir; // for Convert; empty = beside each input
     // The file password for documents that have one (UTF-8); "-" reads it
     // from the first line of standard input.
     std::string password;
     std::vector<std::string> files;
-    std::string error;    // for Invalid
+    std::string error; // for Invalid
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
@@ -27,4 +27,4 @@ std::string UsageText();
 // Runs a headless action; returns the process exit code.
 int RunHeadless(const CommandLine& cmd);
 
-}  // namespace mirel
+} // namespace mirel

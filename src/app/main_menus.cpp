@@ -105,9 +105,8 @@ void MainWindow::BuildMenus()
     AddAction(file, QStringLiteral("新建(&N)..."), [this] { New(); })->setShortcut(QKeySequence::New);
     AddAction(file, QStringLiteral("打开(&O)..."), [this] { Open(); })->setShortcut(QKeySequence::Open);
     AddAction(file, QStringLiteral("打开(URL)..."), [this] { OpenUrl(); });
-    AddAction(file, QStringLiteral("打开模板"), [] {
-        OpenWithDesktop(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/模板")));
-    });
+    AddAction(file, QStringLiteral("打开模板"),
+        [] { OpenWithDesktop(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/模板"))); });
     recentMenu_ = file->addMenu(QStringLiteral("最近的文件(&J)"));
     file->addSeparator();
     AddAction(file, QStringLiteral("保存(&S)"), [this] { Save(); })->setShortcut(QKeySequence::Save);
@@ -141,8 +140,7 @@ void MainWindow::BuildMenus()
     byId(file, QStringLiteral("打印(&P)..."), 57607, [c] { c->Print(); })->setShortcut(QKeySequence::Print);
     waits(file, QStringLiteral("设置打印机(&R)..."));
     file->addSeparator();
-    AddAction(file, QStringLiteral("发送邮件(&I)..."),
-        [] { OpenWithDesktop(QUrl(QString::fromUtf8(kProductPage))); });
+    AddAction(file, QStringLiteral("发送邮件(&I)..."), [] { OpenWithDesktop(QUrl(QString::fromUtf8(kProductPage))); });
     waits(file, QStringLiteral("文件信息(&I)..."));
     file->addSeparator();
     AddAction(file, QStringLiteral("退出(&X)"), [this] { close(); })->setShortcut(QKeySequence::Quit);
@@ -189,8 +187,9 @@ void MainWindow::BuildMenus()
     edit->addSeparator();
     op(edit, QStringLiteral("查找(&F)"), "ShowFindDialog")->setShortcut(QKeySequence::Find);
     op(edit, QStringLiteral("替换(&H)"), "ShowReplaceDialog")->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
-    AddAction(edit, QStringLiteral("转到页(&G)..."), [this] { GoToPage(); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    AddAction(edit, QStringLiteral("转到页(&G)..."), [this] {
+        GoToPage();
+    })->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
 
     // --- 视图 ---
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral(" 视图(&V) "));
@@ -348,8 +347,7 @@ void MainWindow::BuildMenus()
 
     // --- 帮助 ---
     QMenu* help = menuBar()->addMenu(QStringLiteral(" 帮助(&H) "));
-    AddAction(
-        help, QStringLiteral("常见问题(&H)"), [] { OpenWithDesktop(QUrl(QString::fromUtf8(kHelpPage))); });
+    AddAction(help, QStringLiteral("常见问题(&H)"), [] { OpenWithDesktop(QUrl(QString::fromUtf8(kHelpPage))); });
     AddAction(help, QStringLiteral("自述文本"), [this] { ShowReadMe(); });
     AddAction(help, QStringLiteral("关于(&A)"), [this] { ShowAbout(); });
 

@@ -1,8 +1,8 @@
 // MainWindow: the four toolbars, the zoom, font-name and font-size boxes and
 // keeping their states in step with the component.
 #include "app/main_window.h"
-#include "view/frame/o_frame.h"
 #include "model/mirel_data.h"
+#include "view/frame/o_frame.h"
 #include "view/page/page_grid.h"
 
 #include <QAction>
@@ -124,16 +124,18 @@ void MainWindow::BuildToolBars()
         };
     };
     auto opEnabled = [c](const char* op) { return [c, op] { return c->IsOperationEnabled(op); }; };
-    auto objectEnabled = [c](int kind) {
-        return [c, kind] { return c->IsCommandEnabled(MirelControl::InsertObjectCommand(kind)); };
-    };
+    auto objectEnabled
+        = [c](int kind) { return [c, kind] { return c->IsCommandEnabled(MirelControl::InsertObjectCommand(kind)); }; };
     auto canFormat = [c] { return c->CanFormatText(); };
 
     // 1 常用工具
     QToolBar* t1 = toolBars_[0];
-    add(0, "new", "document-new", QStringLiteral("新"), QStringLiteral("新建"), [this] { New(); }, nullptr);
-    add(0, "open", "document-open", QStringLiteral("开"), QStringLiteral("打开"), [this] { Open(); }, nullptr);
-    add(0, "save", "document-save", QStringLiteral("存"), QStringLiteral("保存"), [this] { Save(); }, nullptr);
+    add(
+        0, "new", "document-new", QStringLiteral("新"), QStringLiteral("新建"), [this] { New(); }, nullptr);
+    add(
+        0, "open", "document-open", QStringLiteral("开"), QStringLiteral("打开"), [this] { Open(); }, nullptr);
+    add(
+        0, "save", "document-save", QStringLiteral("存"), QStringLiteral("保存"), [this] { Save(); }, nullptr);
     add(
         0, "saveexit", "application-exit", QStringLiteral("退"), QStringLiteral("保存并退出"),
         [this] {
@@ -165,8 +167,8 @@ void MainWindow::BuildToolBars()
     add(0, "redo", "edit-redo", QStringLiteral("恢"), QStringLiteral("恢复"), opRun("Redo"), opEnabled("Redo"));
     t1->addSeparator();
     add(
-        0, "textbox", "insert-text-frame", QStringLiteral("文"), QStringLiteral("文字框"),
-        [c] { c->InsertObject(23); }, objectEnabled(23));
+        0, "textbox", "insert-text-frame", QStringLiteral("文"), QStringLiteral("文字框"), [c] { c->InsertObject(23); },
+        objectEnabled(23));
     add(
         0, "table", "insert-table", QStringLiteral("表"), QStringLiteral("表格"), [c] { c->InsertObject(21); },
         objectEnabled(21));
@@ -370,13 +372,11 @@ void MainWindow::BuildToolBars()
     QToolBar* t4 = toolBars_[3];
     auto table = [c] { return c->GetSelectionKind() == 2; };
     auto byId = [this, c](int id, std::function<bool()> when, std::function<void()> run) {
-        return std::pair<std::function<void()>, std::function<bool()>> {
-            [this, run] {
-                run();
-                SyncCommands();
-            },
-            [c, id, when] { return when() && c->IsCommandEnabled(id); }
-        };
+        return std::pair<std::function<void()>, std::function<bool()>> { [this, run] {
+                                                                            run();
+                                                                            SyncCommands();
+                                                                        },
+            [c, id, when] { return when() && c->IsCommandEnabled(id); } };
     };
     auto addTable = [&](const char* role, const char* theme, const char* glyph, const char* tip,
                         std::pair<std::function<void()>, std::function<bool()>> what) {
@@ -387,32 +387,38 @@ void MainWindow::BuildToolBars()
     };
     addTable("t_draw", "draw-freehand", "绘", "绘制表格", opTable("DrawTableTool", table));
     addTable("t_erase", "draw-eraser", "擦", "擦表格线", opTable("EraseTableLineTool", table));
-    addTable("t_merge", "edit-table-cell-merge", "合", "合并表元", opTable("MergeCells", [c] { return c->CanMergeCells(); }));
-    addTable("t_split", "edit-table-cell-split", "分", "分解表元", opTable("SplitCell", [c] { return c->CanSplitCell(); }));
+    addTable("t_merge", "edit-table-cell-merge", "合", "合并表元",
+        opTable("MergeCells", [c] { return c->CanMergeCells(); }));
+    addTable(
+        "t_split", "edit-table-cell-split", "分", "分解表元", opTable("SplitCell", [c] { return c->CanSplitCell(); }));
     t4->addSeparator();
     addTable("t_hsplit", nullptr, "横", "水平分割",
         opTable("SplitTableHorizontally", [c] { return c->CanSplitTableHorizontally(); }));
     addTable("t_hmerge", nullptr, "并", "水平合并",
-        byId(33119, [c] { return c->CanMergeTables(); }, [c] { c->MergeTablesHorizontally(); }));
+        byId(
+            33119, [c] { return c->CanMergeTables(); }, [c] { c->MergeTablesHorizontally(); }));
     addTable("t_vsplit", nullptr, "竖", "垂直分割",
         opTable("SplitTableVertically", [c] { return c->CanSplitTableVertically(); }));
     addTable("t_vmerge", nullptr, "联", "垂直合并",
-        byId(2983, [c] { return c->CanMergeTablesStrict(); }, [c] { c->MergeTablesVertically(); }));
+        byId(
+            2983, [c] { return c->CanMergeTablesStrict(); }, [c] { c->MergeTablesVertically(); }));
     t4->addSeparator();
     auto oneCell = [c] { return c->CanSplitCell(); };
-    addTable("t_rowbefore", "edit-table-insert-row-above", "行", "前插一行",
-        byId(2918, oneCell, [c] { c->InsertRow(1); }));
-    addTable("t_rowafter", "edit-table-insert-row-below", "行", "后插一行",
-        byId(2919, oneCell, [c] { c->InsertRow(2); }));
+    addTable(
+        "t_rowbefore", "edit-table-insert-row-above", "行", "前插一行", byId(2918, oneCell, [c] { c->InsertRow(1); }));
+    addTable(
+        "t_rowafter", "edit-table-insert-row-below", "行", "后插一行", byId(2919, oneCell, [c] { c->InsertRow(2); }));
     addTable("t_rowdelete", "edit-table-delete-row", "删", "删除当前行",
-        byId(2928, [c] { return c->CanDeleteRow(); }, [c] { c->DeleteCurrentRow(); }));
+        byId(
+            2928, [c] { return c->CanDeleteRow(); }, [c] { c->DeleteCurrentRow(); }));
     t4->addSeparator();
     addTable("t_colbefore", "edit-table-insert-column-left", "列", "前插一列",
         byId(2926, oneCell, [c] { c->InsertColumn(1); }));
     addTable("t_colafter", "edit-table-insert-column-right", "列", "后插一列",
         byId(2927, oneCell, [c] { c->InsertColumn(2); }));
     addTable("t_coldelete", "edit-table-delete-column", "删", "删除当前列",
-        byId(2929, [c] { return c->CanDeleteColumn(); }, [c] { c->DeleteCurrentColumn(); }));
+        byId(
+            2929, [c] { return c->CanDeleteColumn(); }, [c] { c->DeleteCurrentColumn(); }));
     t4->addSeparator();
     static const char* kVAlign[3] = { "上", "中", "下" };
     static const char* kVAlignThemes[3]

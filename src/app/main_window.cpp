@@ -2,12 +2,11 @@
 // the drop target.
 #include "app/main_window.h"
 
-#include "render/page_renderer.h"
+#include "app/autosave.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
+#include "render/page_renderer.h"
 #include "view/frame/o_frame.h"
-
-#include "app/autosave.h"
 #include "view/page/page_grid.h"
 #include "view/text/text_tool.h"
 
@@ -21,14 +20,14 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
-#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -227,7 +226,7 @@ bool MainWindow::ExportPdf(const std::string& path)
     std::string error;
     if (!WriteDocumentPdf(*control_->Frame()->GetDocumentData(), target, &error)) {
         if (error == kExportCancelled)
-            return false;   // the user stopped it: nothing to say
+            return false; // the user stopped it: nothing to say
         CurrentPrompt().MessageBox(
             kHint, error.empty() ? target + " : Write file error!" : error, PromptIcon::Error, PromptButtons::Ok);
         return false;
@@ -435,7 +434,8 @@ void MainWindow::UpdateStatusBar()
 {
     if (!pageLabel_)
         return;
-    pageLabel_->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(control_->CurrentPageNumber()).arg(control_->GetPageCount()));
+    pageLabel_->setText(
+        QStringLiteral("第 %1 页 / 共 %2 页").arg(control_->CurrentPageNumber()).arg(control_->GetPageCount()));
     workFormLabel_->setText(QString::fromStdString(control_->ActiveWorkFormName()));
     zoomLabel_->setText(QStringLiteral("%1%").arg(control_->GetZoom()));
     overwriteLabel_->setText(QString::fromUtf8(CTextTool::Overwrite() ? kOverwriteText : kInsertText));
@@ -493,8 +493,7 @@ void MainWindow::ToggleFullScreen()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (fullScreen_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (fullScreen_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Only keys meant for this window; the key still goes on (a tool
         // in the page cancels what it was doing, as Esc always does).

@@ -1,7 +1,7 @@
 #include "graphics/centred_shape.h"
 
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 #include "surface/surface.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ int32_t Magnitude(int64_t v)
 {
     return Saturate(v < 0 ? -v : v);
 }
-}  // namespace
+} // namespace
 
 void CentredShape::SetCircle(Point centre, int radius)
 {
@@ -34,14 +34,14 @@ void CentredShape::SetCircle(Point centre, int radius)
 Rect CentredShape::GetRect() const
 {
     const int64_t r = radius_;
-    return {Saturate(centerX_ - r), Saturate(centerY_ - r), Saturate(centerX_ + r), Saturate(centerY_ + r)};
+    return { Saturate(centerX_ - r), Saturate(centerY_ - r), Saturate(centerX_ + r), Saturate(centerY_ + r) };
 }
 
 void CentredShape::SetRect(int l, int t, int r, int b)
 {
-    const Rect n = Rect{l, t, r, b}.Normalized();
-    SetCircle({Saturate((int64_t(n.left) + n.right) / 2), Saturate((int64_t(n.top) + n.bottom) / 2)},
-              Saturate((int64_t(n.right) - n.left) / 2));
+    const Rect n = Rect { l, t, r, b }.Normalized();
+    SetCircle({ Saturate((int64_t(n.left) + n.right) / 2), Saturate((int64_t(n.top) + n.bottom) / 2) },
+        Saturate((int64_t(n.right) - n.left) / 2));
 }
 
 void CentredShape::Offset(int dx, int dy)
@@ -66,19 +66,30 @@ void CentredShape::SerializeCentre(mirel::Archive& ar)
     mirel::Field(ar, centerX_);
     mirel::Field(ar, centerY_);
     mirel::Field(ar, radius_);
-    radius_ = Magnitude(radius_);   // a damaged record's negative radius is its size
+    radius_ = Magnitude(radius_); // a damaged record's negative radius is its size
 }
 
 bool CentredShape::GetHandle(int n, Point& p) const
 {
     const int64_t r = radius_;
     switch (n) {
-    case 2: p = {Saturate(centerX_ - r), centerY_}; return true;
-    case 4: p = {centerX_, Saturate(centerY_ + r)}; return true;
-    case 6: p = {Saturate(centerX_ + r), centerY_}; return true;
-    case 8: p = {centerX_, Saturate(centerY_ - r)}; return true;
-    case 11: p = GetCenter(); return true;
-    default: return false;
+    case 2:
+        p = { Saturate(centerX_ - r), centerY_ };
+        return true;
+    case 4:
+        p = { centerX_, Saturate(centerY_ + r) };
+        return true;
+    case 6:
+        p = { Saturate(centerX_ + r), centerY_ };
+        return true;
+    case 8:
+        p = { centerX_, Saturate(centerY_ - r) };
+        return true;
+    case 11:
+        p = GetCenter();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -100,7 +111,7 @@ bool CentredShape::MoveHandleTo(int handle, Point p, ViewContext* view)
     if (handle != 10 && !GetHandle(handle, h))
         return false;
     if (lock_ != 0 || DocumentProtected(0) || handle == 10)
-        return CBasicObj::MoveHandleTo(handle, p, view);   // refusals, and the turning handle
+        return CBasicObj::MoveHandleTo(handle, p, view); // refusals, and the turning handle
     Point centre;
     int radius;
     HandleGeometry(handle, p, centre, radius);
@@ -114,10 +125,16 @@ bool CentredShape::MoveHandleTo(int handle, Point p, ViewContext* view)
 mirel::HandleCursor CentredShape::GetHandleCursor(int handle) const
 {
     switch (handle) {
-    case 2: case 6: return mirel::HandleCursor::SizeWE;
-    case 4: case 8: return mirel::HandleCursor::SizeNS;
-    case 10: return mirel::HandleCursor::Rotate;
-    default: return mirel::HandleCursor::Move;
+    case 2:
+    case 6:
+        return mirel::HandleCursor::SizeWE;
+    case 4:
+    case 8:
+        return mirel::HandleCursor::SizeNS;
+    case 10:
+        return mirel::HandleCursor::Rotate;
+    default:
+        return mirel::HandleCursor::Move;
     }
 }
 
@@ -135,7 +152,7 @@ void CentredShape::DrawInvertedOutline(Surface& dc, const std::vector<QPoint>& p
     if (pts.empty())
         return;
     const mirel::RasterOp rop = dc.setRasterOp(mirel::RasterOp::Invert);
-    const mirel::Pen pen = dc.setPen(mirel::Pen{mirel::LineStyle::Solid, 1, 0});
+    const mirel::Pen pen = dc.setPen(mirel::Pen { mirel::LineStyle::Solid, 1, 0 });
     const mirel::Brush brush = dc.setBrush(mirel::Brush::hollow());
     dc.polygon(pts);
     dc.setBrush(brush);
@@ -145,7 +162,7 @@ void CentredShape::DrawInvertedOutline(Surface& dc, const std::vector<QPoint>& p
 
 void CentredShape::DrawMoveFeedback(const ViewContext& view, Surface& dc, int dx, int dy) const
 {
-    const Point c{Saturate(int64_t(centerX_) + dx), Saturate(int64_t(centerY_) + dy)};
+    const Point c { Saturate(int64_t(centerX_) + dx), Saturate(int64_t(centerY_) + dy) };
     DrawInvertedOutline(dc, FeedbackOutline(view, c, radius_));
 }
 

@@ -10,7 +10,7 @@
 
 class CentredShape : public NamedFilledShape {
 public:
-    Point GetCenter() const override { return {centerX_, centerY_}; }
+    Point GetCenter() const override { return { centerX_, centerY_ }; }
     int GetRadius() const { return radius_; }
     // A negative radius counts as its size.
     void SetCircle(Point centre, int radius);

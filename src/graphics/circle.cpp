@@ -2,8 +2,8 @@
 
 #include "graphics/shape_canvas.h"
 #include "graphics/shape_geometry.h"
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 #include "platform/messages.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "graphics/shape_canvas.h"
 #include "graphics/shape_geometry.h"
 #include "graphics/solid_figures.h"
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,9 +40,9 @@ void CDrawRect::CopyFrom(const CBasicObj& other)
 namespace {
 Box UnitBox(const Rect& r)
 {
-    return {r.left, r.top, r.right, r.bottom};
+    return { r.left, r.top, r.right, r.bottom };
 }
-}  // namespace
+} // namespace
 
 bool CDrawRect::IntersectsRect(const Rect& r, const ViewContext* view) const
 {
@@ -55,8 +55,10 @@ bool CDrawRect::IntersectsRect(const Rect& r, const ViewContext* view) const
     const Rect b = GetRect();
     const QPoint p(n.left, n.top);
     switch (shapeType_) {
-    case Diagonal: return mirel::DistanceToSegment(p, {b.left, b.top}, {b.right, b.bottom}) <= tol;
-    case Ellipse: return mirel::PointInEllipse(p, UnitBox(b), tol);
+    case Diagonal:
+        return mirel::DistanceToSegment(p, { b.left, b.top }, { b.right, b.bottom }) <= tol;
+    case Ellipse:
+        return mirel::PointInEllipse(p, UnitBox(b), tol);
     case Star5:
     case Star4: {
         const std::vector<QPoint> star = mirel::StarPoints(UnitBox(b), shapeType_ == Star5 ? 5 : 4);
@@ -66,7 +68,8 @@ bool CDrawRect::IntersectsRect(const Rect& r, const ViewContext* view) const
         const std::vector<QPoint> cross = mirel::CrossPoints(UnitBox(b), cornerX_, cornerY_);
         return mirel::PointInPolygon(p, cross) || mirel::NearPath(p, cross, true, tol);
     }
-    default: return CBasicObj::IntersectsRect(n.Inflated(tol), view);
+    default:
+        return CBasicObj::IntersectsRect(n.Inflated(tol), view);
     }
 }
 
@@ -86,11 +89,13 @@ void CDrawRect::Draw(ViewContext& view, Surface& dc) const
         case RoundRect:
             fillAndOutline([&] { dc.roundRect(box, c.Len(cornerX_), c.Len(cornerY_)); });
             break;
-        case Ellipse: fillAndOutline([&] { dc.ellipse(box); }); break;
+        case Ellipse:
+            fillAndOutline([&] { dc.ellipse(box); });
+            break;
         case Diagonal:
             c.Stroke(pen, [&] {
-                dc.moveTo({box.left, box.top});
-                dc.lineTo({box.right, box.bottom});
+                dc.moveTo({ box.left, box.top });
+                dc.lineTo({ box.right, box.bottom });
             });
             break;
         case Cross: {
@@ -110,23 +115,24 @@ void CDrawRect::Draw(ViewContext& view, Surface& dc) const
         case Pyramid: {
             // Solid bodies always show their edges: a solid pen 2 units wide
             // (4 and 8 for the two- and three-pixel styles).
-            const int units = outline_.style == mirel::LineStyle::TwoPixelSolid     ? 4
-                              : outline_.style == mirel::LineStyle::ThreePixelSolid ? 8
-                                                                                     : 2;
-            const mirel::Pen bodyPen{mirel::LineStyle::Solid, std::max(1, c.Len(units)), c.LineColor(outline_.color)};
+            const int units = outline_.style == mirel::LineStyle::TwoPixelSolid ? 4
+                : outline_.style == mirel::LineStyle::ThreePixelSolid           ? 8
+                                                                                : 2;
+            const mirel::Pen bodyPen { mirel::LineStyle::Solid, std::max(1, c.Len(units)),
+                c.LineColor(outline_.color) };
             std::vector<mirel::Brush> brushes;
             if (noFill_ == 0)
                 brushes.push_back(mirel::Brush::solid(fillColor_));
             if (hatchStyle_ != kNoHatch)
                 brushes.push_back(mirel::Brush::hatched(hatchStyle_, hatchColor_));
             const mirel::SolidBody body = shapeType_ == Cylinder ? mirel::SolidBody::Cylinder
-                                          : shapeType_ == Cube   ? mirel::SolidBody::Cube
-                                          : shapeType_ == Cone   ? mirel::SolidBody::Cone
+                : shapeType_ == Cube                             ? mirel::SolidBody::Cube
+                : shapeType_ == Cone                             ? mirel::SolidBody::Cone
                                                                  : mirel::SolidBody::Pyramid;
             mirel::DrawSolidBody(dc, body, box, bodyPen, brushes);
             break;
         }
-        default:   // the plain rectangle, and types this version does not know
+        default: // the plain rectangle, and types this version does not know
             if (mirel::isCompositeLineStyle(outline_.style))
                 mirel::drawCompositeFrame(dc, box, outline_.style, c.LineColor(outline_.color), &c.Scale());
             else

@@ -8,12 +8,24 @@ class CDrawRect : public NamedFilledShape {
     MIREL_DECLARE_CLASS(CDrawRect)
 public:
     enum ShapeType {
-        PlainRect = 0, RoundRect = 1, Ellipse = 2, Diagonal = 3, Cross = 4, Star5 = 5, Star4 = 6,
-        Cylinder = 7, Cube = 8, Cone = 9, Pyramid = 10,
+        PlainRect = 0,
+        RoundRect = 1,
+        Ellipse = 2,
+        Diagonal = 3,
+        Cross = 4,
+        Star5 = 5,
+        Star4 = 6,
+        Cylinder = 7,
+        Cube = 8,
+        Cone = 9,
+        Pyramid = 10,
     };
 
     CDrawRect() = default;
-    explicit CDrawRect(int shapeType) : shapeType_(static_cast<int16_t>(shapeType)) {}
+    explicit CDrawRect(int shapeType)
+        : shapeType_(static_cast<int16_t>(shapeType))
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CBasicObj& other) override;
 

@@ -3,8 +3,8 @@
 // Registered with their places in the class hierarchy; their records come
 // later (see docs/pending-records.md).
 
-#include "text/text_obj.h"
 #include "model/pending_record.h"
+#include "text/text_obj.h"
 
 class CGroupObj : public CBasicObj {
     MIREL_DECLARE_CLASS(CGroupObj)

@@ -2,8 +2,8 @@
 
 #include "graphics/shape_canvas.h"
 #include "graphics/shape_geometry.h"
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ int ArrowHeadsMargin(int startArrow, int endArrow, int lineWidth, const ViewCont
     const int moved = view ? view->ToUnits(12) : 32;
     return static_cast<int>(std::min<int64_t>(int64_t(heads) + moved, INT32_MAX / 4));
 }
-}  // namespace mirel
+} // namespace mirel
 
 // ---------------------------------------------------------------- CLine
 
@@ -71,17 +71,16 @@ bool CLine::IntersectsRect(const Rect& r, const ViewContext* view) const
     const QPoint a(rect_.left, rect_.top), b(rect_.right, rect_.bottom);
     if (int64_t(n.right) - n.left <= 1 && int64_t(n.bottom) - n.top <= 1)
         return mirel::DistanceToSegment(QPoint(n.left, n.top), a, b) <= mirel::HitTolerance(view);
-    auto inside = [&](const QPoint& p) {
-        return p.x() >= n.left && p.x() <= n.right && p.y() >= n.top && p.y() <= n.bottom;
-    };
+    auto inside
+        = [&](const QPoint& p) { return p.x() >= n.left && p.x() <= n.right && p.y() >= n.top && p.y() <= n.bottom; };
     return inside(a) || inside(b);
 }
 
 std::string CLine::GetInfoText() const
 {
     const Rect r = GetBoundRect();
-    return mirel::FormatMessage(41579, r.left * 0.1, r.top * 0.1, (int64_t(r.right) - r.left) * 0.1,
-                                (int64_t(r.bottom) - r.top) * 0.1);
+    return mirel::FormatMessage(
+        41579, r.left * 0.1, r.top * 0.1, (int64_t(r.right) - r.left) * 0.1, (int64_t(r.bottom) - r.top) * 0.1);
 }
 
 void CLine::DrawWithHeads(ViewContext& view, Surface& dc, int startArrow, int endArrow) const

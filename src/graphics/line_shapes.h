@@ -11,12 +11,12 @@ public:
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CBasicObj& other) override;
 
-    Point Start() const { return {rect_.left, rect_.top}; }
-    Point End() const { return {rect_.right, rect_.bottom}; }
+    Point Start() const { return { rect_.left, rect_.top }; }
+    Point End() const { return { rect_.right, rect_.bottom }; }
     // Stores the two points as given: (l, t) is the start, (r, b) the end.
-    void SetRect(int l, int t, int r, int b) override { rect_ = {l, t, r, b}; }
+    void SetRect(int l, int t, int r, int b) override { rect_ = { l, t, r, b }; }
     using CBasicObj::SetRect;
-    void Normalize() override {}
+    void Normalize() override { }
     Rect GetBoundRect() const override { return rect_.Normalized(); }
 
     // Handle 1 is the start, 5 the end; no other handles.
@@ -60,4 +60,4 @@ namespace mirel {
 // What arrow heads add to the reach of a line's drawing, in units: the
 // larger head, and the 10 pixels a head moves when the end points meet.
 int ArrowHeadsMargin(int startArrow, int endArrow, int lineWidth, const ViewContext* view);
-}  // namespace mirel
+} // namespace mirel

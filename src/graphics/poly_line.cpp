@@ -3,8 +3,8 @@
 #include "graphics/line_shapes.h"
 #include "graphics/shape_canvas.h"
 #include "graphics/shape_geometry.h"
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,7 +21,7 @@ int32_t Saturate(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- record
 
@@ -77,7 +77,7 @@ void CPolyLine::RecalcRect()
         rect_ = {};
         return;
     }
-    Rect r{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
+    Rect r { points_[0].x, points_[0].y, points_[0].x, points_[0].y };
     for (const Point& p : points_) {
         r.left = std::min(r.left, p.x);
         r.top = std::min(r.top, p.y);
@@ -168,22 +168,22 @@ mirel::HandleCursor CPolyLine::GetHandleCursor(int handle) const
 void CPolyLine::Offset(int dx, int dy)
 {
     for (Point& p : points_)
-        p = {Saturate(int64_t(p.x) + dx), Saturate(int64_t(p.y) + dy)};
-    rect_ = {Saturate(int64_t(rect_.left) + dx), Saturate(int64_t(rect_.top) + dy), Saturate(int64_t(rect_.right) + dx),
-             Saturate(int64_t(rect_.bottom) + dy)};
+        p = { Saturate(int64_t(p.x) + dx), Saturate(int64_t(p.y) + dy) };
+    rect_ = { Saturate(int64_t(rect_.left) + dx), Saturate(int64_t(rect_.top) + dy),
+        Saturate(int64_t(rect_.right) + dx), Saturate(int64_t(rect_.bottom) + dy) };
 }
 
 void CPolyLine::SetRect(int l, int t, int r, int b)
 {
     const Rect from = rect_.Normalized();
-    const Rect to = Rect{l, t, r, b}.Normalized();
+    const Rect to = Rect { l, t, r, b }.Normalized();
     auto map = [](int64_t v, int64_t a0, int64_t a1, int64_t b0, int64_t b1) {
         if (a1 == a0)
             return Saturate(v - a0 + b0);
         return Saturate(b0 + (v - a0) * (b1 - b0) / (a1 - a0));
     };
     for (Point& p : points_)
-        p = {map(p.x, from.left, from.right, to.left, to.right), map(p.y, from.top, from.bottom, to.top, to.bottom)};
+        p = { map(p.x, from.left, from.right, to.left, to.right), map(p.y, from.top, from.bottom, to.top, to.bottom) };
     rect_ = to;
 }
 
@@ -243,7 +243,7 @@ bool CPolyLine::IntersectsRect(const Rect& r, const ViewContext* view) const
             return true;
         return kind_ != OpenPolyline && mirel::PointInPolygon(p, pts);
     }
-    return mirel::PolygonMeetsBox(pts, {n.left, n.top, n.right, n.bottom});
+    return mirel::PolygonMeetsBox(pts, { n.left, n.top, n.right, n.bottom });
 }
 
 // ---------------------------------------------------------------- drawing

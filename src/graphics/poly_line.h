@@ -6,7 +6,6 @@
 #include "graphics/shape_outline.h"
 
 #include <QPoint>
-
 #include <vector>
 
 class CPolyLine : public OutlinedShape<CFilledObj> {

@@ -3,8 +3,8 @@
 #include "graphics/image.h"
 #include "graphics/shape_canvas.h"
 #include "graphics/solid_figures.h"
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -111,32 +111,43 @@ void CDataRectangle::Draw(ViewContext& view, Surface& dc) const
         const mirel::Brush brush = mirel::Brush::solid(fillColor_);
         auto body = [&](mirel::SolidBody kind) {
             const int grow = std::min(box.width(), box.height()) * 40 / 100;
-            const Box big{box.left, box.top - grow, box.right + grow, box.bottom};
-            mirel::DrawSolidBody(dc, kind, big, pen, {&brush, 1});
+            const Box big { box.left, box.top - grow, box.right + grow, box.bottom };
+            mirel::DrawSolidBody(dc, kind, big, pen, { &brush, 1 });
         };
         switch (markKind_) {
-        case 0: body(mirel::SolidBody::Cube); break;
-        case 2: body(mirel::SolidBody::Cylinder); break;
-        case 3: body(mirel::SolidBody::Pyramid); break;
-        case 4: body(mirel::SolidBody::Cone); break;
+        case 0:
+            body(mirel::SolidBody::Cube);
+            break;
+        case 2:
+            body(mirel::SolidBody::Cylinder);
+            break;
+        case 3:
+            body(mirel::SolidBody::Pyramid);
+            break;
+        case 4:
+            body(mirel::SolidBody::Cone);
+            break;
         case 5:
         case 6: {
             const mirel::Rect r = GetRect().Normalized();
             const int mx = static_cast<int>((int64_t(r.left) + r.right) / 2);
-            const Box m = c.PxBox({mx - 8, r.top - 8, mx + 8, r.top + 8});
+            const Box m = c.PxBox({ mx - 8, r.top - 8, mx + 8, r.top + 8 });
             dc.setPen(pen);
             dc.setBrush(brush);
             if (markerShape_ == 1) {
                 dc.rectangle(m);
             } else if (markerShape_ == 3) {
-                const QPoint tri[3] = {{m.left + m.width() / 2, m.top}, {m.right, m.bottom}, {m.left, m.bottom}};
+                const QPoint tri[3]
+                    = { { m.left + m.width() / 2, m.top }, { m.right, m.bottom }, { m.left, m.bottom } };
                 dc.polygon(tri);
             } else if (markerShape_ != 4) {
                 dc.ellipse(m);
             }
             break;
         }
-        default: DrawRectangle(c, box); break;
+        default:
+            DrawRectangle(c, box);
+            break;
         }
     }
     CBasicObj::Draw(view, dc);

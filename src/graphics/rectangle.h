@@ -5,7 +5,7 @@
 namespace mirel {
 class ShapeCanvas;
 struct Box;
-}  // namespace mirel
+} // namespace mirel
 
 class CRectangle : public NamedFilledShape {
     MIREL_DECLARE_CLASS(CRectangle)

@@ -1,11 +1,11 @@
 #include "graphics/register_classes.h"
 
-#include "model/class_registry.h"
 #include "graphics/charts.h"
 #include "graphics/groups.h"
 #include "graphics/image.h"
 #include "graphics/seals.h"
 #include "graphics/shapes.h"
+#include "model/class_registry.h"
 
 namespace mirel {
 
@@ -37,4 +37,4 @@ void RegisterGraphicsClasses(ClassRegistry& registry)
     });
 }
 
-}  // namespace mirel
+} // namespace mirel

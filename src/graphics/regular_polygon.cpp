@@ -2,8 +2,8 @@
 
 #include "graphics/shape_canvas.h"
 #include "graphics/shape_geometry.h"
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,7 +22,7 @@ double FiniteRotation(float r)
 {
     return std::isfinite(r) ? double(r) : 0.0;
 }
-}  // namespace
+} // namespace
 
 void COutCirPoly::Serialize(mirel::Archive& ar)
 {
@@ -67,7 +67,7 @@ bool COutCirPoly::GetHandle(int n, Point& p) const
     const double a = FiniteRotation(rotation_) * kPi / 180;
     const double d = double(radius_) + 50;
     auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, double(INT32_MIN), double(INT32_MAX))); };
-    p = {clamp(std::round(centerX_ + d * std::cos(a))), clamp(std::round(centerY_ - d * std::sin(a)))};
+    p = { clamp(std::round(centerX_ + d * std::cos(a))), clamp(std::round(centerY_ - d * std::sin(a))) };
     return true;
 }
 
@@ -79,12 +79,12 @@ bool COutCirPoly::IntersectsRect(const Rect& r, const ViewContext* view) const
         return false;
     const std::vector<QPoint> pts = Vertices();
     if (pts.empty())
-        return true;   // drawn as nothing, but still there to be picked
+        return true; // drawn as nothing, but still there to be picked
     if (int64_t(n.right) - n.left <= 1 && int64_t(n.bottom) - n.top <= 1) {
         const QPoint p(n.left, n.top);
         return mirel::PointInPolygon(p, pts) || mirel::NearPath(p, pts, true, tol);
     }
-    return mirel::PolygonMeetsBox(pts, {n.left, n.top, n.right, n.bottom});
+    return mirel::PolygonMeetsBox(pts, { n.left, n.top, n.right, n.bottom });
 }
 
 void COutCirPoly::Draw(ViewContext& view, Surface& dc) const
@@ -94,8 +94,8 @@ void COutCirPoly::Draw(ViewContext& view, Surface& dc) const
     if (sides_ >= kMinSides && sides_ <= kMaxSides) {
         mirel::ShapeCanvas c(*this, view, dc);
         const QPoint centre = c.Px(GetCenter());
-        const std::vector<QPoint> pts =
-            mirel::RegularPolygonPoints(centre.x(), centre.y(), c.Len(radius_), FiniteRotation(rotation_), sides_);
+        const std::vector<QPoint> pts
+            = mirel::RegularPolygonPoints(centre.x(), centre.y(), c.Len(radius_), FiniteRotation(rotation_), sides_);
         c.Fill(*this, [&] { dc.polygon(pts); });
         c.Stroke(c.OutlinePen(outline_), [&] {
             for (size_t k = 0; k < pts.size(); ++k) {
@@ -107,7 +107,8 @@ void COutCirPoly::Draw(ViewContext& view, Surface& dc) const
     CBasicObj::Draw(view, dc);
 }
 
-std::vector<QPoint> COutCirPoly::FeedbackOutline(const ViewContext& view, Point centre, int radius, double rotation) const
+std::vector<QPoint> COutCirPoly::FeedbackOutline(
+    const ViewContext& view, Point centre, int radius, double rotation) const
 {
     const Point c = ToViewPixels(view, centre);
     return mirel::RegularPolygonPoints(c.x, c.y, view.ToPixels(radius), rotation, sides_);

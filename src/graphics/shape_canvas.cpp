@@ -12,7 +12,7 @@ int ClampUnits(int64_t v)
 {
     return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
-}  // namespace
+} // namespace
 
 ShapeCanvas::ShapeCanvas(const CBasicObj& obj, ViewContext& view, Surface& dc)
     : view_(view)
@@ -52,7 +52,7 @@ QPoint ShapeCanvas::Px(int64_t x, int64_t y) const
     // Pixel coordinates are kept where the rasteriser still counts exactly;
     // only absurd (damaged) geometry comes near the bound.
     return QPoint(static_cast<int>(std::clamp<int64_t>(px, -kMaxPixel, kMaxPixel)),
-                  static_cast<int>(std::clamp<int64_t>(py, -kMaxPixel, kMaxPixel)));
+        static_cast<int>(std::clamp<int64_t>(py, -kMaxPixel, kMaxPixel)));
 }
 
 int ShapeCanvas::Len(int units) const
@@ -64,7 +64,7 @@ Box ShapeCanvas::PxBox(const Rect& r) const
 {
     const QPoint a = Px(r.left, r.top);
     const QPoint b = Px(r.right, r.bottom);
-    return {a.x(), a.y(), b.x(), b.y()};
+    return { a.x(), a.y(), b.x(), b.y() };
 }
 
 Pen ShapeCanvas::OutlinePen(const ShapeOutline& o) const
@@ -73,21 +73,24 @@ Pen ShapeCanvas::OutlinePen(const ShapeOutline& o) const
 }
 
 void ShapeCanvas::DrawArrowHeads(QPoint start, QPoint startNext, int startStyle, QPoint end, QPoint endPrev,
-                                 int endStyle, const ShapeOutline& outline) const
+    int endStyle, const ShapeOutline& outline) const
 {
     const ColorRef color = LineColor(outline.color);
-    for (const ArrowHead& h : {ArrowHeadAt(start, startNext, startStyle, outline.width, scale_),
-                               ArrowHeadAt(end, endPrev, endStyle, outline.width, scale_)}) {
+    for (const ArrowHead& h : { ArrowHeadAt(start, startNext, startStyle, outline.width, scale_),
+             ArrowHeadAt(end, endPrev, endStyle, outline.width, scale_) }) {
         switch (h.kind) {
-        case ArrowHead::Kind::None: break;
+        case ArrowHead::Kind::None:
+            break;
         case ArrowHead::Kind::Triangle:
-            dc_.setPen(Pen{LineStyle::Solid, 1, color});
+            dc_.setPen(Pen { LineStyle::Solid, 1, color });
             dc_.setBrush(Brush::solid(color));
             dc_.polygon(h.triangle);
             break;
-        case ArrowHead::Kind::Square: dc_.fillRect(h.mark, Brush::solid(color)); break;
+        case ArrowHead::Kind::Square:
+            dc_.fillRect(h.mark, Brush::solid(color));
+            break;
         case ArrowHead::Kind::Circle:
-            dc_.setPen(Pen{LineStyle::Solid, 1, color});
+            dc_.setPen(Pen { LineStyle::Solid, 1, color });
             dc_.setBrush(Brush::solid(color));
             dc_.ellipse(h.mark);
             break;
@@ -103,4 +106,4 @@ std::vector<QPoint> ShapeCanvas::Closed(std::span<const QPoint> points)
     return out;
 }
 
-}  // namespace mirel
+} // namespace mirel

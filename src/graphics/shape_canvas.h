@@ -9,7 +9,6 @@
 #include "surface/surface.h"
 
 #include <QPoint>
-
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -50,8 +49,7 @@ public:
     // Paints the area `figure` draws with the object's fill: the solid
     // colour unless noFill, then the hatch unless it is 99; no outline,
     // transparent background. A fill picture is the shape's own business.
-    template <class Figure>
-    void Fill(const CFilledObj& obj, Figure&& figure) const
+    template <class Figure> void Fill(const CFilledObj& obj, Figure&& figure) const
     {
         const bool solid = obj.GetNoFill() == 0;
         const bool hatch = obj.GetHatchStyle() != CFilledObj::kNoHatch;
@@ -69,8 +67,7 @@ public:
         }
     }
     // Draws what `figure` draws with `pen` and no brush; nothing for a null pen.
-    template <class Figure>
-    void Stroke(const Pen& pen, Figure&& figure) const
+    template <class Figure> void Stroke(const Pen& pen, Figure&& figure) const
     {
         if (pen.style == LineStyle::Null)
             return;
@@ -82,7 +79,7 @@ public:
     // The heads of a line or path: at `start` (whose neighbour on the line
     // is `startNext`) and at `end` (neighbour `endPrev`), in the line colour.
     void DrawArrowHeads(QPoint start, QPoint startNext, int startStyle, QPoint end, QPoint endPrev, int endStyle,
-                        const ShapeOutline& outline) const;
+        const ShapeOutline& outline) const;
 
     // Points a polyline or polygon draws: the closed figure repeats its first point.
     static std::vector<QPoint> Closed(std::span<const QPoint> points);
@@ -91,9 +88,9 @@ private:
     ViewContext& view_;
     Surface& dc_;
     UnitScale scale_;
-    int64_t originX_ = 0;   // the container's top-left in view pixels ...
+    int64_t originX_ = 0; // the container's top-left in view pixels ...
     int64_t originY_ = 0;
-    int64_t offsetX_ = 0;   // ... and in page units
+    int64_t offsetX_ = 0; // ... and in page units
     int64_t offsetY_ = 0;
     bool inBlack_ = false;
     Pen savedPen_;
@@ -101,4 +98,4 @@ private:
     BkMode savedMode_;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -31,15 +31,14 @@ int Clamp(int64_t v)
 {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- figures
 
 std::vector<QPoint> StarPoints(const Box& box, int n)
 {
     const Box b = box.normalized();
-    const int64_t l = int64_t(b.left) - 1, t = int64_t(b.top) - 1, r = int64_t(b.right) + 1,
-                  bo = int64_t(b.bottom) + 1;
+    const int64_t l = int64_t(b.left) - 1, t = int64_t(b.top) - 1, r = int64_t(b.right) + 1, bo = int64_t(b.bottom) + 1;
     const int64_t cx = (l + r) / 2, cy = (t + bo) / 2;
     const double rx = double((r - l) / 2), ry = double((bo - t) / 2);
     std::vector<QPoint> outer(n);
@@ -65,8 +64,8 @@ std::vector<QPoint> CrossPoints(const Box& box, int a, int b)
 {
     const Box n = box.normalized();
     const int64_t w = int64_t(n.right) - n.left, h = int64_t(n.bottom) - n.top;
-    const int64_t rel[13][2] = {{a, 0},     {w - a, 0}, {w - a, b}, {w, b},     {w, h - b}, {w - a, h - b}, {w - a, h},
-                                {a, h},     {a, h - b}, {0, h - b}, {0, b},     {a, b},     {a, 0}};
+    const int64_t rel[13][2] = { { a, 0 }, { w - a, 0 }, { w - a, b }, { w, b }, { w, h - b }, { w - a, h - b },
+        { w - a, h }, { a, h }, { a, h - b }, { 0, h - b }, { 0, b }, { a, b }, { a, 0 } };
     std::vector<QPoint> out;
     out.reserve(13);
     for (const auto& p : rel)
@@ -85,9 +84,9 @@ CubeFaces CubeOutline(const Box& box)
     const Box n = box.normalized();
     const int l = n.left, t = n.top, r = n.right, b = n.bottom, d = BodyDepth(n);
     CubeFaces f;
-    f.front = {QPoint(l, t + d), QPoint(r - d, t + d), QPoint(r - d, b), QPoint(l, b)};
-    f.side = {QPoint(r - d, t + d), QPoint(r - d, b), QPoint(r, b - d), QPoint(r, t)};
-    f.top = {QPoint(l, t + d), QPoint(r - d, t + d), QPoint(r, t), QPoint(l + d, t)};
+    f.front = { QPoint(l, t + d), QPoint(r - d, t + d), QPoint(r - d, b), QPoint(l, b) };
+    f.side = { QPoint(r - d, t + d), QPoint(r - d, b), QPoint(r, b - d), QPoint(r, t) };
+    f.top = { QPoint(l, t + d), QPoint(r - d, t + d), QPoint(r, t), QPoint(l + d, t) };
     return f;
 }
 
@@ -97,8 +96,8 @@ PyramidFaces PyramidOutline(const Box& box)
     const int l = n.left, t = n.top, r = n.right, b = n.bottom, d = BodyDepth(n);
     const QPoint apex(l + n.width() / 2, t);
     PyramidFaces f;
-    f.front = {QPoint(l, b), apex, QPoint(r - d, b)};
-    f.side = {QPoint(r - d, b), apex, QPoint(r, b - d)};
+    f.front = { QPoint(l, b), apex, QPoint(r - d, b) };
+    f.side = { QPoint(r - d, b), apex, QPoint(r, b - d) };
     return f;
 }
 
@@ -124,7 +123,7 @@ std::vector<QPoint> CatmullRom(std::span<const QPoint> pts, bool closed)
             const double t = i / 10.0, t2 = t * t, t3 = t2 * t;
             const double a = -t3 + 2 * t2 - t, b = 3 * t3 - 5 * t2 + 2, c = -3 * t3 + 4 * t2 + t, d = t3 - t2;
             out.emplace_back(Trunc(0.5 * (a * p0.x() + b * p1.x() + c * p2.x() + d * p3.x())),
-                             Trunc(0.5 * (a * p0.y() + b * p1.y() + c * p2.y() + d * p3.y())));
+                Trunc(0.5 * (a * p0.y() + b * p1.y() + c * p2.y() + d * p3.y())));
         }
         out.push_back(p2);
     }
@@ -163,20 +162,24 @@ QPoint PointOnCircle(QPoint c, int radius, int degrees)
 
 namespace {
 struct TriangleSize {
-    double spread = 0, length = 0;   // units
+    double spread = 0, length = 0; // units
 };
 TriangleSize TriangleOf(int style, int lineWidth)
 {
     const double s = std::sqrt(double(std::max(1, lineWidth)));
     switch (style) {
-    case 1: return {8 * s, 20 * s};
-    case 2: return {8 * s, 10 * s};
-    case 3: return {6 * s, 20 * s};
-    default: return {};
+    case 1:
+        return { 8 * s, 20 * s };
+    case 2:
+        return { 8 * s, 10 * s };
+    case 3:
+        return { 6 * s, 20 * s };
+    default:
+        return {};
     }
 }
 constexpr int kMaxMarkPixels = 1 << 20;
-}  // namespace
+} // namespace
 
 ArrowHead ArrowHeadAt(QPoint end, QPoint other, int style, int lineWidth, const UnitScale& scale)
 {
@@ -196,13 +199,13 @@ ArrowHead ArrowHeadAt(QPoint end, QPoint other, int style, int lineWidth, const 
         const double bx = h.tip.x() + length * ux, by = h.tip.y() + length * uy;
         const double nx = -uy * spread, ny = ux * spread;
         h.kind = ArrowHead::Kind::Triangle;
-        h.triangle = {h.tip, QPoint(Trunc(bx + nx), Trunc(by + ny)), QPoint(Trunc(bx - nx), Trunc(by - ny))};
+        h.triangle = { h.tip, QPoint(Trunc(bx + nx), Trunc(by + ny)), QPoint(Trunc(bx - nx), Trunc(by - ny)) };
     } else if (style == 6 || style == 9) {
         const int64_t units = std::clamp<int64_t>(int64_t(8) * std::max(1, lineWidth), 0, INT_MAX);
         const int side = std::clamp(scale.toPixels(static_cast<int>(units)), 1, kMaxMarkPixels);
         const int l = h.tip.x() - side / 2, t = h.tip.y() - side / 2;
         h.kind = style == 6 ? ArrowHead::Kind::Square : ArrowHead::Kind::Circle;
-        h.mark = {l, t, l + side, t + side};
+        h.mark = { l, t, l + side, t + side };
     }
     return h;
 }
@@ -250,27 +253,27 @@ namespace {
 // Products of two 33-bit differences need more than 64 bits.
 __int128 Cross(QPoint o, QPoint a, QPoint b)
 {
-    return __int128(int64_t(a.x()) - o.x()) * (int64_t(b.y()) - o.y()) -
-           __int128(int64_t(a.y()) - o.y()) * (int64_t(b.x()) - o.x());
+    return __int128(int64_t(a.x()) - o.x()) * (int64_t(b.y()) - o.y())
+        - __int128(int64_t(a.y()) - o.y()) * (int64_t(b.x()) - o.x());
 }
 bool OnSegment(QPoint a, QPoint b, QPoint p)
 {
-    return std::min(a.x(), b.x()) <= p.x() && p.x() <= std::max(a.x(), b.x()) && std::min(a.y(), b.y()) <= p.y() &&
-           p.y() <= std::max(a.y(), b.y());
+    return std::min(a.x(), b.x()) <= p.x() && p.x() <= std::max(a.x(), b.x()) && std::min(a.y(), b.y()) <= p.y()
+        && p.y() <= std::max(a.y(), b.y());
 }
 bool SegmentsMeet(QPoint a, QPoint b, QPoint c, QPoint d)
 {
     const __int128 d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
         return true;
-    return (d1 == 0 && OnSegment(c, d, a)) || (d2 == 0 && OnSegment(c, d, b)) || (d3 == 0 && OnSegment(a, b, c)) ||
-           (d4 == 0 && OnSegment(a, b, d));
+    return (d1 == 0 && OnSegment(c, d, a)) || (d2 == 0 && OnSegment(c, d, b)) || (d3 == 0 && OnSegment(a, b, c))
+        || (d4 == 0 && OnSegment(a, b, d));
 }
 bool InBox(QPoint p, const Box& b)
 {
     return p.x() >= b.left && p.x() <= b.right && p.y() >= b.top && p.y() <= b.bottom;
 }
-}  // namespace
+} // namespace
 
 bool PolygonMeetsBox(std::span<const QPoint> poly, const Box& box)
 {
@@ -280,7 +283,7 @@ bool PolygonMeetsBox(std::span<const QPoint> poly, const Box& box)
     for (const QPoint& p : poly)
         if (InBox(p, b))
             return true;
-    const QPoint corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+    const QPoint corners[4] = { { b.left, b.top }, { b.right, b.top }, { b.right, b.bottom }, { b.left, b.bottom } };
     if (PointInPolygon(corners[0], poly))
         return true;
     const size_t n = poly.size();
@@ -317,4 +320,4 @@ bool PointInEllipse(QPoint p, const Box& box, double tolerance)
     return dx * dx + dy * dy <= 1.0;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -6,7 +6,6 @@
 #include "surface/box.h"
 
 #include <QPoint>
-
 #include <array>
 #include <span>
 #include <vector>
@@ -65,9 +64,9 @@ QPoint PointOnCircle(QPoint centre, int radius, int degrees);
 struct ArrowHead {
     enum class Kind { None, Triangle, Square, Circle };
     Kind kind = Kind::None;
-    QPoint tip;                  // the end the head sits on
-    std::array<QPoint, 3> triangle;   // tip first
-    Box mark;                    // square or circle, centred on the tip
+    QPoint tip; // the end the head sits on
+    std::array<QPoint, 3> triangle; // tip first
+    Box mark; // square or circle, centred on the tip
 };
 // The head of style `style` at the end `end` of a line that comes from
 // `other` (pixels; lineWidth in units converted through `scale`): 1-3
@@ -93,4 +92,4 @@ bool NearPath(QPoint p, std::span<const QPoint> points, bool closed, double tole
 // Whether p lies inside the ellipse inscribed in `box`, widened by `tolerance`.
 bool PointInEllipse(QPoint p, const Box& box, double tolerance = 0);
 
-}  // namespace mirel
+} // namespace mirel

@@ -4,8 +4,8 @@
 // carries, how far its drawing reaches beyond its bound rectangle (for
 // invalidation and for skipping shapes outside the area being painted),
 // and the name most shapes keep.
-#include "model/filled_obj.h"
 #include "model/archive.h"
+#include "model/filled_obj.h"
 
 #include <cstdint>
 #include <string>
@@ -14,11 +14,11 @@
 namespace mirel {
 
 // One field of a record, written or read as the stream goes.
-template <class T>
-void Field(Archive& ar, T& v)
+template <class T> void Field(Archive& ar, T& v)
 {
-    static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
-                  std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string>);
+    static_assert(
+        std::is_same_v<T,
+            int16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string>);
     if (ar.IsStoring()) {
         if constexpr (std::is_same_v<T, int16_t>)
             ar.WriteI16(v);
@@ -55,9 +55,9 @@ inline uint32_t RecordSchema(Archive& ar, const ClassInfo& info)
 }
 
 struct ShapeOutline {
-    int32_t style = 0;      // a LineStyle code
-    uint32_t color = 0;     // COLORREF
-    int32_t width = 2;      // document units
+    int32_t style = 0; // a LineStyle code
+    uint32_t color = 0; // COLORREF
+    int32_t width = 2; // document units
     friend bool operator==(const ShapeOutline&, const ShapeOutline&) = default;
 };
 
@@ -70,12 +70,11 @@ int OutlineReach(const ShapeOutline& outline);
 // r widened by d on every side, kept within the range of int32 (damaged
 // files can hold any coordinate).
 Rect InflatedWithin(const Rect& r, int64_t d);
-}  // namespace mirel
+} // namespace mirel
 
 // The outline and the common record parts on top of CBasicObj (lines) or
 // CFilledObj (shapes with an interior).
-template <class Base>
-class OutlinedShape : public Base {
+template <class Base> class OutlinedShape : public Base {
 public:
     using ViewContext = mirel::ViewContext;
     using Rect = mirel::Rect;

@@ -29,49 +29,49 @@ void DrawPass(Surface& dc, SolidBody body, const Box& b, const Pen& pen, const B
         return;
     }
     case SolidBody::Cylinder: {
-        const Box top{l, t, r, t + d};
-        const Box bottom{l, bo - d, r, bo};
+        const Box top { l, t, r, t + d };
+        const Box bottom { l, bo - d, r, bo };
         const int y0 = t + d / 2, y1 = bo - d / 2;
         if (!brush.isHollow()) {
             dc.setPen(Pen::null());
             dc.setBrush(brush);
             dc.ellipse(top);
             dc.ellipse(bottom);
-            dc.rectangle({l, y0, r, y1});
+            dc.rectangle({ l, y0, r, y1 });
         }
         dc.setPen(pen);
         dc.setBrush(Brush::hollow());
         dc.ellipse(top);
-        dc.moveTo({l, y0});
-        dc.lineTo({l, y1});
-        dc.moveTo({r - 1, y0});
-        dc.lineTo({r - 1, y1});
-        dc.arc(bottom, {l, y1}, {r, y1});   // the lower half, counter-clockwise
+        dc.moveTo({ l, y0 });
+        dc.lineTo({ l, y1 });
+        dc.moveTo({ r - 1, y0 });
+        dc.lineTo({ r - 1, y1 });
+        dc.arc(bottom, { l, y1 }, { r, y1 }); // the lower half, counter-clockwise
         return;
     }
     case SolidBody::Cone: {
-        const Box base{l, bo - d, r, bo};
+        const Box base { l, bo - d, r, bo };
         const int y = bo - d / 2;
         const QPoint apex(l + b.width() / 2, t);
         if (!brush.isHollow()) {
             dc.setPen(Pen::null());
             dc.setBrush(brush);
             dc.ellipse(base);
-            const QPoint tri[3] = {apex, {l, y}, {r, y}};
+            const QPoint tri[3] = { apex, { l, y }, { r, y } };
             dc.polygon(tri);
         }
         dc.setPen(pen);
         dc.setBrush(Brush::hollow());
         dc.moveTo(apex);
-        dc.lineTo({l, y});
+        dc.lineTo({ l, y });
         dc.moveTo(apex);
-        dc.lineTo({r - 1, y});
-        dc.arc(base, {l, y}, {r, y});
+        dc.lineTo({ r - 1, y });
+        dc.arc(base, { l, y }, { r, y });
         return;
     }
     }
 }
-}  // namespace
+} // namespace
 
 void DrawSolidBody(Surface& dc, SolidBody body, const Box& box, const Pen& pen, std::span<const Brush> brushes)
 {
@@ -84,4 +84,4 @@ void DrawSolidBody(Surface& dc, SolidBody body, const Box& box, const Pen& pen, 
     dc.setBkMode(mode);
 }
 
-}  // namespace mirel
+} // namespace mirel

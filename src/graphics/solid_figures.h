@@ -18,4 +18,4 @@ enum class SolidBody { Cylinder, Cube, Cone, Pyramid };
 // no brush at all, the edges alone. The pen outlines every pass.
 void DrawSolidBody(Surface& dc, SolidBody body, const Box& box, const Pen& pen, std::span<const Brush> brushes);
 
-}  // namespace mirel
+} // namespace mirel

@@ -7,7 +7,6 @@
 #include "surface/surface.h"
 
 #include <algorithm>
-#include "surface/surface.h"
 
 void DrawWatermark(const CWorkForm& wf, mirel::ViewContext& view, mirel::Surface& dc)
 {
@@ -21,8 +20,8 @@ void DrawWatermark(const CWorkForm& wf, mirel::ViewContext& view, mirel::Surface
     font.height = view.ToPixels((wf.watermarkSize + 5) / 10);
     font.escapement = font.orientation = slanted ? 450 : 0;
     font.weight = 0;
-    const bool asciiFace = std::all_of(wf.watermarkFont.begin(), wf.watermarkFont.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool asciiFace = std::all_of(
+        wf.watermarkFont.begin(), wf.watermarkFont.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     font.charSet = asciiFace ? mirel::CharSet::Ansi : mirel::CharSet::GB2312;
     font.faceName = mirel::GbkToQString(wf.watermarkFont);
 
@@ -39,6 +38,6 @@ void DrawWatermark(const CWorkForm& wf, mirel::ViewContext& view, mirel::Surface
         e = e - mirel::MulDiv(w, 1414, 2000) / 2;
         w = w + e / 2;
     }
-    dc.textOut({pageW / 2 - w / 2, pageH / 2 - e}, text);
+    dc.textOut({ pageW / 2 - w / 2, pageH / 2 - e }, text);
     dc.restoreState(saved);
 }

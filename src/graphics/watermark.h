@@ -4,7 +4,7 @@ class CWorkForm;
 namespace mirel {
 class Surface;
 class ViewContext;
-}
+} // namespace mirel
 
 // Draws the work form's watermark text centred on the page (slanted at 45°
 // unless it is set to horizontal); nothing when the text is empty.

@@ -1,6 +1,5 @@
 // MirelControl: the document's files, pages, zoom, password and revision
 // switch.
-#include "render/page_renderer.h"
 #include "host/mirel_control.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
@@ -10,19 +9,19 @@
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
-#include "view/page/command_ids.h"
-#include "view/frame/o_frame.h"
 #include "render/page_export.h"
-#include "view/page/work_form_view.h"
-#include "view/page/view_hooks.h"
-#include "view/dialogs/document_protection.h"
-#include "view/page/page_grid.h"
+#include "render/page_renderer.h"
 #include "text/text_flow.h"
+#include "view/dialogs/document_protection.h"
+#include "view/frame/o_frame.h"
+#include "view/page/command_ids.h"
+#include "view/page/page_grid.h"
+#include "view/page/view_hooks.h"
+#include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
 
 #include <QImage>
 #include <algorithm>
-
 
 bool MirelControl::NewFile()
 {
@@ -32,8 +31,7 @@ bool MirelControl::NewFile()
     return true;
 }
 
-bool MirelControl::OpenFile(
-    const std::string& path, const std::string& password, bool allowDialog, bool askForPassword)
+bool MirelControl::OpenFile(const std::string& path, const std::string& password, bool allowDialog, bool askForPassword)
 {
     // The undo history goes only with the document it belongs to: a failed
     // open keeps both (the frame clears it when a document replaces it).

@@ -8,10 +8,9 @@
 #include "surface/font_mapper.h"
 #include "text/attributes.h"
 #include "view/frame/o_frame.h"
+#include "view/page/view_hooks.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
-#include "view/page/view_hooks.h"
-
 
 namespace mirel {
 
@@ -255,8 +254,7 @@ bool MirelControl::CanFormatText() const
     const CMirelData* doc = frame_->GetDocumentData();
     if (!view || doc->GetProtectType() != 0)
         return false;
-    return !view->Selection().empty() || view->TextToolActive()
-        || (view->NoToolChosen() && mirel::TextToolOf(*view));
+    return !view->Selection().empty() || view->TextToolActive() || (view->NoToolChosen() && mirel::TextToolOf(*view));
 }
 
 std::string MirelControl::GetFontList() const

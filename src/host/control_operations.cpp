@@ -3,8 +3,8 @@
 #include "host/mirel_control.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
-#include "view/page/command_ids.h"
 #include "view/frame/o_frame.h"
+#include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 #include "view/tools/object_tools.h"
 

@@ -6,9 +6,9 @@
 #include "model/work_form.h"
 #include "table/formula/recalc.h"
 #include "view/frame/o_frame.h"
+#include "view/page/view_hooks.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
-#include "view/page/view_hooks.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>

@@ -188,8 +188,8 @@ public:
     // An empty path asks for a file when `allowDialog` is set; a file password
     // that `password` (UTF-8) does not match is asked for when
     // `askForPassword` is set, else the open is refused.
-    bool OpenFile(const std::string& path, const std::string& password = {}, bool allowDialog = true,
-        bool askForPassword = true);
+    bool OpenFile(
+        const std::string& path, const std::string& password = {}, bool allowDialog = true, bool askForPassword = true);
     bool SaveFile(const std::string& path);
     bool SaveFileAs(const std::string& path);
     bool SaveToFtp(

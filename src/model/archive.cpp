@@ -22,12 +22,12 @@ constexpr uint16_t kWideMarker = 0xFFFE;
 {
     throw ArchiveError(kind, what);
 }
-}  // namespace
+} // namespace
 
 // The writer's table of classes already described: a few dozen at most.
 struct Archive::WriteIndex {
     std::vector<std::pair<const ClassInfo*, uint32_t>> classes;
-    uint64_t serial = 0;   // this stream's mark on the objects it stored
+    uint64_t serial = 0; // this stream's mark on the objects it stored
 
     const uint32_t* FindClass(const ClassInfo* cls) const
     {
@@ -39,20 +39,23 @@ struct Archive::WriteIndex {
 };
 
 namespace {
-std::atomic<uint64_t> nextStreamSerial{1};
+std::atomic<uint64_t> nextStreamSerial { 1 };
 // The streams reading on this thread, a chain from the innermost through
 // outerReader_: an object destroyed during a read tells the stream that
 // made it (see ForgetDestroyed). A plain pointer, so that it outlives every
 // object destroyed at the thread's end.
 thread_local Archive* t_innermostReader = nullptr;
-}  // namespace
+} // namespace
 
-Archive::Archive() : storing_(true), written_(std::make_unique<WriteIndex>())
+Archive::Archive()
+    : storing_(true)
+    , written_(std::make_unique<WriteIndex>())
 {
     written_->serial = nextStreamSerial.fetch_add(1);
 }
 
-Archive::Archive(Sink sink) : Archive()
+Archive::Archive(Sink sink)
+    : Archive()
 {
     sink_ = std::move(sink);
     out_.reserve(kSinkBlock + 4096);
@@ -66,18 +69,22 @@ void Archive::Flush()
     }
 }
 
-Archive::Archive(ByteSource& source) : Archive(std::string_view())
+Archive::Archive(ByteSource& source)
+    : Archive(std::string_view())
 {
     source_ = &source;
     total_ = static_cast<size_t>(source.Size());
     budget_ = kMemoryFactor * total_ + kMemoryAllowance;
 }
 
-Archive::Archive(std::string_view data) : storing_(false), in_(data), total_(data.size())
+Archive::Archive(std::string_view data)
+    : storing_(false)
+    , in_(data)
+    , total_(data.size())
 {
     budget_ = kMemoryFactor * total_ + kMemoryAllowance;
     readSerial_ = nextStreamSerial.fetch_add(1) | CMirelObject::kReadMark;
-    table_.push_back({});   // index 0 stands for null
+    table_.push_back({}); // index 0 stands for null
     outerReader_ = t_innermostReader;
     t_innermostReader = this;
 }
@@ -255,7 +262,7 @@ void Archive::MoveWindow(size_t position, size_t n)
     while (done < size) {
         const size_t got = source_->ReadAt(position + done, window_.data() + done, size - done);
         if (got == 0)
-            FailEndOfData();   // the input ended early (a file cut short while read)
+            FailEndOfData(); // the input ended early (a file cut short while read)
         done += got;
     }
     in_ = window_;
@@ -344,8 +351,8 @@ size_t Archive::ReadStringLength(bool& wide)
     wide = false;
     if (Remaining() >= 3) {
         Need(3);
-        if (static_cast<uint8_t>(in_[pos_]) == 0xFF && static_cast<uint8_t>(in_[pos_ + 1]) == 0xFE &&
-            static_cast<uint8_t>(in_[pos_ + 2]) == 0xFF) {
+        if (static_cast<uint8_t>(in_[pos_]) == 0xFF && static_cast<uint8_t>(in_[pos_ + 1]) == 0xFE
+            && static_cast<uint8_t>(in_[pos_ + 2]) == 0xFF) {
             pos_ += 3;
             wide = true;
             const size_t units = ReadLength();
@@ -394,7 +401,7 @@ void Archive::Adopt(std::unique_ptr<CMirelObject> obj)
     if (!obj)
         return;
     if (Entry* e = EntryOf(obj.get())) {
-        e->kind = EntryKind::Kept;   // the table owns it now
+        e->kind = EntryKind::Kept; // the table owns it now
         obj.release();
         return;
     }
@@ -407,14 +414,14 @@ void Archive::Discard(std::unique_ptr<CMirelObject> obj)
         return;
     Entry* e = EntryOf(obj.get());
     if (!e)
-        return;   // a copy read again, or never read here: nothing can name it
+        return; // a copy read again, or never read here: nothing can name it
     // The last object created held no objects of its own: its bytes say all
     // of it, and a later reference reads them again.
     if (obj->streamIndex_ == lastObject_ && lastRecordStart_ <= UINT32_MAX) {
         e->ptr = &obj->GetClass();
         e->aux = static_cast<uint32_t>(lastRecordStart_);
         e->kind = EntryKind::Replay;
-        return;   // freed here; the entry no longer names it
+        return; // freed here; the entry no longer names it
     }
     Adopt(std::move(obj));
 }
@@ -465,7 +472,7 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
         if (table_.size() >= kMaxTableSize)
             Fail(ArchiveError::Kind::BadIndex, "object table full");
         classIndex = static_cast<uint32_t>(table_.size());
-        table_.push_back({cls, 0, schema, EntryKind::Class});
+        table_.push_back({ cls, 0, schema, EntryKind::Class });
     } else {
         const bool classBit = bigForm ? (tag & kBigClassBit) != 0 : (tag & kClassBit) != 0;
         const uint32_t index = bigForm ? (tag & ~kBigClassBit) : (tag & ~uint32_t(kClassBit));
@@ -494,7 +501,7 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
     Charge(cls->size + sizeof(Entry) + sizeof(void*));
     std::unique_ptr<CMirelObject> obj(cls->create());
     const auto index = static_cast<uint32_t>(table_.size());
-    table_.push_back({obj.get(), classIndex, schema, EntryKind::Placed});
+    table_.push_back({ obj.get(), classIndex, schema, EntryKind::Placed });
     obj->streamMark_ = readSerial_;
     obj->streamIndex_ = index;
     lastObject_ = index;
@@ -504,10 +511,10 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
     const uint32_t savedSchema = schema_;
     schema_ = schema;
     ++depth_;
-    obj->Serialize(*this);   // on failure the object goes, and its entry with it
+    obj->Serialize(*this); // on failure the object goes, and its entry with it
     --depth_;
     schema_ = savedSchema;
-    return {obj.release(), nullptr};
+    return { obj.release(), nullptr };
 }
 
 // A reference by index: the entry is checked (kind, class) before anything
@@ -526,8 +533,8 @@ Archive::Found Archive::ReadBackReference(uint32_t index, const ClassInfo* expec
         if (expected && (!cls || !cls->IsDerivedFrom(expected)))
             Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
         if (slot == Slot::Owned)
-            return {};   // it keeps the place where it first stood
-        return {nullptr, e.Object()};
+            return {}; // it keeps the place where it first stood
+        return { nullptr, e.Object() };
     }
     case EntryKind::Replay: {
         const auto* cls = static_cast<const ClassInfo*>(e.ptr);
@@ -535,9 +542,9 @@ Archive::Found Archive::ReadBackReference(uint32_t index, const ClassInfo* expec
             Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
         CMirelObject* copy = ReadAgain(index);
         if (slot != Slot::Link)
-            return {copy, nullptr};
+            return { copy, nullptr };
         kept_.emplace_back(copy);
-        return {nullptr, copy};
+        return { nullptr, copy };
     }
     }
     Fail(ArchiveError::Kind::BadIndex, "damaged index table");
@@ -572,4 +579,4 @@ CMirelObject* Archive::ReadAgain(uint32_t index)
     return obj.release();
 }
 
-}  // namespace mirel
+} // namespace mirel

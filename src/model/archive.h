@@ -40,15 +40,19 @@ static_assert(std::endian::native == std::endian::little, "the archive assumes a
 class ArchiveError : public std::runtime_error {
 public:
     enum class Kind {
-        EndOfData,       // reading past the end
-        BadIndex,        // object or class index outside the table, or of the wrong kind
-        BadClass,        // unregistered class, over-long name, class not of the expected kind
-        BadRecord,       // a record that contradicts itself (bad count, shared owned object, cycle)
-        TooDeep,         // nesting beyond the bound
-        TooLarge,        // more objects than an input of its size can describe
-        Unsupported,     // a registered class whose record this build cannot read or write
+        EndOfData, // reading past the end
+        BadIndex, // object or class index outside the table, or of the wrong kind
+        BadClass, // unregistered class, over-long name, class not of the expected kind
+        BadRecord, // a record that contradicts itself (bad count, shared owned object, cycle)
+        TooDeep, // nesting beyond the bound
+        TooLarge, // more objects than an input of its size can describe
+        Unsupported, // a registered class whose record this build cannot read or write
     };
-    ArchiveError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+    ArchiveError(Kind kind, const std::string& what)
+        : std::runtime_error(what)
+        , kind_(kind)
+    {
+    }
     Kind kind() const { return kind_; }
 
 private:
@@ -76,7 +80,7 @@ public:
     explicit Archive(Sink sink);
     // A stream that reads the given bytes (which must outlive the stream).
     explicit Archive(std::string_view data);
-    explicit Archive(std::string&&) = delete;   // the bytes must outlive the stream
+    explicit Archive(std::string&&) = delete; // the bytes must outlive the stream
     // A stream that reads from `source` (which must outlive the stream)
     // through a window of kWindow bytes: its memory does not grow with the
     // input, and a reference back to an earlier record reads it again.
@@ -110,9 +114,9 @@ public:
         out_.append(bytes);
         MaybeFlush();
     }
-    void WriteString(std::string_view text);       // counted string, ANSI (GBK) bytes
+    void WriteString(std::string_view text); // counted string, ANSI (GBK) bytes
     void WriteCount(size_t count);
-    void WriteObject(const CMirelObject* obj);    // null, index of a stored object, or a new record
+    void WriteObject(const CMirelObject* obj); // null, index of a stored object, or a new record
     // Writes the object as a new record without remembering it: for records
     // made only to be written (attribute records), which nothing refers to.
     void WriteFresh(const CMirelObject& obj);
@@ -141,8 +145,7 @@ public:
     // index to an object that already has its place yields null (the object
     // is kept once, where it first stood); a reference to a record the
     // stream let go (Discard) yields a fresh copy of it.
-    template <class T>
-    std::unique_ptr<T> ReadOwned()
+    template <class T> std::unique_ptr<T> ReadOwned()
     {
         return std::unique_ptr<T>(static_cast<T*>(ReadObject(&T::kClass, Slot::Owned).fresh));
     }
@@ -154,26 +157,20 @@ public:
     // A slot that can also use an object read earlier without owning it
     // (an attribute record applied again): `owned` for a new object,
     // `shared` for a reference to a live one, both null for null.
-    template <class T>
-    struct OwnedOrShared {
+    template <class T> struct OwnedOrShared {
         std::unique_ptr<T> owned;
         T* shared = nullptr;
         T* get() const { return owned ? owned.get() : shared; }
     };
-    template <class T>
-    OwnedOrShared<T> ReadOwnedOrShared()
+    template <class T> OwnedOrShared<T> ReadOwnedOrShared()
     {
         const Found found = ReadObject(&T::kClass, Slot::OwnedOrShared);
-        return {std::unique_ptr<T>(static_cast<T*>(found.fresh)), static_cast<T*>(found.shared)};
+        return { std::unique_ptr<T>(static_cast<T*>(found.fresh)), static_cast<T*>(found.shared) };
     }
 
     // An object in a slot that only points at it: null or a reference to an
     // object already read earlier in the stream.
-    template <class T>
-    T* ReadLink()
-    {
-        return static_cast<T*>(ReadObject(&T::kClass, Slot::Link).shared);
-    }
+    template <class T> T* ReadLink() { return static_cast<T*>(ReadObject(&T::kClass, Slot::Link).shared); }
 
     // Keeps an object alive as long as the stream: objects made only to be
     // written (attribute records), which the writer knows by address, and
@@ -238,8 +235,7 @@ private:
     static constexpr size_t kSinkBlock = 64 * 1024;
     void ReadRaw(void* p, size_t n);
     // The primitives are read inline: a document is millions of them.
-    template <class T>
-    T ReadValue()
+    template <class T> T ReadValue()
     {
         if (sizeof(T) > in_.size() - pos_)
             Fill(sizeof(T));
@@ -264,8 +260,8 @@ private:
     size_t ReadStringLength(bool& wide);
     enum class Slot : uint8_t { Owned, OwnedOrShared, Link };
     struct Found {
-        CMirelObject* fresh = nullptr;    // a new object the caller owns
-        CMirelObject* shared = nullptr;   // an object read earlier, owned elsewhere
+        CMirelObject* fresh = nullptr; // a new object the caller owns
+        CMirelObject* shared = nullptr; // an object read earlier, owned elsewhere
     };
     Found ReadObject(const ClassInfo* expected, Slot slot);
     Found ReadBackReference(uint32_t index, const ClassInfo* expected, Slot slot);
@@ -280,23 +276,26 @@ private:
     // One entry of the reading index table; 16 bytes, as a large document
     // has millions of entries.
     enum class EntryKind : uint8_t {
-        Null,     // index 0, or an object destroyed during the read
-        Class,    // ptr: the ClassInfo; schema: the descriptor's
-        Placed,   // ptr: an object that has its place (its owner holds it)
-        Kept,     // ptr: an object the stream owns until it ends
-        Replay,   // ptr: the ClassInfo of a record let go; aux: where it starts
+        Null, // index 0, or an object destroyed during the read
+        Class, // ptr: the ClassInfo; schema: the descriptor's
+        Placed, // ptr: an object that has its place (its owner holds it)
+        Kept, // ptr: an object the stream owns until it ends
+        Replay, // ptr: the ClassInfo of a record let go; aux: where it starts
     };
     struct Entry {
         const void* ptr = nullptr;
-        uint32_t aux = 0;        // Placed, Kept: the index of the class entry
-        uint16_t schema = 0;     // Class, Replay: the schema of the record
+        uint32_t aux = 0; // Placed, Kept: the index of the class entry
+        uint16_t schema = 0; // Class, Replay: the schema of the record
         EntryKind kind = EntryKind::Null;
-        const ClassInfo* Class() const { return kind == EntryKind::Class ? static_cast<const ClassInfo*>(ptr) : nullptr; }
+        const ClassInfo* Class() const
+        {
+            return kind == EntryKind::Class ? static_cast<const ClassInfo*>(ptr) : nullptr;
+        }
         CMirelObject* Object() const
         {
             return kind == EntryKind::Placed || kind == EntryKind::Kept
-                       ? static_cast<CMirelObject*>(const_cast<void*>(ptr))
-                       : nullptr;
+                ? static_cast<CMirelObject*>(const_cast<void*>(ptr))
+                : nullptr;
         }
     };
     // The entry of an object this stream read and still knows, or null.
@@ -305,10 +304,10 @@ private:
     bool storing_;
     std::string out_;
     Sink sink_;
-    std::string_view in_;      // the bytes at hand: all of them, or the window
-    size_t pos_ = 0;           // in in_
-    size_t base_ = 0;          // where in_ starts in the input
-    size_t total_ = 0;         // the size of the input
+    std::string_view in_; // the bytes at hand: all of them, or the window
+    size_t pos_ = 0; // in in_
+    size_t base_ = 0; // where in_ starts in the input
+    size_t total_ = 0; // the size of the input
     ByteSource* source_ = nullptr;
     std::string window_;
     // The reading index table, in blocks that never move: growing it copies
@@ -330,23 +329,23 @@ private:
         std::vector<std::unique_ptr<Entry[]>> blocks_;
         size_t size_ = 0;
     };
-    EntryTable table_;                         // reading: index -> entry (0 is null)
+    EntryTable table_; // reading: index -> entry (0 is null)
     struct WriteIndex;
-    std::unique_ptr<WriteIndex> written_;      // writing: object/class -> index
-    std::vector<std::unique_ptr<CMirelObject>> kept_;   // objects kept that have no entry
-    uint64_t readSerial_ = 0;      // reading: this stream's mark on the objects it read
-    Archive* outerReader_ = nullptr;   // reading: the stream reading around this one
-    uint32_t lastObject_ = 0;      // reading: the index of the last object created,
-    size_t lastRecordStart_ = 0;   // and where its record starts
-    size_t replayed_ = 0;          // bytes read again for references to records let go
-    size_t charged_ = 0;           // memory the objects read take
+    std::unique_ptr<WriteIndex> written_; // writing: object/class -> index
+    std::vector<std::unique_ptr<CMirelObject>> kept_; // objects kept that have no entry
+    uint64_t readSerial_ = 0; // reading: this stream's mark on the objects it read
+    Archive* outerReader_ = nullptr; // reading: the stream reading around this one
+    uint32_t lastObject_ = 0; // reading: the index of the last object created,
+    size_t lastRecordStart_ = 0; // and where its record starts
+    size_t replayed_ = 0; // bytes read again for references to records let go
+    size_t charged_ = 0; // memory the objects read take
     size_t budget_ = 0;
     size_t progressEvery_ = 0;
     size_t nextProgress_ = SIZE_MAX;
     std::function<void(size_t)> progress_;
     uint32_t nextIndex_ = 1;
-    uint32_t schema_ = 0xFFFFFFFF;             // schema of the record being read
+    uint32_t schema_ = 0xFFFFFFFF; // schema of the record being read
     int depth_ = 0;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -1,13 +1,13 @@
 #include "model/basic_obj.h"
 
+#include "model/archive.h"
+#include "model/font_size.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
-#include "model/archive.h"
 #include "platform/messages.h"
 #include "surface/surface.h"
-#include "model/font_size.h"
 
 #include <algorithm>
 #include <cassert>
@@ -44,7 +44,7 @@ void CBasicObj::Serialize(mirel::Archive& ar)
 
 void CBasicObj::SetRect(int l, int t, int r, int b)
 {
-    rect_ = Rect{l, t, r, b}.Normalized();
+    rect_ = Rect { l, t, r, b }.Normalized();
 }
 
 void CBasicObj::SetLeft(int x)
@@ -67,10 +67,22 @@ void CBasicObj::SetBottom(int y)
     Rect r = GetRect();
     SetRect(r.left, r.top, r.right, y);
 }
-void CBasicObj::MoveLeft(int d) { SetLeft(GetRect().left + d); }
-void CBasicObj::MoveTop(int d) { SetTop(GetRect().top + d); }
-void CBasicObj::MoveRight(int d) { SetRight(GetRect().right + d); }
-void CBasicObj::MoveBottom(int d) { SetBottom(GetRect().bottom + d); }
+void CBasicObj::MoveLeft(int d)
+{
+    SetLeft(GetRect().left + d);
+}
+void CBasicObj::MoveTop(int d)
+{
+    SetTop(GetRect().top + d);
+}
+void CBasicObj::MoveRight(int d)
+{
+    SetRight(GetRect().right + d);
+}
+void CBasicObj::MoveBottom(int d)
+{
+    SetBottom(GetRect().bottom + d);
+}
 
 void CBasicObj::OffsetBy(int dx, int dy)
 {
@@ -80,8 +92,8 @@ void CBasicObj::OffsetBy(int dx, int dy)
 Point CBasicObj::GetCenter() const
 {
     const Rect b = GetBoundRect();
-    return {static_cast<int>(b.left + (int64_t(b.right) - b.left) / 2),
-            static_cast<int>(b.top + (int64_t(b.bottom) - b.top) / 2)};
+    return { static_cast<int>(b.left + (int64_t(b.right) - b.left) / 2),
+        static_cast<int>(b.top + (int64_t(b.bottom) - b.top) / 2) };
 }
 
 void CBasicObj::Offset(int dx, int dy)
@@ -125,7 +137,7 @@ Point CBasicObj::ToViewPixels(const mirel::ViewContext& view, Point p) const
     // outlines around them can be computed.
     auto pixels = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(1 << 30), 1 << 30)); };
     const Point origin = view.PageOrigin(GetTopPage());
-    return {pixels(int64_t(origin.x) + view.ToPixels(clamp(x))), pixels(int64_t(origin.y) + view.ToPixels(clamp(y)))};
+    return { pixels(int64_t(origin.x) + view.ToPixels(clamp(x))), pixels(int64_t(origin.y) + view.ToPixels(clamp(y))) };
 }
 
 Rect CBasicObj::GetClientRect(const mirel::ViewContext& view) const
@@ -144,20 +156,37 @@ bool CBasicObj::GetHandle(int n, Point& p) const
     const int cx = static_cast<int>(r.left + (int64_t(r.right) - r.left) / 2);
     const int cy = static_cast<int>(r.top + (int64_t(r.bottom) - r.top) / 2);
     switch (n) {
-    case 1: p = {r.left, r.top}; return true;
-    case 2: p = {r.left, cy}; return true;
-    case 3: p = {r.left, r.bottom}; return true;
-    case 4: p = {cx, r.bottom}; return true;
-    case 5: p = {r.right, r.bottom}; return true;
-    case 6: p = {r.right, cy}; return true;
-    case 7: p = {r.right, r.top}; return true;
-    case 8: p = {cx, r.top}; return true;
+    case 1:
+        p = { r.left, r.top };
+        return true;
+    case 2:
+        p = { r.left, cy };
+        return true;
+    case 3:
+        p = { r.left, r.bottom };
+        return true;
+    case 4:
+        p = { cx, r.bottom };
+        return true;
+    case 5:
+        p = { r.right, r.bottom };
+        return true;
+    case 6:
+        p = { r.right, cy };
+        return true;
+    case 7:
+        p = { r.right, r.top };
+        return true;
+    case 8:
+        p = { cx, r.top };
+        return true;
     case 10:
         if (!IsRotatable())
             return false;
-        p = {cx, static_cast<int>(std::max<int64_t>(int64_t(r.top) - 50, INT32_MIN))};
+        p = { cx, static_cast<int>(std::max<int64_t>(int64_t(r.top) - 50, INT32_MIN)) };
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -167,7 +196,7 @@ Point HandlePixel(const CBasicObj& obj, const mirel::ViewContext& view, Point ha
 {
     return obj.ToViewPixels(view, handle);
 }
-}  // namespace
+} // namespace
 
 int mirel::HitTolerance(const ViewContext* view)
 {
@@ -183,7 +212,7 @@ void CBasicObj::DrawTracker(mirel::ViewContext& view, mirel::Surface& dc, int) c
         if (!GetHandle(n, h))
             continue;
         const Point px = HandlePixel(*this, view, h);
-        const mirel::Box box{px.x - 3, px.y - 3, px.x + 4, px.y + 4};
+        const mirel::Box box { px.x - 3, px.y - 3, px.x + 4, px.y + 4 };
         if (n == 10 && IsRotatable()) {
             const mirel::Pen pen = dc.setPen(mirel::Pen::null());
             const mirel::Brush brush = dc.setBrush(mirel::Brush::solid(0x000000));
@@ -204,8 +233,8 @@ int CBasicObj::HitTest(const mirel::ViewContext& view, Point viewPoint, bool han
             if (!GetHandle(n, h))
                 continue;
             const Point px = HandlePixel(*this, view, h);
-            if (viewPoint.x >= px.x - 3 && viewPoint.x <= px.x + 3 && viewPoint.y >= px.y - 3 &&
-                viewPoint.y <= px.y + 3)
+            if (viewPoint.x >= px.x - 3 && viewPoint.x <= px.x + 3 && viewPoint.y >= px.y - 3
+                && viewPoint.y <= px.y + 3)
                 return n;
         }
         return 0;
@@ -257,7 +286,15 @@ bool CBasicObj::MoveHandleTo(int handle, Point p, mirel::ViewContext* view)
     if (lock_ != 0 || DocumentProtected(0))
         return false;
     switch (handle) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        break;
     case 10: {
         if (!IsRotatable())
             return false;
@@ -268,7 +305,8 @@ bool CBasicObj::MoveHandleTo(int handle, Point p, mirel::ViewContext* view)
         MarkModified();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
     Invalidate(view);
     SetRect(RectWithHandleAt(handle, p));
@@ -281,15 +319,36 @@ Rect CBasicObj::RectWithHandleAt(int handle, Point p) const
 {
     Rect r = GetRect();
     switch (handle) {
-    case 1: r.left = p.x; r.top = p.y; break;
-    case 2: r.left = p.x; break;
-    case 3: r.left = p.x; r.bottom = p.y; break;
-    case 4: r.bottom = p.y; break;
-    case 5: r.right = p.x; r.bottom = p.y; break;
-    case 6: r.right = p.x; break;
-    case 7: r.right = p.x; r.top = p.y; break;
-    case 8: r.top = p.y; break;
-    default: break;
+    case 1:
+        r.left = p.x;
+        r.top = p.y;
+        break;
+    case 2:
+        r.left = p.x;
+        break;
+    case 3:
+        r.left = p.x;
+        r.bottom = p.y;
+        break;
+    case 4:
+        r.bottom = p.y;
+        break;
+    case 5:
+        r.right = p.x;
+        r.bottom = p.y;
+        break;
+    case 6:
+        r.right = p.x;
+        break;
+    case 7:
+        r.right = p.x;
+        r.top = p.y;
+        break;
+    case 8:
+        r.top = p.y;
+        break;
+    default:
+        break;
     }
     return r;
 }
@@ -298,12 +357,22 @@ mirel::HandleCursor CBasicObj::GetHandleCursor(int handle) const
 {
     using mirel::HandleCursor;
     switch (handle) {
-    case 1: case 5: return HandleCursor::SizeNWSE;
-    case 3: case 7: return HandleCursor::SizeNESW;
-    case 2: case 6: return HandleCursor::SizeWE;
-    case 4: case 8: return HandleCursor::SizeNS;
-    case 10: return HandleCursor::Rotate;
-    default: return HandleCursor::Move;
+    case 1:
+    case 5:
+        return HandleCursor::SizeNWSE;
+    case 3:
+    case 7:
+        return HandleCursor::SizeNESW;
+    case 2:
+    case 6:
+        return HandleCursor::SizeWE;
+    case 4:
+    case 8:
+        return HandleCursor::SizeNS;
+    case 10:
+        return HandleCursor::Rotate;
+    default:
+        return HandleCursor::Move;
     }
 }
 
@@ -312,32 +381,32 @@ namespace {
 void InvertedDottedBox(mirel::Surface& dc, const mirel::Box& box)
 {
     const mirel::RasterOp rop = dc.setRasterOp(mirel::RasterOp::Invert);
-    const mirel::Pen pen = dc.setPen(mirel::Pen{mirel::LineStyle::Dot, 1, 0});
+    const mirel::Pen pen = dc.setPen(mirel::Pen { mirel::LineStyle::Dot, 1, 0 });
     const mirel::Brush brush = dc.setBrush(mirel::Brush::hollow());
     dc.rectangle(box.normalized());
     dc.setBrush(brush);
     dc.setPen(pen);
     dc.setRasterOp(rop);
 }
-}  // namespace
+} // namespace
 
 void CBasicObj::DrawMoveFeedback(const mirel::ViewContext& view, mirel::Surface& dc, int dx, int dy) const
 {
     const Rect o = GetBoundRect();
     auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    const Rect r{clamp(int64_t(o.left) + dx), clamp(int64_t(o.top) + dy), clamp(int64_t(o.right) + dx),
-                 clamp(int64_t(o.bottom) + dy)};
-    const Point a = ToViewPixels(view, {r.left, r.top});
-    const Point b = ToViewPixels(view, {r.right, r.bottom});
-    InvertedDottedBox(dc, {a.x, a.y, b.x, b.y});
+    const Rect r { clamp(int64_t(o.left) + dx), clamp(int64_t(o.top) + dy), clamp(int64_t(o.right) + dx),
+        clamp(int64_t(o.bottom) + dy) };
+    const Point a = ToViewPixels(view, { r.left, r.top });
+    const Point b = ToViewPixels(view, { r.right, r.bottom });
+    InvertedDottedBox(dc, { a.x, a.y, b.x, b.y });
 }
 
 void CBasicObj::DrawResizeFeedback(const mirel::ViewContext& view, mirel::Surface& dc, int handle, Point p) const
 {
     const Rect r = RectWithHandleAt(handle, p);
-    const Point a = ToViewPixels(view, {r.left, r.top});
-    const Point b = ToViewPixels(view, {r.right, r.bottom});
-    InvertedDottedBox(dc, {a.x, a.y, b.x, b.y});
+    const Point a = ToViewPixels(view, { r.left, r.top });
+    const Point b = ToViewPixels(view, { r.right, r.bottom });
+    InvertedDottedBox(dc, { a.x, a.y, b.x, b.y });
 }
 
 // ---------------------------------------------------------------- copy
@@ -396,13 +465,13 @@ void CBasicObj::Invalidate(mirel::ViewContext* view) const
 std::string CBasicObj::GetInfoText() const
 {
     const Rect r = GetRect();
-    return mirel::FormatMessage(41579, r.left * 0.1, r.top * 0.1, (int64_t(r.right) - r.left) * 0.1,
-                                (int64_t(r.bottom) - r.top) * 0.1);
+    return mirel::FormatMessage(
+        41579, r.left * 0.1, r.top * 0.1, (int64_t(r.right) - r.left) * 0.1, (int64_t(r.bottom) - r.top) * 0.1);
 }
 
 std::string CBasicObj::GetFaceName() const
 {
-    return "\xCB\xCE\xCC\xE5";   // 宋体 in GBK
+    return "\xCB\xCE\xCC\xE5"; // 宋体 in GBK
 }
 
 int CBasicObj::GetFontHeight() const
@@ -489,7 +558,7 @@ void CBasicObj::RemoveAllChildren()
     if (!children_)
         return;
     while (!children_->empty())
-        children_->pop_back();   // deleted from the last to the first
+        children_->pop_back(); // deleted from the last to the first
 }
 
 std::vector<std::unique_ptr<CBasicObj>> CBasicObj::TakeAllChildren()

@@ -27,11 +27,20 @@ class ViewContext;
 struct AttrValue {
     AttrValue() = default;
     template <std::integral T>
-    AttrValue(T v) : number(static_cast<int64_t>(v))
+    AttrValue(T v)
+        : number(static_cast<int64_t>(v))
     {
     }
-    AttrValue(std::string v) : text(std::move(v)), isText(true) {}
-    AttrValue(const char* v) : text(v ? v : ""), isText(true) {}
+    AttrValue(std::string v)
+        : text(std::move(v))
+        , isText(true)
+    {
+    }
+    AttrValue(const char* v)
+        : text(v ? v : "")
+        , isText(true)
+    {
+    }
 
     int32_t Int() const { return static_cast<int32_t>(number); }
     uint32_t Color() const { return static_cast<uint32_t>(number); }
@@ -47,7 +56,7 @@ enum class HandleCursor { Arrow, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, Ro
 // How near a click must come to a line to hit it: 3 pixels in document
 // units at the view's zoom (at 100 % and 96 dpi without a view).
 int HitTolerance(const ViewContext* view);
-}  // namespace mirel
+} // namespace mirel
 
 class CBasicObj : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CBasicObj)
@@ -81,8 +90,8 @@ public:
     virtual Rect GetRect() const { return rect_; }
     virtual Rect GetBoundRect() const { return GetRect(); }
     virtual Point GetCenter() const;
-    void SetRectDirect(int l, int t, int r, int b) { rect_ = {l, t, r, b}; }
-    Size GetSize() const { return {GetRect().Width(), GetRect().Height()}; }
+    void SetRectDirect(int l, int t, int r, int b) { rect_ = { l, t, r, b }; }
+    Size GetSize() const { return { GetRect().Width(), GetRect().Height() }; }
 
     // --- handles and direct manipulation ---
     virtual int GetHandleCount() const { return 11; }
@@ -126,10 +135,10 @@ public:
     Rect GetPageRect() const;
     // A point in container units in view pixels, through the parents and the page.
     Point ToViewPixels(const ViewContext& view, Point p) const;
-    virtual std::string GetInfoText() const;   // UTF-8
-    virtual void SetPassword(const std::string&) {}
+    virtual std::string GetInfoText() const; // UTF-8
+    virtual void SetPassword(const std::string&) { }
     virtual std::string GetPassword() const { return {}; }
-    virtual void SetAngle(int) {}
+    virtual void SetAngle(int) { }
     virtual int GetAngle() const { return 0; }
     virtual bool IsRotatable() const { return false; }
     void SetAboveText() { aboveText_ = 1; }
@@ -143,19 +152,19 @@ public:
     virtual bool HasSelection() const { return false; }
     virtual std::string GetSelectedText() const { return {}; }
     virtual double GetValue() const { return 0.0; }
-    virtual void SetValue(double) {}
-    virtual void Recalculate(ViewContext*, int) {}
+    virtual void SetValue(double) { }
+    virtual void Recalculate(ViewContext*, int) { }
     virtual bool IsButton() const { return false; }
-    virtual void SetCommand(const std::string&) {}
+    virtual void SetCommand(const std::string&) { }
     virtual std::string GetCommand() const { return {}; }
     virtual std::string GetName() const { return {}; }
-    virtual void SetName(const std::string&) {}
+    virtual void SetName(const std::string&) { }
 
     // --- character and paragraph format: defaults of an object without text ---
     virtual int GetWeight() const { return 400; }
     virtual int GetCharSpacing() const { return 0; }
     virtual int GetHorzScale() const { return 100; }
-    virtual std::string GetFaceName() const;   // GBK; "宋体"
+    virtual std::string GetFaceName() const; // GBK; "宋体"
     virtual int GetItalic() const { return 0; }
     virtual uint32_t GetTextColor() const { return 0; }
     virtual int GetUnderline() const { return 0; }
@@ -176,49 +185,49 @@ public:
     virtual std::string GetAutoCommand() const { return {}; }
     // Setters of the same properties; objects without text ignore them.
     // Those that can refuse a value answer whether it was taken.
-    virtual void SetWeight(ViewContext*, int) {}
-    virtual void SetCharSpacing(ViewContext*, int) {}
-    virtual void SetHorzScale(ViewContext*, int) {}
+    virtual void SetWeight(ViewContext*, int) { }
+    virtual void SetCharSpacing(ViewContext*, int) { }
+    virtual void SetHorzScale(ViewContext*, int) { }
     virtual bool SetFaceName(ViewContext*, const std::string&) { return false; }
     virtual bool SetAutoCommand(ViewContext*, const std::string&) { return false; }
-    virtual void SetItalic(ViewContext*, int) {}
-    virtual void SetTextColor(ViewContext*, uint32_t) {}
-    virtual void SetUnderline(ViewContext*, int) {}
-    virtual void SetStrikeOut(ViewContext*, int) {}
-    virtual void SetScriptType(ViewContext*, int) {}
+    virtual void SetItalic(ViewContext*, int) { }
+    virtual void SetTextColor(ViewContext*, uint32_t) { }
+    virtual void SetUnderline(ViewContext*, int) { }
+    virtual void SetStrikeOut(ViewContext*, int) { }
+    virtual void SetScriptType(ViewContext*, int) { }
     // Applies an attribute code (see text/attributes.h); 0 when the object
     // does not take that code.
     virtual int SetFormatByCode(ViewContext*, int code, const mirel::AttrValue& value) { return 0; }
-    virtual void SetVerAlignment(ViewContext*, int) {}
-    virtual void SetAlignment(ViewContext*, int) {}
-    virtual void SetLineSpace(ViewContext*, int) {}
-    virtual void SetFirstLineIndent(ViewContext*, int) {}
+    virtual void SetVerAlignment(ViewContext*, int) { }
+    virtual void SetAlignment(ViewContext*, int) { }
+    virtual void SetLineSpace(ViewContext*, int) { }
+    virtual void SetFirstLineIndent(ViewContext*, int) { }
     // Inner margins of text; the fourth (bottom) is ignored and read as 0.
-    virtual void SetTextMargins(ViewContext*, int left, int top, int right, int bottom) {}
+    virtual void SetTextMargins(ViewContext*, int left, int top, int right, int bottom) { }
     virtual Rect GetTextMargins() const { return {}; }
-    virtual void SetTextEffect(ViewContext*, int) {}
-    virtual void SetBackColor(ViewContext*, uint32_t) {}
-    virtual void SetFontSize(ViewContext*, int) {}
+    virtual void SetTextEffect(ViewContext*, int) { }
+    virtual void SetBackColor(ViewContext*, uint32_t) { }
+    virtual void SetFontSize(ViewContext*, int) { }
 
     // --- fill (CFilledObj and tables implement these) ---
     virtual bool CanFill() const { return false; }
-    virtual void SetFillColor(ViewContext*, uint32_t) {}
+    virtual void SetFillColor(ViewContext*, uint32_t) { }
     virtual uint32_t GetFillColor() const { return 0; }
     virtual void SetFillPicture(ViewContext*, std::unique_ptr<CImage> picture);
     virtual const CImage* GetFillPicture() const { return nullptr; }
-    virtual void SetHatchStyle(ViewContext*, int) {}
+    virtual void SetHatchStyle(ViewContext*, int) { }
     virtual int GetHatchStyle() const { return 99; }
-    virtual void SetHatchColor(ViewContext*, uint32_t) {}
+    virtual void SetHatchColor(ViewContext*, uint32_t) { }
     virtual uint32_t GetHatchColor() const { return 0xFFFFFF; }
-    virtual void SetNoFill(ViewContext*, int) {}
+    virtual void SetNoFill(ViewContext*, int) { }
     virtual int GetNoFill() const { return 1; }
 
     // --- border line ---
-    virtual void SetLineStyle(ViewContext*, int, int side) {}
+    virtual void SetLineStyle(ViewContext*, int, int side) { }
     virtual int GetLineStyle(int side) const { return 5; }
-    virtual void SetLineColor(ViewContext*, uint32_t, int side) {}
+    virtual void SetLineColor(ViewContext*, uint32_t, int side) { }
     virtual uint32_t GetLineColor(int side) const { return 0; }
-    virtual void SetLineWidth(ViewContext*, int, int side) {}
+    virtual void SetLineWidth(ViewContext*, int, int side) { }
     virtual int GetLineWidth(int side) const { return 1; }
 
     // --- protection ---
@@ -255,9 +264,10 @@ public:
     void AppendChild(std::unique_ptr<CBasicObj> child);
     // Removes obj; deletes it when del is set, else hands it back through
     // released. Returns the former index or -1.
-    virtual int RemoveChild(ViewContext* view, CBasicObj* obj, bool del, std::unique_ptr<CBasicObj>* released = nullptr);
-    void RemoveAllChildren();                                  // deletes them
-    std::vector<std::unique_ptr<CBasicObj>> TakeAllChildren();  // hands them over
+    virtual int RemoveChild(
+        ViewContext* view, CBasicObj* obj, bool del, std::unique_ptr<CBasicObj>* released = nullptr);
+    void RemoveAllChildren(); // deletes them
+    std::vector<std::unique_ptr<CBasicObj>> TakeAllChildren(); // hands them over
 
 protected:
     // The CBasicObj part of a record: rectangle, lock, no-print.
@@ -273,7 +283,7 @@ protected:
     int32_t pageIndex_ = 0;
     CBasicObj* parent_ = nullptr;
     CTablePage* page_ = nullptr;
-    Rect wrap_{25, 0, 25, 0};
+    Rect wrap_ { 25, 0, 25, 0 };
     int32_t lock_ = 0;
     int32_t noPrint_ = 0;
     // Made with the first child: few objects have children, and rows and

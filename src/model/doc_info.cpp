@@ -9,7 +9,8 @@ CDocInfo::~CDocInfo() = default;
 
 void CDocInfo::Serialize(mirel::Archive& ar)
 {
-    std::string* const strings[] = {&remarks, &keywords, &category, &lastModifiedBy, &company, &author, &subject, &title};
+    std::string* const strings[]
+        = { &remarks, &keywords, &category, &lastModifiedBy, &company, &author, &subject, &title };
     if (ar.IsStoring()) {
         ar.WriteFloat(docVersion);
         for (std::string* s : strings)

@@ -19,6 +19,6 @@ public:
     float docVersion = 1.0f;
     std::vector<std::unique_ptr<mirel::CMirelObject>> extra;
     int32_t trackRevisions = 0;
-    std::string currentEmender;   // run-time only
+    std::string currentEmender; // run-time only
     std::string emendStyles;
 };

@@ -1,8 +1,8 @@
 #include "model/filled_obj.h"
 
+#include "model/archive.h"
 #include "model/picture.h"
 #include "model/view_context.h"
-#include "model/archive.h"
 #include "surface/surface.h"
 
 MIREL_IMPLEMENT_CLASS(CFilledObj, &CBasicObj::kClass, 2000)
@@ -101,7 +101,7 @@ void CFilledObj::SetNoFill(ViewContext* view, int v)
 void CFilledObj::FillPolygon(ViewContext& view, Surface& dc, const std::vector<Point>& pagePoints) const
 {
     if (fillPicture_)
-        return;   // the shape draws its picture itself
+        return; // the shape draws its picture itself
     std::vector<QPoint> px;
     px.reserve(pagePoints.size());
     for (const Point& p : pagePoints)

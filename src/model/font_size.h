@@ -20,7 +20,7 @@ int ConvertLegacySize(int value);
 // The size lists of the font pages and the seal dialog: the fifteen Chinese
 // size names (初号 … 小七号, code 0 … -14), then the point sizes 5 … 748.
 struct FontSizeChoice {
-    const char* name;   // UTF-8, as shown
+    const char* name; // UTF-8, as shown
     int sizeCode;
 };
 std::span<const FontSizeChoice> FontSizeChoices();
@@ -33,4 +33,4 @@ int FontSizeChoiceIndex(int sizeCode);
 // changes nothing and gives no value.
 std::optional<int> SizeCodeFromChoice(std::string_view utf8);
 
-}  // namespace mirel
+} // namespace mirel

@@ -30,10 +30,10 @@ struct Rect {
     bool IsEmpty() const { return right <= left || bottom <= top; }
     Rect Normalized() const
     {
-        return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+        return { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
     }
-    Rect Offset(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    Rect Inflated(int32_t d) const { return {left - d, top - d, right + d, bottom + d}; }
+    Rect Offset(int32_t dx, int32_t dy) const { return { left + dx, top + dy, right + dx, bottom + dy }; }
+    Rect Inflated(int32_t d) const { return { left - d, top - d, right + d, bottom + d }; }
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     bool Intersects(const Rect& o) const
     {
@@ -42,4 +42,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-}  // namespace mirel
+} // namespace mirel

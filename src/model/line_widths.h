@@ -17,4 +17,4 @@ int LineWidthPixels(const ViewContext* view, int style, int widthUnits);
 // pixel, and thick ones of 4 units, at least two.
 CompositeWidths CompositeLineWidths(const ViewContext* view);
 
-}  // namespace mirel
+} // namespace mirel

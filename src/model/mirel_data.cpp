@@ -1,12 +1,12 @@
 #include "model/mirel_data.h"
 
+#include "model/archive.h"
 #include "model/basic_obj.h"
 #include "model/doc_info.h"
-#include "model/profile_values.h"
 #include "model/page.h"
-#include "model/work_form.h"
-#include "model/archive.h"
 #include "model/password.h"
+#include "model/profile_values.h"
+#include "model/work_form.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
@@ -46,7 +46,7 @@ std::unique_ptr<CDocInfo> NewDocInfo()
     info->company = mirel::ProfileCompanyName();
     return info;
 }
-}  // namespace
+} // namespace
 
 CMirelData::CMirelData()
 {
@@ -265,15 +265,15 @@ bool CMirelData::Serialize(mirel::Archive& ar, const std::string& password, bool
 
     ResetDocument();
     formatWord = ar.ReadI16();
-    ar.SkipString();   // the notice: ignored
+    ar.SkipString(); // the notice: ignored
     fileVersion = ar.ReadI16();
     // Versions are years of the program: before 2000 or past 2099 the bytes
     // are no document at all (and not a newer one).
     if (fileVersion < 2000 || fileVersion > 2099)
         throw mirel::ArchiveError(mirel::ArchiveError::Kind::BadRecord, "not a document");
     if (fileVersion > kCurrentVersion) {
-        mirel::CurrentPrompt().MessageBox(mirel::kComponentCaption, mirel::Message(41654), mirel::PromptIcon::Error,
-                                         mirel::PromptButtons::Ok);
+        mirel::CurrentPrompt().MessageBox(
+            mirel::kComponentCaption, mirel::Message(41654), mirel::PromptIcon::Error, mirel::PromptButtons::Ok);
         ResetDocument();
         return false;
     }

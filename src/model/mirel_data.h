@@ -15,7 +15,7 @@ class CBasicObj;
 namespace mirel {
 class Archive;
 class Prompt;
-}  // namespace mirel
+} // namespace mirel
 
 class CMirelData {
 public:
@@ -36,7 +36,7 @@ public:
     int WorkFormCount() const { return static_cast<int>(workForms_.size()); }
     CWorkForm* GetWorkForm(int index) const;
     CWorkForm* FindWorkFormById(int id) const;
-    CWorkForm* FindWorkFormByName(const std::string& name) const;   // letter case ignored
+    CWorkForm* FindWorkFormByName(const std::string& name) const; // letter case ignored
     int IndexOfWorkForm(const std::string& name) const;
     CWorkForm* AddWorkForm(std::unique_ptr<CWorkForm> wf);
     CWorkForm* InsertWorkForm(int position, std::unique_ptr<CWorkForm> wf);
@@ -52,7 +52,7 @@ public:
 
     // --- information ---
     CDocInfo* GetDocInfo();
-    const CDocInfo* FindDocInfo() const;   // the first one, or null
+    const CDocInfo* FindDocInfo() const; // the first one, or null
     int DocInfoCount() const { return static_cast<int>(docInfos_.size()); }
 
     // --- state ---
@@ -61,7 +61,7 @@ public:
     // Changed since the last recovery copy was written (autosave).
     bool IsModifiedSinceAutoSave() const { return modifiedSinceAutoSave_ != 0; }
     void ClearModifiedSinceAutoSave() { modifiedSinceAutoSave_ = 0; }
-    const std::string& GetPathName() const { return pathName_; }   // UTF-8
+    const std::string& GetPathName() const { return pathName_; } // UTF-8
     void SetPathName(const std::string& path) { pathName_ = path; }
     std::string GetFileTitle() const;
     int GetProtectType() const { return protectType; }
@@ -79,7 +79,7 @@ public:
     int32_t workFormCounter = 1;
     int32_t protectType = 0;
     std::string protectPassword;
-    std::string filePassword;   // plain in memory, scrambled in the file
+    std::string filePassword; // plain in memory, scrambled in the file
     int32_t isTempCopy = 0;
 
     static constexpr int16_t kCurrentVersion = 2005;

@@ -18,4 +18,4 @@ std::unique_ptr<CMirelObject> CMirelObject::CloneThroughArchive() const
     return in.ReadOwnedAny();
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -13,11 +13,11 @@ class Archive;
 class CMirelObject;
 
 struct ClassInfo {
-    const char* name;            // ASCII, exactly as written into files
-    const ClassInfo* base;       // null for classes derived only from the root
-    uint16_t schema;             // current schema, written in class descriptors
-    CMirelObject* (*create)();   // null for classes that are never created by name
-    uint32_t size = 0;           // of an object of the class, for the reader's memory bound
+    const char* name; // ASCII, exactly as written into files
+    const ClassInfo* base; // null for classes derived only from the root
+    uint16_t schema; // current schema, written in class descriptors
+    CMirelObject* (*create)(); // null for classes that are never created by name
+    uint32_t size = 0; // of an object of the class, for the reader's memory bound
 
     bool IsDerivedFrom(const ClassInfo* other) const
     {
@@ -34,7 +34,7 @@ class CMirelObject {
 public:
     CMirelObject() = default;
     // A copy is a different object to a stream: the marks are not copied.
-    CMirelObject(const CMirelObject&) {}
+    CMirelObject(const CMirelObject&) { }
     CMirelObject& operator=(const CMirelObject&) { return *this; }
     // An object destroyed while the stream that read it is still reading
     // is forgotten by that stream, so that no later reference can reach it.
@@ -77,26 +77,27 @@ inline void PrefetchObject(const void* obj)
     __builtin_prefetch(p + 192);
 }
 
-template <class T>
-T* DynamicCast(CMirelObject* obj)
+template <class T> T* DynamicCast(CMirelObject* obj)
 {
     return obj && obj->IsKindOf(T::kClass) ? static_cast<T*>(obj) : nullptr;
 }
-template <class T>
-const T* DynamicCast(const CMirelObject* obj)
+template <class T> const T* DynamicCast(const CMirelObject* obj)
 {
     return obj && obj->IsKindOf(T::kClass) ? static_cast<const T*>(obj) : nullptr;
 }
 
-}  // namespace mirel
+} // namespace mirel
 
 // Inside a class body: its run-time class.
-#define MIREL_DECLARE_CLASS(Name)                                       \
-public:                                                                 \
-    static const ::mirel::ClassInfo kClass;                             \
-    const ::mirel::ClassInfo& GetClass() const override { return kClass; }
+#define MIREL_DECLARE_CLASS(Name)                                                                                      \
+public:                                                                                                                \
+    static const ::mirel::ClassInfo kClass;                                                                            \
+    const ::mirel::ClassInfo& GetClass() const override                                                                \
+    {                                                                                                                  \
+        return kClass;                                                                                                 \
+    }
 
 // In one source file: the class's entry (name, base, current schema).
-#define MIREL_IMPLEMENT_CLASS(Name, BaseInfo, Schema)                             \
-    const ::mirel::ClassInfo Name::kClass{#Name, BaseInfo, Schema,               \
-                                          []() -> ::mirel::CMirelObject* { return new Name; }, sizeof(Name)};
+#define MIREL_IMPLEMENT_CLASS(Name, BaseInfo, Schema)                                                                  \
+    const ::mirel::ClassInfo Name::kClass { #Name, BaseInfo, Schema,                                                   \
+        []() -> ::mirel::CMirelObject* { return new Name; }, sizeof(Name) };

@@ -1,9 +1,9 @@
 #include "model/page.h"
 
+#include "model/archive.h"
 #include "model/picture.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
-#include "model/archive.h"
 #include "text/text_frame.h"
 #include "text/text_obj.h"
 
@@ -90,7 +90,7 @@ bool CTablePage::SetObjectOrder(const std::vector<CBasicObj*>& order)
 
 CBasicObj* CTablePage::ObjectAt(Point p, const ViewContext* view) const
 {
-    const Rect click{p.x, p.y, p.x + 1, p.y + 1};
+    const Rect click { p.x, p.y, p.x + 1, p.y + 1 };
     // Above-text objects come first in the list, each group in drawing order.
     const auto below = std::find_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->IsAboveText(); });
     for (auto it = std::make_reverse_iterator(below); it != objects_.rend(); ++it)
@@ -141,7 +141,7 @@ void CTablePage::LayoutColumns(ViewContext* view)
 
     int x = wf.marginLeft;
     for (int i = 0; i < n; ++i, x += w + gap) {
-        const Rect r{x, y, x + w, y + h};
+        const Rect r { x, y, x + w, y + h };
         if (i < static_cast<int>(textColumns_.size())) {
             CTextObj* col = textColumns_[i].get();
             if (col->GetRect() != r) {
@@ -199,7 +199,8 @@ void CTablePage::Serialize(mirel::Archive& ar)
         ar.WriteCount(textColumns_.size());
         for (const auto& col : textColumns_)
             ar.WriteObject(col.get());
-        const auto above = std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsAboveText(); });
+        const auto above
+            = std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsAboveText(); });
         ar.WriteCount(static_cast<size_t>(above));
         for (const auto& o : objects_)
             if (o->IsAboveText())
@@ -228,7 +229,7 @@ void CTablePage::Serialize(mirel::Archive& ar)
         for (uint32_t i = 0; i < n; ++i) {
             std::unique_ptr<CBasicObj> obj = ar.ReadOwned<CBasicObj>();
             if (!obj)
-                continue;   // a null entry holds nothing
+                continue; // a null entry holds nothing
             if (above)
                 obj->SetAboveText();
             else

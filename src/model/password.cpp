@@ -55,4 +55,4 @@ bool AskFilePassword(const std::string& expected)
     }
 }
 
-}  // namespace mirel
+} // namespace mirel

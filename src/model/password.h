@@ -20,4 +20,4 @@ bool CanStorePassword(const std::string& text);
 // cancels; a wrong entry shows "密码错误!". True when the right one was given.
 bool AskFilePassword(const std::string& expected);
 
-}  // namespace mirel
+} // namespace mirel

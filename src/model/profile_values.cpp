@@ -15,4 +15,4 @@ std::string ProfileCompanyName()
     return Utf8ToGbk(Profile::Application().CompanyName()).text;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -4,7 +4,7 @@
 
 namespace mirel {
 
-std::string ProfileOwner();         // "Owner" of section "Settings"
-std::string ProfileCompanyName();   // "CompanyName" of section "Settings"
+std::string ProfileOwner(); // "Owner" of section "Settings"
+std::string ProfileCompanyName(); // "CompanyName" of section "Settings"
 
-}  // namespace mirel
+} // namespace mirel

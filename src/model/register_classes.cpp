@@ -1,7 +1,7 @@
 #include "model/register_classes.h"
 
-#include "model/class_registry.h"
 #include "model/basic_obj.h"
+#include "model/class_registry.h"
 #include "model/doc_info.h"
 #include "model/filled_obj.h"
 #include "model/page.h"
@@ -24,4 +24,4 @@ void RegisterModelClasses(ClassRegistry& registry)
     });
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -1,11 +1,10 @@
 #include "model/slot_pool.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(EXPERIMENT_NOPOOL)
 #define MIREL_SLOTS_FROM_HEAP 1
@@ -75,12 +74,12 @@ char* MapBlock()
 // needs slots of that size.
 struct Depot {
     std::mutex mutex;
-    std::array<FreeSlot*, kClasses> lists{};
+    std::array<FreeSlot*, kClasses> lists {};
 };
 
 Depot& TheDepot()
 {
-    static Depot* depot = new Depot;   // outlives every thread's cache
+    static Depot* depot = new Depot; // outlives every thread's cache
     return *depot;
 }
 
@@ -96,7 +95,7 @@ struct ThreadSlots {
     bool retired;
 };
 
-constinit thread_local ThreadSlots tSlots{};
+constinit thread_local ThreadSlots tSlots {};
 
 void HandOver(ThreadSlots& slots)
 {
@@ -150,11 +149,11 @@ void* Carve(ThreadSlots& slots, std::size_t c)
     const std::size_t bytes = (c + 1) * kGrain;
     if (static_cast<std::size_t>(slots.end - slots.cursor) < bytes) {
         if (!slots.retired)
-            ArmHandoff(slots);   // before the thread holds slots of its own
+            ArmHandoff(slots); // before the thread holds slots of its own
         if (void* p = FromDepot(slots, c))
             return p;
         if (slots.retired)
-            return ::operator new(bytes);   // joins the pool when released
+            return ::operator new(bytes); // joins the pool when released
         slots.cursor = MapBlock();
         slots.end = slots.cursor + kBlockSize;
     }
@@ -163,7 +162,7 @@ void* Carve(ThreadSlots& slots, std::size_t c)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 bool SlotPoolActive()
 {
@@ -205,11 +204,11 @@ void ReleaseSlot(void* p, std::size_t size) noexcept
         return;
     }
     if (!slots.handoffArmed)
-        ArmHandoff(slots);   // a thread that only frees hands its slots on too
+        ArmHandoff(slots); // a thread that only frees hands its slots on too
     s->next = slots.free[c];
     slots.free[c] = s;
 }
 
 #endif
 
-}  // namespace mirel
+} // namespace mirel

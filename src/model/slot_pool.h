@@ -17,12 +17,18 @@ inline constexpr std::size_t kLargestSlot = 1024;
 bool SlotPoolActive();
 void ReleaseSlot(void* p, std::size_t size) noexcept;
 
-}  // namespace mirel
+} // namespace mirel
 
 // In a class body: objects of the class (and of classes derived from it)
 // take their memory from the slot pool. The size handed to delete is that of
 // the object's own class, which virtual destructors guarantee.
-#define MIREL_POOLED_ALLOCATION                                                        \
-public:                                                                                \
-    static void* operator new(std::size_t size) { return mirel::AllocateSlot(size); } \
-    static void operator delete(void* p, std::size_t size) noexcept { mirel::ReleaseSlot(p, size); }
+#define MIREL_POOLED_ALLOCATION                                                                                        \
+public:                                                                                                                \
+    static void* operator new(std::size_t size)                                                                        \
+    {                                                                                                                  \
+        return mirel::AllocateSlot(size);                                                                              \
+    }                                                                                                                  \
+    static void operator delete(void* p, std::size_t size) noexcept                                                    \
+    {                                                                                                                  \
+        mirel::ReleaseSlot(p, size);                                                                                   \
+    }

@@ -14,7 +14,7 @@ int ViewContext::ToUnits(int pixels) const
 
 Rect ViewContext::ToPixels(const Rect& r) const
 {
-    return {ToPixels(r.left), ToPixels(r.top), ToPixels(r.right), ToPixels(r.bottom)};
+    return { ToPixels(r.left), ToPixels(r.top), ToPixels(r.right), ToPixels(r.bottom) };
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -20,8 +20,8 @@ public:
     virtual ~ViewContext() = default;
 
     virtual int ZoomPercent() const = 0;
-    virtual int DpiY() const = 0;                          // serves both axes
-    virtual Point PageOrigin(const CTablePage* page) const = 0;   // page's top-left, in view pixels
+    virtual int DpiY() const = 0; // serves both axes
+    virtual Point PageOrigin(const CTablePage* page) const = 0; // page's top-left, in view pixels
     virtual void InvalidatePixels(const Rect& pixels) = 0;
     virtual bool IsPrinting() const { return false; }
     virtual bool IsPreviewing() const { return false; }
@@ -35,10 +35,10 @@ public:
     virtual bool PrintsTextInBlack() const { return false; }
 
     // Document units <-> pixels at this view's zoom.
-    UnitScale Scale() const { return {ZoomPercent(), DpiY()}; }
+    UnitScale Scale() const { return { ZoomPercent(), DpiY() }; }
     int ToPixels(int units) const { return Scale().toPixels(units); }
     int ToUnits(int pixels) const;
     Rect ToPixels(const Rect& r) const;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -1,10 +1,10 @@
 #include "model/work_form.h"
 
-#include "model/picture.h"
+#include "model/archive.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
-#include "model/archive.h"
 #include "model/password.h"
+#include "model/picture.h"
 #include "text/text_frame.h"
 #include "text/text_obj.h"
 
@@ -59,7 +59,7 @@ CTablePage* CWorkForm::InsertPage(int index, std::unique_ptr<CTablePage> page)
     index = std::clamp(index, 0, PageCount());
     CTablePage* raw = page.get();
     if (!raw->TextColumns().empty())
-        maxFlow_ = kUnknownFlow;   // a page that brings columns of its own
+        maxFlow_ = kUnknownFlow; // a page that brings columns of its own
     pages_.insert(pages_.begin() + index, std::move(page));
     raw->SetWorkForm(this);
     raw->LayoutColumns(view);
@@ -182,13 +182,20 @@ std::string CWorkForm::PageNumberText(int i) const
     const std::string num = std::to_string(n);
     const bool t = !total.empty();
     switch (format) {
-    case 1: return t ? num + "/" + total : num;
-    case 2: return t ? "- " + num + "/" + total + " -" : "- " + num + " -";
-    case 3: return num + "." + total;
-    case 4: return t ? "( " + num + "/" + total + " )" : "( " + num + " )";
-    case 5: return t ? "第 " + num + " 页  共 " + total + " 页" : "第 " + num + " 页";
-    case 6: return t ? "·" + num + "/" + total + "·" : "·" + num + "·";
-    default: return num;
+    case 1:
+        return t ? num + "/" + total : num;
+    case 2:
+        return t ? "- " + num + "/" + total + " -" : "- " + num + " -";
+    case 3:
+        return num + "." + total;
+    case 4:
+        return t ? "( " + num + "/" + total + " )" : "( " + num + " )";
+    case 5:
+        return t ? "第 " + num + " 页  共 " + total + " 页" : "第 " + num + " 页";
+    case 6:
+        return t ? "·" + num + "/" + total + "·" : "·" + num + "·";
+    default:
+        return num;
     }
 }
 
@@ -209,15 +216,38 @@ Rect CWorkForm::PageNumberRect(int i, int* alignment) const
     int align = 1;
     Rect r;
     switch (position) {
-    case 0: r = {L, head - 300, L + 900, head}; align = 0; break;
-    case 1: r = {cx - 450, head - 300, cx + 450, head}; break;
-    case 2: r = {R - 900, head - 300, R, head}; align = 2; break;
-    case 3: r = {L, footY + f, L + 900, footY + f + 300}; align = 0; break;
-    case 4: r = {cx - 450, footY + f, cx + 450, footY + f + 300}; break;
-    case 5: r = {R - 450, footY + f, R, footY + f + 450}; align = 2; break;
-    case 6: r = {R - 450, my - 112, R + 450, my + 112}; break;
-    case 7: r = {L - 450, my - 112, L + 450, my + 112}; break;
-    default: r = {R - 450, footY + f, R, footY + f + 450}; align = 2; break;
+    case 0:
+        r = { L, head - 300, L + 900, head };
+        align = 0;
+        break;
+    case 1:
+        r = { cx - 450, head - 300, cx + 450, head };
+        break;
+    case 2:
+        r = { R - 900, head - 300, R, head };
+        align = 2;
+        break;
+    case 3:
+        r = { L, footY + f, L + 900, footY + f + 300 };
+        align = 0;
+        break;
+    case 4:
+        r = { cx - 450, footY + f, cx + 450, footY + f + 300 };
+        break;
+    case 5:
+        r = { R - 450, footY + f, R, footY + f + 450 };
+        align = 2;
+        break;
+    case 6:
+        r = { R - 450, my - 112, R + 450, my + 112 };
+        break;
+    case 7:
+        r = { L - 450, my - 112, L + 450, my + 112 };
+        break;
+    default:
+        r = { R - 450, footY + f, R, footY + f + 450 };
+        align = 2;
+        break;
     }
     if (alignment)
         *alignment = align;

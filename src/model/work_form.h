@@ -21,7 +21,7 @@ class ViewContext;
 class CWorkForm : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CWorkForm)
 public:
-    CWorkForm();   // one empty page, named "sheet" until a document names it
+    CWorkForm(); // one empty page, named "sheet" until a document names it
     ~CWorkForm() override;
     void Serialize(mirel::Archive& ar) override;
 
@@ -29,19 +29,19 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
     CTablePage* GetPage(int index) const;
     int IndexOfPage(const CTablePage* page) const;
-    CTablePage* AddPage();                                    // a new page with its columns, at the end
+    CTablePage* AddPage(); // a new page with its columns, at the end
     CTablePage* InsertPage(int index, std::unique_ptr<CTablePage> page);
     // Refused (null) when the work form has a single page; returns the page
     // before the removed one, or the first. Hands the page back when !del.
     CTablePage* DeletePage(CTablePage* page, bool del, std::unique_ptr<CTablePage>* released = nullptr);
 
     // --- page setup ---
-    mirel::Size GetPageSize() const { return {pageWidth, pageHeight}; }
+    mirel::Size GetPageSize() const { return { pageWidth, pageHeight }; }
     mirel::Rect GetContentRect() const
     {
-        return {marginLeft, marginTop, pageWidth - marginRight, pageHeight - marginBottom};
+        return { marginLeft, marginTop, pageWidth - marginRight, pageHeight - marginBottom };
     }
-    void SetMargins(int l, int t, int r, int b);   // ignored when less than 10 units would be left
+    void SetMargins(int l, int t, int r, int b); // ignored when less than 10 units would be left
     void SetBackgroundPicture(std::unique_ptr<CImage> picture);
     CImage* GetBackgroundPicture() const { return backgroundPicture_.get(); }
     void SetHeader(std::unique_ptr<CPageHeadFoot> frame);
@@ -56,10 +56,10 @@ public:
     int MaxFlowIndex() const;
     // Tells the work form a column took this flow index (keeps MaxFlowIndex cheap).
     void NoteFlowIndex(int flowIndex) const;
-    void RenumberFlow();   // 0, 1, 2 … in page order and column order
+    void RenumberFlow(); // 0, 1, 2 … in page order and column order
 
     // The page-number text for page i (0-based), or empty when it shows none.
-    std::string PageNumberText(int pageIndex) const;   // UTF-8
+    std::string PageNumberText(int pageIndex) const; // UTF-8
     // Where page i's number box stands, and its alignment (0 left, 1 centre, 2 right).
     mirel::Rect PageNumberRect(int pageIndex, int* alignment) const;
 
@@ -88,14 +88,14 @@ public:
     int32_t columnLineType = 0, columnLineWidth = 1;
     uint32_t columnLineColor = 0xC0C0C0;
     int32_t columnOrient = 1;
-    std::string sheetPassword;   // plain in memory, scrambled in the file
+    std::string sheetPassword; // plain in memory, scrambled in the file
     std::string watermarkText;
-    std::string watermarkFont = "\xCB\xCE\xCC\xE5";   // 宋体
+    std::string watermarkFont = "\xCB\xCE\xCC\xE5"; // 宋体
     int16_t watermarkSize = 5000;
     uint32_t watermarkColor = 0xE1E1E1;
     int32_t watermarkHorizontal = 0;
     int32_t objectCounter = 0;
-    mirel::ViewContext* view = nullptr;   // run-time
+    mirel::ViewContext* view = nullptr; // run-time
 
 private:
     std::vector<std::unique_ptr<CTablePage>> pages_;

@@ -20,7 +20,8 @@ FtpServer g_sharedFtp;
 // Shows the wait cursor for the life of a scope.
 class BusyScope {
 public:
-    explicit BusyScope(DocumentEvents* events) : events_(events)
+    explicit BusyScope(DocumentEvents* events)
+        : events_(events)
     {
         if (events_)
             events_->SetBusy(true);
@@ -65,7 +66,7 @@ PromptIcon IconOf(const PreparedSource& source, const FileOutcome& outcome)
     return PromptIcon::Warning;
 }
 
-}  // namespace
+} // namespace
 
 const FtpServer& SharedFtpServer()
 {
@@ -77,7 +78,11 @@ void SetSharedFtpServer(const FtpServer& server)
     g_sharedFtp = server;
 }
 
-DocumentFiles::DocumentFiles(CMirelData& doc, DocumentEvents* events) : doc_(doc), events_(events) { }
+DocumentFiles::DocumentFiles(CMirelData& doc, DocumentEvents* events)
+    : doc_(doc)
+    , events_(events)
+{
+}
 
 bool DocumentFiles::AskToSaveModified(PromptButtons buttons)
 {
@@ -105,8 +110,8 @@ void DocumentFiles::Replace(CMirelData& fresh)
         events_->DocumentReplaced();
 }
 
-bool DocumentFiles::OpenFile(const std::string& name, const std::string& password, bool allowDialog,
-                             bool askForPassword)
+bool DocumentFiles::OpenFile(
+    const std::string& name, const std::string& password, bool allowDialog, bool askForPassword)
 {
     ClearLastTransferError();
     std::string chosen = name;
@@ -150,8 +155,8 @@ bool DocumentFiles::OpenFile(const std::string& name, const std::string& passwor
     return true;
 }
 
-bool DocumentFiles::OpenDocument(const std::string& name, const std::string& password, bool allowDialog,
-                                 bool askForPassword)
+bool DocumentFiles::OpenDocument(
+    const std::string& name, const std::string& password, bool allowDialog, bool askForPassword)
 {
     ClearLastTransferError();
     if (events_)
@@ -205,8 +210,8 @@ bool DocumentFiles::SaveNativeFile(const std::string& name)
 {
     std::string target = name;
     if (target.empty()) {
-        std::optional<std::string> asked =
-            CurrentFileDialogs().AskSaveFileName(Message(41723), open_msg::kSaveDefaultExtension);
+        std::optional<std::string> asked
+            = CurrentFileDialogs().AskSaveFileName(Message(41723), open_msg::kSaveDefaultExtension);
         if (!asked)
             return false;
         target = *asked;
@@ -267,7 +272,7 @@ bool DocumentFiles::UploadDocument(const std::string& remoteName)
         try {
             bytes = NativeBytes(doc_);
         } catch (const std::exception& e) {
-            Show({FileOutcome::Status::Failed, std::string(Message(61698)) + "\n" + e.what()});
+            Show({ FileOutcome::Status::Failed, std::string(Message(61698)) + "\n" + e.what() });
             return false;
         }
         if (FileOutcome written = WriteFileAtomically(local.string(), bytes); !written.ok()) {
@@ -294,4 +299,4 @@ bool DocumentFiles::UploadDocument(const std::string& remoteName)
     return true;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -27,17 +27,17 @@ class DocumentEvents {
 public:
     virtual ~DocumentEvents() = default;
     // Before an open: the current view gives up its caret and selection.
-    virtual void ReleaseCaret() {}
+    virtual void ReleaseCaret() { }
     // Just before the document's contents are replaced (open, new), once
     // nothing can fail any more: the views let go of the work forms they
     // show.
-    virtual void DocumentReplacing() {}
+    virtual void DocumentReplacing() { }
     // After the document was replaced (open, new): surplus views go, the
     // first one is re-attached, the text tool goes to the start of the first
     // text column, the views reload their settings and repaint.
-    virtual void DocumentReplaced() {}
+    virtual void DocumentReplaced() { }
     // Around fetches, reads and uploads: show or hide the wait cursor.
-    virtual void SetBusy(bool busy) {}
+    virtual void SetBusy(bool busy) { }
 };
 
 // The process-wide FTP settings used for pictures given by address (the
@@ -61,14 +61,14 @@ public:
     // extension. An empty name shows the open dialog when `allowDialog`.
     // Asks "文档已修改，是否保存？" (Yes/No) before replacing a modified
     // document; a Yes whose save fails or is cancelled stops the open.
-    bool OpenFile(const std::string& name, const std::string& password = {}, bool allowDialog = true,
-                  bool askForPassword = true);
+    bool OpenFile(
+        const std::string& name, const std::string& password = {}, bool allowDialog = true, bool askForPassword = true);
 
     // Opens a native file (qwd, mrl); asks Yes/No/Cancel about a modified
     // document first. An empty name shows the native open dialog when
     // `allowDialog`.
-    bool OpenDocument(const std::string& name, const std::string& password = {}, bool allowDialog = true,
-                      bool askForPassword = true);
+    bool OpenDocument(
+        const std::string& name, const std::string& password = {}, bool allowDialog = true, bool askForPassword = true);
 
     // Saves in the native format. A name other than the path name clears
     // `isTempCopy`; a temporary copy (imported or downloaded) is saved under
@@ -97,4 +97,4 @@ private:
     SourceSettings settings_;
 };
 
-}  // namespace mirel
+} // namespace mirel

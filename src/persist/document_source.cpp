@@ -30,13 +30,13 @@ DocumentImporter g_xmlImporter;
 
 FileOutcome Failure(std::string_view text)
 {
-    return {FileOutcome::Status::Failed, std::string(text)};
+    return { FileOutcome::Status::Failed, std::string(text) };
 }
 
 FileOutcome Failure(std::string_view format, const std::string& name)
 {
     const MessageArg arg(name);
-    return {FileOutcome::Status::Failed, FormatText(format, std::span(&arg, 1))};
+    return { FileOutcome::Status::Failed, FormatText(format, std::span(&arg, 1)) };
 }
 
 FileOutcome BadName()
@@ -56,10 +56,10 @@ bool IsFileName(const std::string& name)
 
 // The file exists, is a regular file we may read, and is not larger than
 // `maxBytes`. Nothing is read; a FIFO or device is never opened.
-FileOutcome CheckLocalFile(const std::string& path, const std::string& displayName, std::uint64_t maxBytes,
-                           std::string_view tooLargeText)
+FileOutcome CheckLocalFile(
+    const std::string& path, const std::string& displayName, std::uint64_t maxBytes, std::string_view tooLargeText)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return FileSystemFailure(errno, path, false);
     if (!S_ISREG(st.st_mode))
@@ -91,9 +91,9 @@ FileOutcome CheckKind(DocumentKind kind, const std::string& displayName)
     case DocumentKind::Unknown:
         return Failure(open_msg::kUnknownKind, displayName);
     case DocumentKind::Xml:
-        return g_xmlImporter ? FileOutcome{} : Failure(open_msg::kNoXmlReader, displayName);
+        return g_xmlImporter ? FileOutcome {} : Failure(open_msg::kNoXmlReader, displayName);
     case DocumentKind::Rtf:
-        return g_rtfImporter ? FileOutcome{} : Failure(open_msg::kNoRtfReader, displayName);
+        return g_rtfImporter ? FileOutcome {} : Failure(open_msg::kNoRtfReader, displayName);
     default:
         return {};
     }
@@ -130,7 +130,7 @@ FileOutcome ConvertWordSource(PreparedSource& source, const SourceSettings& sett
     return {};
 }
 
-}  // namespace
+} // namespace
 
 const std::string& LastTransferError()
 {
@@ -185,10 +185,10 @@ FileOutcome CheckFileToOpen(const std::string& path)
     return CheckLocalFile(path, fs::path(path).filename().string(), kMaxDocumentBytes, open_msg::kFileTooLarge);
 }
 
-FileOutcome PrepareSource(const std::string& name, const SourceSettings& settings, PreparedSource& source,
-                          bool* transfer)
+FileOutcome PrepareSource(
+    const std::string& name, const SourceSettings& settings, PreparedSource& source, bool* transfer)
 {
-    source = PreparedSource{};
+    source = PreparedSource {};
     source.givenName = name;
     if (transfer)
         *transfer = false;
@@ -202,9 +202,8 @@ FileOutcome PrepareSource(const std::string& name, const SourceSettings& setting
     } else {
         // The name a download will get decides the reader, so a file nothing
         // can read is refused before it is fetched.
-        RemoteResult<std::string> local = remote == RemoteNameKind::Http
-                                              ? ResolveRemoteName(name)
-                                              : ResolveRemotePathName(StripFtpPrefix(name));
+        RemoteResult<std::string> local
+            = remote == RemoteNameKind::Http ? ResolveRemoteName(name) : ResolveRemotePathName(StripFtpPrefix(name));
         if (!local)
             return TransferFailure(local.error(), transfer);
         source.displayName = local.value();
@@ -217,8 +216,8 @@ FileOutcome PrepareSource(const std::string& name, const SourceSettings& setting
     if (remote != RemoteNameKind::Local) {
         source.downloadFolder.emplace("open");
         if (!source.downloadFolder->ok())
-            return TransferFailure(MakeRemoteError(RemoteErrorKind::LocalFileError, remote_msg::kLocalFileFailed),
-                                   transfer);
+            return TransferFailure(
+                MakeRemoteError(RemoteErrorKind::LocalFileError, remote_msg::kLocalFileFailed), transfer);
         TransferOptions options = settings.transfer;
         options.maxBytes = std::min<std::uint64_t>(options.maxBytes, LimitOf(source.kind));
         // The user sees the download and may stop it: nothing is lost, the
@@ -230,13 +229,12 @@ FileOutcome PrepareSource(const std::string& name, const SourceSettings& setting
                 return false;
             return task.Update(done, total);
         };
-        RemoteResult<FetchedFile> fetched =
-            remote == RemoteNameKind::Http
-                ? FetchHttp(name, *source.downloadFolder, options, progress)
-                : FetchFtp(StripFtpPrefix(name), settings.ftp, *source.downloadFolder, options, progress);
+        RemoteResult<FetchedFile> fetched = remote == RemoteNameKind::Http
+            ? FetchHttp(name, *source.downloadFolder, options, progress)
+            : FetchFtp(StripFtpPrefix(name), settings.ftp, *source.downloadFolder, options, progress);
         if (!fetched && fetched.error().kind == RemoteErrorKind::Cancelled) {
             source.downloadFolder.reset();
-            return {FileOutcome::Status::Cancelled, {}};
+            return { FileOutcome::Status::Cancelled, {} };
         }
         if (!fetched)
             return TransferFailure(fetched.error(), transfer);
@@ -244,8 +242,8 @@ FileOutcome PrepareSource(const std::string& name, const SourceSettings& setting
         source.downloaded = true;
     }
 
-    if (FileOutcome checked = CheckLocalFile(source.localPath.string(), source.displayName, LimitOf(source.kind),
-                                             TooLargeTextOf(source.kind));
+    if (FileOutcome checked = CheckLocalFile(
+            source.localPath.string(), source.displayName, LimitOf(source.kind), TooLargeTextOf(source.kind));
         !checked.ok())
         return checked;
 
@@ -254,8 +252,8 @@ FileOutcome PrepareSource(const std::string& name, const SourceSettings& setting
     return {};
 }
 
-FileOutcome BuildDocument(const PreparedSource& source, CMirelData& fresh, const std::string& password,
-                          bool askForPassword)
+FileOutcome BuildDocument(
+    const PreparedSource& source, CMirelData& fresh, const std::string& password, bool askForPassword)
 {
     const std::string path = source.localPath.string();
     switch (source.kind) {
@@ -313,4 +311,4 @@ LoadedDocument LoadDocumentFile(const std::string& name, const SourceSettings& s
     return result;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -25,12 +25,12 @@ namespace mirel {
 
 // What reads a file, chosen by its extension (letter case ignored).
 enum class DocumentKind {
-    Native,    // "qwd", "mrl"
-    Text,      // "txt"
-    Rtf,       // "rtf"
-    Word,      // "doc": converted to RTF first
-    Xml,       // "xml", "xst"
-    Unknown,   // anything else, and names without an extension
+    Native, // "qwd", "mrl"
+    Text, // "txt"
+    Rtf, // "rtf"
+    Word, // "doc": converted to RTF first
+    Xml, // "xml", "xst"
+    Unknown, // anything else, and names without an extension
 };
 
 DocumentKind KindOfFileName(std::string_view fileName);
@@ -46,19 +46,19 @@ bool HasXmlImporter();
 
 // Where remote names are fetched from and how transfers are bounded.
 struct SourceSettings {
-    FtpServer ftp;                 // the server "FTP:" names refer to
+    FtpServer ftp; // the server "FTP:" names refer to
     TransferOptions transfer;
-    TransferProgress progress;     // may cancel a fetch
+    TransferProgress progress; // may cancel a fetch
     WordConversionOptions word;
 };
 
 // A file ready to be read. The folders hold downloads and converted copies
 // and delete them when the source goes.
 struct PreparedSource {
-    std::string givenName;                 // the name as the caller gave it
-    std::string displayName;               // its file name (the last part of an address)
-    std::filesystem::path localPath;       // what the reader reads (the RTF of a Word file)
-    DocumentKind kind = DocumentKind::Unknown;   // of the reader: a Word file becomes Rtf
+    std::string givenName; // the name as the caller gave it
+    std::string displayName; // its file name (the last part of an address)
+    std::filesystem::path localPath; // what the reader reads (the RTF of a Word file)
+    DocumentKind kind = DocumentKind::Unknown; // of the reader: a Word file becomes Rtf
     bool downloaded = false;
     std::optional<TempFolder> downloadFolder;
     std::optional<TempFolder> conversionFolder;
@@ -76,15 +76,15 @@ FileOutcome CheckFileToOpen(const std::string& path);
 
 // Checks and fetches `name` and converts a Word file. A failed fetch also
 // becomes the last transfer error (document_files.h) and sets *transfer.
-FileOutcome PrepareSource(const std::string& name, const SourceSettings& settings, PreparedSource& source,
-                          bool* transfer = nullptr);
+FileOutcome PrepareSource(
+    const std::string& name, const SourceSettings& settings, PreparedSource& source, bool* transfer = nullptr);
 
 // Reads a prepared source into `fresh`, a new document. On success its path
 // name is the name the caller gave, it is not modified, and `isTempCopy` is
 // set unless it is a native file read from where it lies (an imported or
 // downloaded document must be saved under a new name).
-FileOutcome BuildDocument(const PreparedSource& source, CMirelData& fresh, const std::string& password,
-                          bool askForPassword);
+FileOutcome BuildDocument(
+    const PreparedSource& source, CMirelData& fresh, const std::string& password, bool askForPassword);
 
 // For the command line: `name` as the open takes it (a local path, an
 // "http://…" address, "FTP:name" on settings.ftp, a text file …) read into a
@@ -94,7 +94,7 @@ struct [[nodiscard]] LoadedDocument {
     std::unique_ptr<CMirelData> document;
     std::string error;
 };
-LoadedDocument LoadDocumentFile(const std::string& name, const SourceSettings& settings = {},
-                                const std::string& password = {});
+LoadedDocument LoadDocumentFile(
+    const std::string& name, const SourceSettings& settings = {}, const std::string& password = {});
 
-}  // namespace mirel
+} // namespace mirel

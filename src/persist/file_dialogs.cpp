@@ -19,7 +19,7 @@ std::optional<std::string> AskName(std::string_view caption)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> PromptFileDialogs::AskOpenFileName(std::string_view)
 {
@@ -59,4 +59,4 @@ std::string WithDefaultExtension(const std::string& name, std::string_view defau
     return name + "." + std::string(first);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -40,4 +40,4 @@ FileDialogs* SetCurrentFileDialogs(FileDialogs* dialogs);
 // name has no extension.
 std::string WithDefaultExtension(const std::string& name, std::string_view defaultExtensions);
 
-}  // namespace mirel
+} // namespace mirel

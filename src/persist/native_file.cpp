@@ -1,7 +1,7 @@
 #include "persist/native_file.h"
 
-#include "model/mirel_data.h"
 #include "model/archive.h"
+#include "model/mirel_data.h"
 #include "persist/open_messages.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -26,7 +26,7 @@ std::string FileNameOf(const std::string& path)
     return std::filesystem::path(path).filename().string();
 }
 
-}  // namespace
+} // namespace
 
 // The message for a failed system call on `path`; the open or save fallback
 // when the error has no text of its own.
@@ -64,14 +64,18 @@ namespace {
 
 FileOutcome FormatFailure()
 {
-    return {FileOutcome::Status::Failed, Message(61728)};
+    return { FileOutcome::Status::Failed, Message(61728) };
 }
 
 // The file as the stream's source, read with pread: the stream holds a
 // window of it, never the whole file.
 class FileSource : public ByteSource {
 public:
-    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    FileSource(int fd, uint64_t size)
+        : fd_(fd)
+        , size_(size)
+    {
+    }
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, char* dst, size_t n) override
     {
@@ -98,7 +102,7 @@ int OpenForReading(const std::string& path, uint64_t* size, int& err)
         err = errno;
         return -1;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
@@ -117,7 +121,7 @@ int OpenForReading(const std::string& path, uint64_t* size, int& err)
 constexpr uint64_t kProgressBytes = uint64_t(4) << 20;
 
 // Thrown by the progress hook when the user stops a read.
-struct ReadCancelled {};
+struct ReadCancelled { };
 
 // Reads a document from the stream into a new one and hands it over.
 FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std::string& password, bool ask)
@@ -130,7 +134,7 @@ FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std:
             task.emplace(open_msg::kOpeningDocument, size, true);
             ar.SetReadProgress(kProgressBytes / 8, [&task](size_t position) {
                 if (!task->Update(position))
-                    throw ReadCancelled{};
+                    throw ReadCancelled {};
             });
         }
         try {
@@ -139,23 +143,23 @@ FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std:
                 // password not given (or given wrong) say which, for callers
                 // that could not ask (the command line).
                 if (fresh->fileVersion > CMirelData::kCurrentVersion || ask)
-                    return {FileOutcome::Status::Refused, {}};
-                return {FileOutcome::Status::Refused,
-                        password.empty() ? std::string(open_msg::kPasswordNeeded) : std::string(Message(41668))};
+                    return { FileOutcome::Status::Refused, {} };
+                return { FileOutcome::Status::Refused,
+                    password.empty() ? std::string(open_msg::kPasswordNeeded) : std::string(Message(41668)) };
             }
         } catch (const ArchiveError&) {
             return FormatFailure();
         } catch (const std::bad_alloc&) {
             return FormatFailure();
         } catch (const ReadCancelled&) {
-            return {FileOutcome::Status::Cancelled, {}};
+            return { FileOutcome::Status::Cancelled, {} };
         }
     }
     doc.TakeContentsFrom(*fresh);
     return {};
 }
 
-}  // namespace
+} // namespace
 
 FileOutcome ReadNativeBytes(std::string_view bytes, CMirelData& doc, const std::string& password, bool ask)
 {
@@ -216,4 +220,4 @@ void ReportFileOutcome(const FileOutcome& outcome)
     CurrentPrompt().MessageBox(kComponentCaption, outcome.message, PromptIcon::Warning, PromptButtons::Ok);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -18,13 +18,13 @@ namespace mirel {
 struct [[nodiscard]] FileOutcome {
     enum class Status {
         Ok,
-        Refused,     // a newer version or a password not given: already told to the user
-        Failed,      // the file could not be read or written; `message` says why
-        Cancelled,   // the user stopped it: nothing to say
+        Refused, // a newer version or a password not given: already told to the user
+        Failed, // the file could not be read or written; `message` says why
+        Cancelled, // the user stopped it: nothing to say
     };
     Status status = Status::Ok;
-    std::string message;   // UTF-8, for a message box; empty unless Failed, or Refused for a
-                           // password that could not be asked for
+    std::string message; // UTF-8, for a message box; empty unless Failed, or Refused for a
+                         // password that could not be asked for
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -37,12 +37,12 @@ inline constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
 // in pieces (its size does not enter the memory a read takes), a file whose
 // first bytes are no document is refused at once, and a long read shows its
 // progress and may be stopped by the user.
-FileOutcome OpenNativeFile(const std::string& path, CMirelData& doc, const std::string& password = {},
-                           bool askForPassword = true);
+FileOutcome OpenNativeFile(
+    const std::string& path, CMirelData& doc, const std::string& password = {}, bool askForPassword = true);
 
 // Reads a document from bytes already in memory (the clipboard, tests).
-FileOutcome ReadNativeBytes(std::string_view bytes, CMirelData& doc, const std::string& password = {},
-                            bool askForPassword = false);
+FileOutcome ReadNativeBytes(
+    std::string_view bytes, CMirelData& doc, const std::string& password = {}, bool askForPassword = false);
 
 // The document's bytes as they would be saved.
 std::string NativeBytes(CMirelData& doc);
@@ -67,4 +67,4 @@ void ReportFileOutcome(const FileOutcome& outcome);
 // an open (writing false) or a save (writing true).
 FileOutcome FileSystemFailure(int err, const std::string& path, bool writing);
 
-}  // namespace mirel
+} // namespace mirel

@@ -11,8 +11,9 @@ inline constexpr std::string_view kSaveModified = "文档已修改，是否保�
 inline constexpr std::string_view kCopyTempFailed = "复制临时文件失败！";
 
 // The file dialogs.
-inline constexpr std::string_view kOpenFilter = "Qoda办公组件文件(*.qwd)|*.qwd|Mirel文件(*.mrl)|*.mrl|Word文件(*.doc)|*.doc|"
-                                                "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||";
+inline constexpr std::string_view kOpenFilter
+    = "Qoda办公组件文件(*.qwd)|*.qwd|Mirel文件(*.mrl)|*.mrl|Word文件(*.doc)|*.doc|"
+      "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||";
 inline constexpr std::string_view kSaveDefaultExtension = "qwd|mrl";
 inline constexpr std::string_view kOpenCaption = "打开";
 inline constexpr std::string_view kSaveCaption = "另存为";
@@ -32,4 +33,4 @@ inline constexpr std::string_view kOpeningDocument = "正在打开文档……";
 inline constexpr std::string_view kSavingDocument = "正在保存文档……";
 inline constexpr std::string_view kDownloading = "正在下载 %1……";
 
-}  // namespace mirel::open_msg
+} // namespace mirel::open_msg

@@ -11,9 +11,8 @@
 // content and a complete copy of the old one have both been flushed
 // elsewhere: a failure part way puts the old content back, and where even
 // that fails the copy stays and the message says where.
-#include "persist/native_file.h"
-
 #include "model/archive.h"
+#include "persist/native_file.h"
 #include "persist/remote/temp_folder.h"
 #include "persist/save_temporaries.h"
 #include "platform/messages.h"
@@ -48,7 +47,7 @@ void WriteAll(int fd, std::string_view bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw WriteFailed{n < 0 ? errno : ENOSPC};
+            throw WriteFailed { n < 0 ? errno : ENOSPC };
         done += static_cast<size_t>(n);
     }
 }
@@ -88,7 +87,7 @@ std::optional<fs::path> FollowLinks(const fs::path& path, int& err)
 {
     fs::path p = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
+        struct stat st { };
         if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return p;
         std::error_code ec;
@@ -136,8 +135,8 @@ mode_t NewFileMode()
 
 FileOutcome ProducerFailure(const fs::path& target, const ArchiveError& e)
 {
-    return {FileOutcome::Status::Failed,
-            FormatText(Message(61698), std::array{MessageArg(target.filename().string())}) + "\n" + e.what()};
+    return { FileOutcome::Status::Failed,
+        FormatText(Message(61698), std::array { MessageArg(target.filename().string()) }) + "\n" + e.what() };
 }
 
 // Runs the producer into `fd`; an empty outcome when it wrote everything.
@@ -164,8 +163,8 @@ void SyncFolder(const fs::path& dir)
     }
 }
 
-FileOutcome WriteAndRename(const std::string& path, const fs::path& target, const fs::path& dir,
-                           const struct stat* old, const FileProducer& produce)
+FileOutcome WriteAndRename(const std::string& path, const fs::path& target, const fs::path& dir, const struct stat* old,
+    const FileProducer& produce)
 {
     std::string tmp;
     const int fd = CreateSaveTemporary(dir, target, &tmp);
@@ -209,7 +208,7 @@ std::optional<fs::path> BackupFolder()
     for (const fs::path& dir : candidates) {
         std::error_code ec;
         fs::create_directories(dir, ec);
-        struct stat st {};
+        struct stat st { };
         if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
             ::chmod(dir.c_str(), 0700);
             if (MayWrite(dir, W_OK | X_OK))
@@ -226,7 +225,7 @@ int CreateUnique(std::string& tmpl)
 }
 
 FileOutcome WriteInPlace(const std::string& path, const fs::path& target, const fs::path& dir, bool folderWritable,
-                         const FileProducer& produce)
+    const FileProducer& produce)
 {
     // 1. The new content, complete and flushed, apart from the file.
     std::optional<TempFolder> privateFolder;
@@ -285,7 +284,7 @@ FileOutcome WriteInPlace(const std::string& path, const fs::path& target, const 
         out = FileSystemFailure(err, path, true);
         if (CopyContent(backupFd, fileFd) != 0) {
             out.message += "\n";
-            out.message += FormatText("原来的内容保存在：%1", std::array{MessageArg(backup)});
+            out.message += FormatText("原来的内容保存在：%1", std::array { MessageArg(backup) });
             ::close(backupFd);
             ::close(fileFd);
             return out;
@@ -297,7 +296,7 @@ FileOutcome WriteInPlace(const std::string& path, const fs::path& target, const 
     return out;
 }
 
-}  // namespace
+} // namespace
 
 FileOutcome WriteFileAtomically(const std::string& path, const FileProducer& produce)
 {
@@ -308,7 +307,7 @@ FileOutcome WriteFileAtomically(const std::string& path, const FileProducer& pro
     const fs::path& target = *followed;
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
-    struct stat st {};
+    struct stat st { };
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode))
@@ -329,4 +328,4 @@ FileOutcome WriteFileAtomically(const std::string& path, std::string_view bytes)
     return WriteFileAtomically(path, [bytes](const std::function<void(std::string_view)>& write) { write(bytes); });
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view kMarker = ".~lz-";
 constexpr size_t kRandomLength = 6;
 // Without locks, a temporary this old can belong to no running save.
-constexpr std::chrono::hours kUnlockedAge{24};
+constexpr std::chrono::hours kUnlockedAge { 24 };
 
 bool IsRandomPart(std::string_view s)
 {
@@ -37,7 +37,7 @@ bool LocksUnsupported(int err)
     return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL || err == ENOSYS;
 }
 
-}  // namespace
+} // namespace
 
 bool IsSaveTemporaryName(std::string_view name)
 {
@@ -61,7 +61,7 @@ int CreateSaveTemporary(const fs::path& folder, const fs::path& target, std::str
             return -1;
         // A sweep that came between the creation and the lock may have
         // removed it: then the file has no name any more and we start over.
-        struct stat st {};
+        struct stat st { };
         if ((::flock(fd, LOCK_EX) == 0 || LocksUnsupported(errno)) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
             *path = tmpl;
             return fd;
@@ -85,34 +85,34 @@ int SweepSaveTemporaries(const fs::path& folder)
         if (!IsSaveTemporaryName(name))
             continue;
         const std::string path = entry.path().string();
-        struct stat before {};
+        struct stat before { };
         if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_uid != me)
             continue;
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             continue;
-        struct stat opened {};
+        struct stat opened { };
         bool stale = false;
         if (::fstat(fd, &opened) == 0 && opened.st_ino == before.st_ino && opened.st_dev == before.st_dev) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                stale = true;   // no save holds it
+                stale = true; // no save holds it
             } else if (LocksUnsupported(errno)) {
-                const auto age = std::chrono::system_clock::now() -
-                                 std::chrono::system_clock::from_time_t(opened.st_mtime);
+                const auto age
+                    = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(opened.st_mtime);
                 stale = age > kUnlockedAge;
             }
         }
         // Still the file we looked at, and locked by us: it goes.
-        struct stat now {};
-        if (stale && ::lstat(path.c_str(), &now) == 0 && now.st_ino == opened.st_ino && now.st_dev == opened.st_dev &&
-            ::unlink(path.c_str()) == 0)
+        struct stat now { };
+        if (stale && ::lstat(path.c_str(), &now) == 0 && now.st_ino == opened.st_ino && now.st_dev == opened.st_dev
+            && ::unlink(path.c_str()) == 0)
             ++removed;
         ::close(fd);
     }
     return removed;
 }
 
-}  // namespace mirel
+} // namespace mirel
 
 namespace mirel {
 
@@ -132,4 +132,4 @@ void SweepAtStart(const std::vector<std::string>& files)
     }
 }
 
-}  // namespace mirel
+} // namespace mirel

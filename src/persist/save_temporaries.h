@@ -20,8 +20,7 @@ bool IsSaveTemporaryName(std::string_view fileName);
 // A new temporary for `target` in `folder`, created, locked and still
 // present (a sweep in between makes it start over). Returns the open file
 // (or -1 with errno set) and its path in *path.
-int CreateSaveTemporary(const std::filesystem::path& folder, const std::filesystem::path& target,
-                        std::string* path);
+int CreateSaveTemporary(const std::filesystem::path& folder, const std::filesystem::path& target, std::string* path);
 
 // Removes the stale temporaries of `folder`; returns how many went.
 int SweepSaveTemporaries(const std::filesystem::path& folder);
@@ -31,4 +30,4 @@ int SweepSaveTemporaries(const std::filesystem::path& folder);
 // temporaries beside the local files named on the command line.
 void SweepAtStart(const std::vector<std::string>& files);
 
-}  // namespace mirel
+} // namespace mirel

@@ -75,7 +75,7 @@ std::u16string Utf16Units(std::string_view bytes, bool littleEndian, std::size_t
         units.push_back(static_cast<char16_t>(littleEndian ? (a | b << 8) : (a << 8 | b)));
     }
     if (bytes.size() % 2)
-        ++replaced;   // half a unit at the end
+        ++replaced; // half a unit at the end
     return units;
 }
 
@@ -98,7 +98,7 @@ bool LooksLikeUtf8(std::string_view bytes)
             continue;
         }
         int more = 0;
-        unsigned lo = 0x80, hi = 0xBF;   // the allowed range of the second byte
+        unsigned lo = 0x80, hi = 0xBF; // the allowed range of the second byte
         if (c >= 0xC2 && c <= 0xDF) {
             more = 1;
         } else if (c >= 0xE0 && c <= 0xEF) {
@@ -129,7 +129,7 @@ bool LooksLikeUtf8(std::string_view bytes)
     return wide;
 }
 
-}  // namespace
+} // namespace
 
 DecodedText DecodeTextForImport(std::string_view bytes)
 {
@@ -169,16 +169,16 @@ FileOutcome ReadTextFile(const std::string& path, std::string& bytes, std::size_
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileSystemFailure(errno, path, false)
-                                                   : FileOutcome{FileOutcome::Status::Failed, Message(41550)};
-    struct stat st {};
+                                                   : FileOutcome { FileOutcome::Status::Failed, Message(41550) };
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return {FileOutcome::Status::Failed, FormatText(open_msg::kNotAFile, std::span(&name, 1))};
+        return { FileOutcome::Status::Failed, FormatText(open_msg::kNotAFile, std::span(&name, 1)) };
     }
     auto tooLarge = [&] {
         ::close(fd);
         bytes.clear();
-        return FileOutcome{FileOutcome::Status::Failed, FormatText(open_msg::kTextTooLarge, std::span(&name, 1))};
+        return FileOutcome { FileOutcome::Status::Failed, FormatText(open_msg::kTextTooLarge, std::span(&name, 1)) };
     };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return tooLarge();
@@ -193,7 +193,7 @@ FileOutcome ReadTextFile(const std::string& path, std::string& bytes, std::size_
         if (n < 0) {
             ::close(fd);
             bytes.clear();
-            return {FileOutcome::Status::Failed, Message(41550)};
+            return { FileOutcome::Status::Failed, Message(41550) };
         }
         if (n == 0)
             break;
@@ -239,4 +239,4 @@ FileOutcome ImportText(CTextObj& column, const std::string& path)
     return {};
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxTextImportBytes = std::size_t(16) << 20;
 enum class TextEncoding { Gbk, Utf8, Utf16LE, Utf16BE };
 
 struct DecodedText {
-    std::string cells;        // two-byte cells, "\r",0 between paragraphs
+    std::string cells; // two-byte cells, "\r",0 between paragraphs
     TextEncoding encoding = TextEncoding::Gbk;
     std::size_t replaced = 0; // characters that became "?"
 };
@@ -45,4 +45,4 @@ CTextObj* FirstTextColumn(const CMirelData& doc);
 // failure the column is untouched and the outcome says why.
 FileOutcome ImportText(CTextObj& column, const std::string& path);
 
-}  // namespace mirel
+} // namespace mirel

@@ -20,18 +20,24 @@ namespace mirel {
 inline constexpr std::size_t kNoCell = std::string_view::npos;
 
 // A byte of 0x80 or above starts a double-byte character.
-constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x80; }
+constexpr bool IsLeadByte(unsigned char byte)
+{
+    return byte >= 0x80;
+}
 
 struct Cell {
-  unsigned char first = 0;
-  unsigned char second = 0;
-  // A cell whose first byte is below 0x80 holds a single-byte character.
-  constexpr bool IsSingleByte() const { return first < 0x80; }
-  constexpr bool IsParagraphMark() const { return first == '\r' && second == 0; }
+    unsigned char first = 0;
+    unsigned char second = 0;
+    // A cell whose first byte is below 0x80 holds a single-byte character.
+    constexpr bool IsSingleByte() const { return first < 0x80; }
+    constexpr bool IsParagraphMark() const { return first == '\r' && second == 0; }
 };
 
 // Number of cells, counting a trailing odd byte as one cell.
-constexpr std::size_t CellCount(std::string_view cells) { return (cells.size() + 1) / 2; }
+constexpr std::size_t CellCount(std::string_view cells)
+{
+    return (cells.size() + 1) / 2;
+}
 
 // Cell `index` (0-based); the missing second byte of an odd tail reads 0.
 // An index past the end gives an empty cell {0, 0}.
@@ -41,10 +47,11 @@ Cell CellAt(std::string_view cells, std::size_t index);
 std::string NormaliseCells(std::string_view cells);
 
 // Calls fn(cell, byteOffset) for every cell in order.
-template <class Fn>
-void ForEachCell(std::string_view cells, Fn&& fn) {
-  const std::size_t count = CellCount(cells);
-  for (std::size_t i = 0; i < count; ++i) fn(CellAt(cells, i), i * 2);
+template <class Fn> void ForEachCell(std::string_view cells, Fn&& fn)
+{
+    const std::size_t count = CellCount(cells);
+    for (std::size_t i = 0; i < count; ++i)
+        fn(CellAt(cells, i), i * 2);
 }
 
 // Ordinary MBCS (GBK) text -> cells. With allSingle false a byte of 0x80 or
@@ -73,7 +80,6 @@ std::string FoldCase(std::string_view cells);
 // the next cell. Unless matchCase, ASCII letters compare without case, in
 // single-byte cells only. Returns the byte offset of the match or kNoCell;
 // an empty needle finds nothing.
-std::size_t FindCells(std::string_view haystack, std::string_view needle, std::size_t from,
-                      bool matchCase);
+std::size_t FindCells(std::string_view haystack, std::string_view needle, std::size_t from, bool matchCase);
 
-}  // namespace mirel
+} // namespace mirel

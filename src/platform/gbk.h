@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,10 +15,9 @@ namespace mirel {
 
 // Result of a conversion: the converted text and how many characters (or
 // invalid input bytes) could not be represented and were replaced.
-template <class Text>
-struct [[nodiscard]] Converted {
-  Text text;
-  std::size_t lost = 0;
+template <class Text> struct [[nodiscard]] Converted {
+    Text text;
+    std::size_t lost = 0;
 };
 
 // GBK bytes -> UTF-8. Invalid or truncated GBK sequences become U+FFFD.
@@ -46,4 +44,4 @@ char32_t GbkPairToCodePoint(unsigned char lead, unsigned char trail);
 QString GbkToQString(std::string_view gbk);
 std::string QStringToGbk(const QString& text);
 
-}  // namespace mirel
+} // namespace mirel

@@ -15,8 +15,8 @@ namespace mirel {
 inline constexpr const char kComponentCaption[] = "办公组件";
 
 struct MessageEntry {
-  int id;
-  const char* text;
+    int id;
+    const char* text;
 };
 
 // The text of string `id`, or "" when there is no such string.
@@ -27,19 +27,34 @@ std::span<const MessageEntry> AllMessages();
 
 // One argument of a formatted message.
 class MessageArg {
- public:
-  template <std::integral T>
-  MessageArg(T value) : value_(static_cast<std::int64_t>(value)) {}
-  template <std::floating_point T>
-  MessageArg(T value) : value_(static_cast<double>(value)) {}
-  MessageArg(const char* text) : value_(std::string(text ? text : "")) {}
-  MessageArg(std::string_view text) : value_(std::string(text)) {}
-  MessageArg(const std::string& text) : value_(text) {}
+public:
+    template <std::integral T>
+    MessageArg(T value)
+        : value_(static_cast<std::int64_t>(value))
+    {
+    }
+    template <std::floating_point T>
+    MessageArg(T value)
+        : value_(static_cast<double>(value))
+    {
+    }
+    MessageArg(const char* text)
+        : value_(std::string(text ? text : ""))
+    {
+    }
+    MessageArg(std::string_view text)
+        : value_(std::string(text))
+    {
+    }
+    MessageArg(const std::string& text)
+        : value_(text)
+    {
+    }
 
-  const std::variant<std::int64_t, double, std::string>& value() const { return value_; }
+    const std::variant<std::int64_t, double, std::string>& value() const { return value_; }
 
- private:
-  std::variant<std::int64_t, double, std::string> value_;
+private:
+    std::variant<std::int64_t, double, std::string> value_;
 };
 
 // Fills a message text. The format is never handed to printf; understood are
@@ -53,14 +68,14 @@ class MessageArg {
 // argument of another kind is converted (a number for %s, a text for %d).
 std::string FormatText(std::string_view format, std::span<const MessageArg> args);
 
-template <class... Args>
-std::string FormatMessage(int id, const Args&... args) {
-  if constexpr (sizeof...(Args) == 0) {
-    return FormatText(Message(id), {});
-  } else {
-    const MessageArg list[] = {MessageArg(args)...};
-    return FormatText(Message(id), list);
-  }
+template <class... Args> std::string FormatMessage(int id, const Args&... args)
+{
+    if constexpr (sizeof...(Args) == 0) {
+        return FormatText(Message(id), {});
+    } else {
+        const MessageArg list[] = { MessageArg(args)... };
+        return FormatText(Message(id), list);
+    }
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -7,4 +7,4 @@ namespace mirel {
 // zero. Returns -1 when c is 0 and when the result does not fit in 32 bits.
 int MulDiv(int a, int b, int c);
 
-}  // namespace mirel
+} // namespace mirel

@@ -30,4 +30,4 @@ std::string FormatDouble(double value, int decimals);
 
 std::string FormatInt(std::int64_t value);
 
-}  // namespace mirel
+} // namespace mirel

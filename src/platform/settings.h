@@ -7,13 +7,13 @@
 // there. See docs/settings.md.
 #pragma once
 
+#include "platform/ini_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "platform/ini_file.h"
 
 namespace mirel {
 
@@ -42,7 +42,7 @@ inline constexpr int kDefaultMaxIterriveCount = 200;
 inline constexpr int kDefaultAltSel = 1;
 inline constexpr int kDefaultMirrorFactor = 15;
 inline constexpr int kDefaultJumeToNextCell = 0;
-}  // namespace profile
+} // namespace profile
 
 // The settings folder (not created here).
 std::filesystem::path ConfigFolder();
@@ -54,60 +54,59 @@ std::filesystem::path ResolveProfileFile(std::string_view name);
 // change made by another program instance is picked up at the next read.
 // Writes go to the file at once (temporary file, then rename).
 class Profile {
- public:
-  explicit Profile(std::filesystem::path file);
+public:
+    explicit Profile(std::filesystem::path file);
 
-  // The application profile: ConfigFolder()/lanzhou.ini. It follows a
-  // change of ConfigFolder() (tests point it at a temporary folder).
-  static Profile& Application();
+    // The application profile: ConfigFolder()/lanzhou.ini. It follows a
+    // change of ConfigFolder() (tests point it at a temporary folder).
+    static Profile& Application();
 
-  const std::filesystem::path& File() const { return file_; }
+    const std::filesystem::path& File() const { return file_; }
 
-  // False when the file exists but could not be read (too large, not a
-  // regular file, unreadable): it is then never overwritten.
-  bool IsWritable() const;
-  const std::string& LastError() const { return error_; }
+    // False when the file exists but could not be read (too large, not a
+    // regular file, unreadable): it is then never overwritten.
+    bool IsWritable() const;
+    const std::string& LastError() const { return error_; }
 
-  std::string GetString(std::string_view section, std::string_view key,
-                        std::string_view fallback = {}) const;
-  int GetInt(std::string_view section, std::string_view key, int fallback) const;
+    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
+    int GetInt(std::string_view section, std::string_view key, int fallback) const;
 
-  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-  bool WriteInt(std::string_view section, std::string_view key, int value);
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+    bool WriteInt(std::string_view section, std::string_view key, int value);
 
-  // Section "Settings".
-  int MaxUndoTimes() const;
-  int MoveStep() const;
-  int MaxIterriveCount() const;
-  int AltSel() const;
-  int MirrorFactor() const;
-  int JumeToNextCell() const;
-  std::string Owner() const;
-  std::string CompanyName() const;
+    // Section "Settings".
+    int MaxUndoTimes() const;
+    int MoveStep() const;
+    int MaxIterriveCount() const;
+    int AltSel() const;
+    int MirrorFactor() const;
+    int JumeToNextCell() const;
+    std::string Owner() const;
+    std::string CompanyName() const;
 
-  // Section "BarState": ruler flags (1 shown, 0 hidden).
-  bool WriteRulerState(bool horizontalShown, bool verticalShown);
+    // Section "BarState": ruler flags (1 shown, 0 hidden).
+    bool WriteRulerState(bool horizontalShown, bool verticalShown);
 
- private:
-  struct Stamp {
-    bool exists = false;
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  Stamp CurrentStamp() const;
-  void Refresh() const;  // reloads when the file changed on disk
-  void Rebind(std::filesystem::path file);
-  // Applies `change` to a copy and saves it; the copy replaces the loaded
-  // state only when saving succeeded.
-  bool Update(const std::function<bool(IniFile&)>& change);
+private:
+    struct Stamp {
+        bool exists = false;
+        std::filesystem::file_time_type time {};
+        std::uintmax_t size = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp CurrentStamp() const;
+    void Refresh() const; // reloads when the file changed on disk
+    void Rebind(std::filesystem::path file);
+    // Applies `change` to a copy and saves it; the copy replaces the loaded
+    // state only when saving succeeded.
+    bool Update(const std::function<bool(IniFile&)>& change);
 
-  std::filesystem::path file_;
-  mutable IniFile ini_;
-  mutable Stamp stamp_;
-  mutable bool loaded_ = false;
-  mutable bool readable_ = true;
-  mutable std::string error_;
+    std::filesystem::path file_;
+    mutable IniFile ini_;
+    mutable Stamp stamp_;
+    mutable bool loaded_ = false;
+    mutable bool readable_ = true;
+    mutable std::string error_;
 };
 
-}  // namespace mirel
+} // namespace mirel

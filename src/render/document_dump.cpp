@@ -119,9 +119,10 @@ public:
         for (int r = 0; r < t.RowCount(); ++r) {
             const CTextRow& row = *t.GetRow(r);
             const auto& p = row.Paragraph();
-            Line(depth, "row " + std::to_string(r) + " offset=" + std::to_string(offset) + " " +
-                            RectText(row.GetRect()) + " align=" + std::to_string(p.alignment) +
-                            " space=" + std::to_string(p.lineSpace) + " indent=" + std::to_string(p.firstLineIndent));
+            Line(depth,
+                "row " + std::to_string(r) + " offset=" + std::to_string(offset) + " " + RectText(row.GetRect())
+                    + " align=" + std::to_string(p.alignment) + " space=" + std::to_string(p.lineSpace)
+                    + " indent=" + std::to_string(p.firstLineIndent));
             for (const auto& s : row.Sentences()) {
                 Sentence(depth + 1, *s);
                 offset += s->GetTextLength();
@@ -180,20 +181,21 @@ private:
     std::ostringstream out_;
 };
 
-}  // namespace
+} // namespace
 
 std::string DumpDocument(const CMirelData& doc)
 {
     Dumper d;
-    d.Line(0, "document version=" + std::to_string(doc.fileVersion) + " charset=" + std::to_string(doc.charSet) +
-                  " counter=" + std::to_string(doc.workFormCounter) + " protect=" + std::to_string(doc.protectType) +
-                  (doc.filePassword.empty() ? "" : " password") + " workforms=" + std::to_string(doc.WorkFormCount()));
+    d.Line(0,
+        "document version=" + std::to_string(doc.fileVersion) + " charset=" + std::to_string(doc.charSet)
+            + " counter=" + std::to_string(doc.workFormCounter) + " protect=" + std::to_string(doc.protectType)
+            + (doc.filePassword.empty() ? "" : " password") + " workforms=" + std::to_string(doc.WorkFormCount()));
     for (int w = 0; w < doc.WorkFormCount(); ++w) {
         const CWorkForm& wf = *doc.GetWorkForm(w);
         std::ostringstream head;
         head << "workform \"" << Utf8(wf.name) << "\" id=0x" << std::hex << wf.id << std::dec
-             << " page=" << wf.pageWidth << "x" << wf.pageHeight << " margins=(" << wf.marginLeft << ","
-             << wf.marginTop << "," << wf.marginRight << "," << wf.marginBottom << ") columns=" << wf.columnCount
+             << " page=" << wf.pageWidth << "x" << wf.pageHeight << " margins=(" << wf.marginLeft << "," << wf.marginTop
+             << "," << wf.marginRight << "," << wf.marginBottom << ") columns=" << wf.columnCount
              << " gap=" << wf.columnGap << " numbering=" << wf.pageNumberFormat << "/" << wf.pageNumberPosition;
         if (!wf.sheetPassword.empty())
             head << " sheet-password";
@@ -202,8 +204,9 @@ std::string DumpDocument(const CMirelData& doc)
         d.Line(1, head.str());
         for (int p = 0; p < wf.PageCount(); ++p) {
             const CTablePage& page = *wf.GetPage(p);
-            d.Line(2, "page " + std::to_string(p) + " columns=" + std::to_string(page.TextColumns().size()) +
-                          " objects=" + std::to_string(page.Objects().size()));
+            d.Line(2,
+                "page " + std::to_string(p) + " columns=" + std::to_string(page.TextColumns().size())
+                    + " objects=" + std::to_string(page.Objects().size()));
             for (const auto& col : page.TextColumns())
                 d.Object(3, *col);
             for (const auto& obj : page.Objects())
@@ -211,9 +214,10 @@ std::string DumpDocument(const CMirelData& doc)
         }
     }
     if (const CDocInfo* info = doc.FindDocInfo())
-        d.Line(1, "info title=\"" + Utf8(info->title) + "\" author=\"" + Utf8(info->author) + "\" company=\"" +
-                      Utf8(info->company) + "\"");
+        d.Line(1,
+            "info title=\"" + Utf8(info->title) + "\" author=\"" + Utf8(info->author) + "\" company=\""
+                + Utf8(info->company) + "\"");
     return d.Take();
 }
 
-}  // namespace mirel
+} // namespace mirel

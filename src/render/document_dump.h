@@ -10,4 +10,4 @@ namespace mirel {
 
 std::string DumpDocument(const CMirelData& doc);
 
-}  // namespace mirel
+} // namespace mirel

@@ -13,14 +13,14 @@ namespace {
 
 void FrameBox(Surface& dc, const Box& box, int width, uint32_t color)
 {
-    const Pen pen = dc.setPen(Pen{LineStyle::InsideFrame, width, color});
+    const Pen pen = dc.setPen(Pen { LineStyle::InsideFrame, width, color });
     const Brush brush = dc.setBrush(Brush::hollow());
     dc.rectangle(box);
     dc.setBrush(brush);
     dc.setPen(pen);
 }
 
-}  // namespace
+} // namespace
 
 void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc)
 {
@@ -37,7 +37,7 @@ void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc)
             return;
         const Point origin = view.PageOrigin(&page);
         const QPoint savedOrigin = dc.offsetViewportOrigin(origin.x, origin.y);
-        const Box paper{0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight)};
+        const Box paper { 0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight) };
         if (!pictureCovers && wf.backgroundColor != 0xFFFFFF)
             dc.fillRect(paper, Brush::solid(wf.backgroundColor));
         if (picture)
@@ -49,7 +49,7 @@ void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc)
     const Point origin = view.PageOrigin(&page);
     const QPoint savedOrigin = dc.offsetViewportOrigin(origin.x, origin.y);
 
-    const Box paper{0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight)};
+    const Box paper { 0, 0, view.ToPixels(wf.pageWidth), view.ToPixels(wf.pageHeight) };
     const bool current = view.CurrentPage() == &page;
 
     if (view.IsPreviewing()) {
@@ -73,20 +73,20 @@ void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc)
     // A one-pixel shadow along the right and bottom edges: the page
     // rectangle moved by one pixel, less the page rectangle.
     const Brush shadow = Brush::solid((current && view.IsPreviewing()) ? 0xA00000 : 0x000000);
-    dc.fillRect({paper.right, paper.top + 1, paper.right + 1, paper.bottom + 1}, shadow);
-    dc.fillRect({paper.left + 1, paper.bottom, paper.right + 1, paper.bottom + 1}, shadow);
+    dc.fillRect({ paper.right, paper.top + 1, paper.right + 1, paper.bottom + 1 }, shadow);
+    dc.fillRect({ paper.left + 1, paper.bottom, paper.right + 1, paper.bottom + 1 }, shadow);
 
     if (wf.showMarginMarks && (wf.marginLeft || wf.marginTop || wf.marginRight || wf.marginBottom)) {
         const Rect c = wf.GetContentRect();
         const int m = 60;
-        const Pen pen = dc.setPen(Pen{LineStyle::Solid, 1, 0xC0C0C0});
+        const Pen pen = dc.setPen(Pen { LineStyle::Solid, 1, 0xC0C0C0 });
         auto line = [&](int x1, int y1, int x2, int y2) {
-            dc.moveTo({view.ToPixels(x1), view.ToPixels(y1)});
-            dc.lineTo({view.ToPixels(x2), view.ToPixels(y2)});
+            dc.moveTo({ view.ToPixels(x1), view.ToPixels(y1) });
+            dc.lineTo({ view.ToPixels(x2), view.ToPixels(y2) });
         };
-        for (const int x : {c.left, c.right}) {
+        for (const int x : { c.left, c.right }) {
             const int out = x == c.left ? -m : m;
-            for (const int y : {c.top, c.bottom}) {
+            for (const int y : { c.top, c.bottom }) {
                 line(x, y, x + out, y);
                 line(x, y, x, y + (y == c.top ? -m : m));
             }
@@ -96,4 +96,4 @@ void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc)
     dc.setViewportOrigin(savedOrigin);
 }
 
-}  // namespace mirel
+} // namespace mirel

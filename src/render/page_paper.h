@@ -13,4 +13,4 @@ class ViewContext;
 
 void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc);
 
-}  // namespace mirel
+} // namespace mirel

@@ -1,4 +1,3 @@
-#include "render/page_paper.h"
 #include "render/page_renderer.h"
 
 #include "model/doc_info.h"
@@ -8,6 +7,7 @@
 #include "model/work_form.h"
 #include "platform/gbk.h"
 #include "platform/progress.h"
+#include "render/page_paper.h"
 #include "surface/draw_surface.h"
 #include "surface/pdf_surface.h"
 #include "text/text_edit.h"
@@ -15,7 +15,6 @@
 #include "text/text_obj.h"
 
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -38,7 +37,7 @@ public:
     bool PrintsBackground() const override { return true; }
     int DpiY() const override { return dpi_; }
     Point PageOrigin(const CTablePage*) const override { return {}; }
-    void InvalidatePixels(const Rect&) override {}
+    void InvalidatePixels(const Rect&) override { }
     const CTablePage* CurrentPage() const override { return page_; }
     void SetPage(const CTablePage* page) { page_ = page; }
 
@@ -51,12 +50,11 @@ private:
 // Larger images are refused rather than allocated.
 constexpr int kMaxImageSide = 20000;
 
-
 // The resolution PDF pages are drawn at: fine enough that text positions
 // (0.01 mm in layout) land within 0.03 mm.
 constexpr int kPdfDpi = 1200;
 
-}  // namespace
+} // namespace
 
 void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
 {
@@ -70,7 +68,7 @@ void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
         number->Draw(view, dc);
     // Only objects that reach into the area being painted are drawn.
     const Box area = dc.clipBox();
-    const Rect clip{area.left, area.top, area.right, area.bottom};
+    const Rect clip { area.left, area.top, area.right, area.bottom };
     for (const auto& obj : page.Objects())
         if (!obj->IsAboveText() && obj->IsVisible(view, clip))
             obj->Draw(view, dc);
@@ -122,7 +120,7 @@ public:
     int ZoomPercent() const override { return 100; }
     int DpiY() const override { return dpi_; }
     Point PageOrigin(const CTablePage*) const override { return origin_; }
-    void InvalidatePixels(const Rect&) override {}
+    void InvalidatePixels(const Rect&) override { }
 
 private:
     int dpi_;
@@ -204,7 +202,7 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
                 return fail(kExportCancelled);
             // Points from 0.1 mm.
             dc.beginPage(std::max(1, static_cast<int>(wf.pageWidth)) * 72.0 / 254.0,
-                         std::max(1, static_cast<int>(wf.pageHeight)) * 72.0 / 254.0);
+                std::max(1, static_cast<int>(wf.pageHeight)) * 72.0 / 254.0);
             dc.saveState();
             view.SetPage(wf.GetPage(p));
             DrawPageContent(*wf.GetPage(p), view, dc);
@@ -223,4 +221,4 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
     return true;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -2,7 +2,6 @@
 // Drawing whole pages outside any window: into an image (page snapshots,
 // PNG export) or onto a paint device such as a PDF writer.
 #include <QImage>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,4 +49,4 @@ QImage RenderObjectsImage(const std::vector<const CBasicObj*>& objects, int dpi)
 inline constexpr const char kExportCancelled[] = "导出已取消。";
 bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::string* error = nullptr);
 
-}  // namespace mirel
+} // namespace mirel

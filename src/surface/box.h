@@ -18,19 +18,16 @@ struct Box {
     constexpr bool isEmpty() const { return right <= left || bottom <= top; }
     constexpr Box normalized() const
     {
-        return Box{left < right ? left : right, top < bottom ? top : bottom,
-                   left < right ? right : left, top < bottom ? bottom : top};
+        return Box { left < right ? left : right, top < bottom ? top : bottom, left < right ? right : left,
+            top < bottom ? bottom : top };
     }
-    constexpr Box translated(int dx, int dy) const
-    {
-        return Box{left + dx, top + dy, right + dx, bottom + dy};
-    }
+    constexpr Box translated(int dx, int dy) const { return Box { left + dx, top + dy, right + dx, bottom + dy }; }
     QRect toQRect() const { return QRect(left, top, right - left, bottom - top); }
     static Box fromQRect(const QRect& r)
     {
-        return Box{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        return Box { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
     }
     friend constexpr bool operator==(const Box&, const Box&) = default;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -13,4 +13,4 @@ ColorRef fromQColor(const QColor& c)
     return Rgb(rgb.red(), rgb.green(), rgb.blue());
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -5,7 +5,6 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPdfWriter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +31,7 @@ DeviceInfo imageInfo(const QImage& image, int dpiX, int dpiY)
     return info;
 }
 
-}  // namespace
+} // namespace
 
 DeviceOptions DeviceOptions::forPdfWriter(const QPdfWriter& writer)
 {
@@ -55,10 +54,14 @@ QPen toQPen(const Pen& pen)
 QBrush toQBrush(const Brush& brush)
 {
     switch (brush.kind) {
-    case Brush::Kind::Solid: return QBrush(toQColor(brush.color));
-    case Brush::Kind::Hatched: return QBrush(toQColor(brush.color), qtHatchStyle(brush.hatch));
-    case Brush::Kind::Pattern: return QBrush(brush.pattern);
-    case Brush::Kind::Hollow: break;
+    case Brush::Kind::Solid:
+        return QBrush(toQColor(brush.color));
+    case Brush::Kind::Hatched:
+        return QBrush(toQColor(brush.color), qtHatchStyle(brush.hatch));
+    case Brush::Kind::Pattern:
+        return QBrush(brush.pattern);
+    case Brush::Kind::Hollow:
+        break;
     }
     return QBrush(Qt::NoBrush);
 }
@@ -86,8 +89,7 @@ DrawSurface::DrawSurface(QPaintDevice& device, const DeviceOptions& options)
 }
 
 DrawSurface::DrawSurface(QPainter& painter, const DeviceOptions& options)
-    : Surface(painter.device() ? infoFor(*painter.device(), options) : DeviceInfo{},
-              options.metrics)
+    : Surface(painter.device() ? infoFor(*painter.device(), options) : DeviceInfo {}, options.metrics)
 {
     borrowed_ = true;
     if (painter.device() && painter.device()->devType() == QInternal::Image)
@@ -119,13 +121,12 @@ void DrawSurface::end()
         ownedPainter_->end();
 }
 
-std::unique_ptr<DrawSurface> DrawSurface::makeBitmap(QSize size, int dpiX, int dpiY, ColorRef fill,
-                                                     const FontMetricsProvider* metrics)
+std::unique_ptr<DrawSurface> DrawSurface::makeBitmap(
+    QSize size, int dpiX, int dpiY, ColorRef fill, const FontMetricsProvider* metrics)
 {
     auto image = std::make_unique<QImage>(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image->fill(toQColor(fill));
-    std::unique_ptr<DrawSurface> s(
-        new DrawSurface(imageInfo(*image, dpiX, dpiY), metrics));
+    std::unique_ptr<DrawSurface> s(new DrawSurface(imageInfo(*image, dpiX, dpiY), metrics));
     s->image_ = image.get();
     s->ownedImage_ = std::move(image);
     s->ownedPainter_ = std::make_unique<QPainter>(s->ownedImage_.get());
@@ -142,8 +143,8 @@ bool DrawSurface::supportsRasterOps() const
 {
     // Only the raster engine really combines with the pixels below; the PDF
     // engine claims the feature but cannot.
-    return painter_ && painter_->isActive() && painter_->paintEngine() &&
-           painter_->paintEngine()->type() == QPaintEngine::Raster;
+    return painter_ && painter_->isActive() && painter_->paintEngine()
+        && painter_->paintEngine()->type() == QPaintEngine::Raster;
 }
 
 double DrawSurface::patternScale() const
@@ -160,10 +161,18 @@ QPen DrawSurface::devicePen(const Pen& pen) const
         // Qt's patterns in units of the pen width, as Qt defines them.
         QList<qreal> dashes;
         switch (q.style()) {
-        case Qt::DashLine: dashes = {4, 2}; break;
-        case Qt::DotLine: dashes = {1, 2}; break;
-        case Qt::DashDotLine: dashes = {4, 2, 1, 2}; break;
-        default: dashes = {4, 2, 1, 2, 1, 2}; break;
+        case Qt::DashLine:
+            dashes = { 4, 2 };
+            break;
+        case Qt::DotLine:
+            dashes = { 1, 2 };
+            break;
+        case Qt::DashDotLine:
+            dashes = { 4, 2, 1, 2 };
+            break;
+        default:
+            dashes = { 4, 2, 1, 2, 1, 2 };
+            break;
         }
         for (qreal& d : dashes)
             d *= scale / std::max<qreal>(1.0, q.widthF());
@@ -200,10 +209,10 @@ void DrawSurface::fillArea(const QPainterPath& area, const QBrush& brush, const 
         for (double x = x0; x <= r.right(); x += pitch)
             painter_->drawLine(QPointF(x + scale / 2, r.top()), QPointF(x + scale / 2, r.bottom()));
     if (hatch == Hatch::ForwardDiagonal || hatch == Hatch::DiagonalCross)
-        for (double d = -h; d <= w; d += pitch)   // "\": down to the right
+        for (double d = -h; d <= w; d += pitch) // "\": down to the right
             painter_->drawLine(QPointF(x0 + d, y0), QPointF(x0 + d + h + pitch, y0 + h + pitch));
     if (hatch == Hatch::BackwardDiagonal || hatch == Hatch::DiagonalCross)
-        for (double d = 0; d <= w + h + pitch; d += pitch)   // "/": up to the right
+        for (double d = 0; d <= w + h + pitch; d += pitch) // "/": up to the right
             painter_->drawLine(QPointF(x0 + d, y0), QPointF(x0 + d - h - pitch, y0 + h + pitch));
     painter_->restore();
 }
@@ -219,13 +228,11 @@ bool DrawSurface::prepare()
             painter_->setClipRegion(*clip);
         else
             painter_->setClipping(false);
-        painter_->setBackgroundMode(bkMode() == BkMode::Opaque ? Qt::OpaqueMode
-                                                               : Qt::TransparentMode);
+        painter_->setBackgroundMode(bkMode() == BkMode::Opaque ? Qt::OpaqueMode : Qt::TransparentMode);
         painter_->setBackground(QBrush(toQColor(bkColor())));
         painter_->setBrushOrigin(0, 0);
         painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->setRenderHint(QPainter::SmoothPixmapTransform,
-                                stretchMode() == StretchMode::Smooth);
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, stretchMode() == StretchMode::Smooth);
         appliedSerial_ = stateSerial();
     }
     return true;
@@ -238,15 +245,20 @@ void DrawSurface::setComposition(QPainter::CompositionMode mode)
     painter_->setCompositionMode(mode);
 }
 
-void DrawSurface::renderPath(const QPainterPath& area, const QPainterPath& outline, bool fill,
-                             bool stroke)
+void DrawSurface::renderPath(const QPainterPath& area, const QPainterPath& outline, bool fill, bool stroke)
 {
     if (!prepare())
         return;
     switch (rasterOp()) {
-    case RasterOp::CopyPen: setComposition(QPainter::CompositionMode_SourceOver); break;
-    case RasterOp::XorPen: setComposition(QPainter::RasterOp_SourceXorDestination); break;
-    case RasterOp::NotXorPen: setComposition(QPainter::RasterOp_NotSourceXorDestination); break;
+    case RasterOp::CopyPen:
+        setComposition(QPainter::CompositionMode_SourceOver);
+        break;
+    case RasterOp::XorPen:
+        setComposition(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case RasterOp::NotXorPen:
+        setComposition(QPainter::RasterOp_NotSourceXorDestination);
+        break;
     case RasterOp::Invert:
         if (!supportsRasterOps())
             return;
@@ -276,10 +288,18 @@ void DrawSurface::renderFill(const QPainterPath& area, const Brush& brush, BltOp
         return;
     QBrush b = toQBrush(brush);
     switch (op) {
-    case BltOp::Copy: setComposition(QPainter::CompositionMode_SourceOver); break;
-    case BltOp::Xor: setComposition(QPainter::RasterOp_SourceXorDestination); break;
-    case BltOp::And: setComposition(QPainter::RasterOp_SourceAndDestination); break;
-    case BltOp::Or: setComposition(QPainter::RasterOp_SourceOrDestination); break;
+    case BltOp::Copy:
+        setComposition(QPainter::CompositionMode_SourceOver);
+        break;
+    case BltOp::Xor:
+        setComposition(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case BltOp::And:
+        setComposition(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case BltOp::Or:
+        setComposition(QPainter::RasterOp_SourceOrDestination);
+        break;
     case BltOp::InvertDest:
         if (!supportsRasterOps())
             return;
@@ -300,16 +320,23 @@ void DrawSurface::renderFill(const QPainterPath& area, const Brush& brush, BltOp
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void DrawSurface::renderImage(const QRectF& dest, const QImage& image, const QRect& source,
-                              BltOp op)
+void DrawSurface::renderImage(const QRectF& dest, const QImage& image, const QRect& source, BltOp op)
 {
     if (!prepare())
         return;
     switch (op) {
-    case BltOp::Xor: setComposition(QPainter::RasterOp_SourceXorDestination); break;
-    case BltOp::And: setComposition(QPainter::RasterOp_SourceAndDestination); break;
-    case BltOp::Or: setComposition(QPainter::RasterOp_SourceOrDestination); break;
-    default: setComposition(QPainter::CompositionMode_SourceOver); break;
+    case BltOp::Xor:
+        setComposition(QPainter::RasterOp_SourceXorDestination);
+        break;
+    case BltOp::And:
+        setComposition(QPainter::RasterOp_SourceAndDestination);
+        break;
+    case BltOp::Or:
+        setComposition(QPainter::RasterOp_SourceOrDestination);
+        break;
+    default:
+        setComposition(QPainter::CompositionMode_SourceOver);
+        break;
     }
     painter_->drawImage(dest, image, source);
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -339,9 +366,9 @@ void DrawSurface::renderText(const TextRun& run)
     else
         shift = run.origin;
     if (run.background && run.width > 0)
-        painter_->fillRect(QRectF(shift.x() + run.left, shift.y() + run.baseline - run.ascent, run.width,
-                                  run.ascent + run.descent),
-                           toQColor(*run.background));
+        painter_->fillRect(
+            QRectF(shift.x() + run.left, shift.y() + run.baseline - run.ascent, run.width, run.ascent + run.descent),
+            toQColor(*run.background));
     if (!textPen_ || *textPen_ != run.color) {
         painter_->setPen(toQColor(run.color));
         textPen_ = run.color;
@@ -395,13 +422,13 @@ void DrawSurface::renderText(const TextRun& run)
         const GlyphFace::LineMetrics& lines = face.lineMetrics(run.pixelSize, hinted);
         const QColor color = toQColor(run.color);
         if (run.underline)
-            painter_->fillRect(QRectF(shift.x() + run.left, shift.y() + run.baseline + lines.underline, run.width,
-                                      lines.thickness),
-                               color);
+            painter_->fillRect(
+                QRectF(shift.x() + run.left, shift.y() + run.baseline + lines.underline, run.width, lines.thickness),
+                color);
         if (run.strikeOut)
-            painter_->fillRect(QRectF(shift.x() + run.left, shift.y() + run.baseline - lines.strikeOut, run.width,
-                                      lines.thickness),
-                               color);
+            painter_->fillRect(
+                QRectF(shift.x() + run.left, shift.y() + run.baseline - lines.strikeOut, run.width, lines.thickness),
+                color);
     }
     if (framed)
         painter_->setWorldTransform(base_);
@@ -420,4 +447,4 @@ QImage DrawSurface::grabDevice(const QRect& deviceRect) const
     return image_->copy(base_.mapRect(deviceRect));
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -12,7 +12,6 @@
 #include "surface/surface.h"
 
 #include <QPainter>
-
 #include <memory>
 
 class QPdfWriter;
@@ -20,12 +19,12 @@ class QPdfWriter;
 namespace mirel {
 
 struct DeviceOptions {
-    std::optional<int> dpiX;    // default: the device's logical resolution
+    std::optional<int> dpiX; // default: the device's logical resolution
     std::optional<int> dpiY;
-    std::optional<QSize> size;  // default: the device's size in pixels
+    std::optional<QSize> size; // default: the device's size in pixels
     bool isPrinter = false;
-    QPoint physicalOffset;      // of the printable area on the sheet
-    const FontMetricsProvider* metrics = nullptr;  // default: QtFontMetrics::shared()
+    QPoint physicalOffset; // of the printable area on the sheet
+    const FontMetricsProvider* metrics = nullptr; // default: QtFontMetrics::shared()
 
     // A PDF page behaves as a printer whose printable area starts at the
     // page margins.
@@ -35,8 +34,7 @@ struct DeviceOptions {
 class DrawSurface : public Surface {
 public:
     // Draws into `image`, which must outlive the surface.
-    explicit DrawSurface(QImage& image, int dpiX = 96, int dpiY = 96,
-                         const FontMetricsProvider* metrics = nullptr);
+    explicit DrawSurface(QImage& image, int dpiX = 96, int dpiY = 96, const FontMetricsProvider* metrics = nullptr);
     // Opens a painter on `device` (a QPdfWriter, a printer ...).
     explicit DrawSurface(QPaintDevice& device, const DeviceOptions& options = {});
     // Draws through a painter that is already active; its state is saved
@@ -45,9 +43,8 @@ public:
     ~DrawSurface() override;
 
     // A white (or `fill`) 32-bit bitmap of its own.
-    static std::unique_ptr<DrawSurface> makeBitmap(QSize size, int dpiX = 96, int dpiY = 96,
-                                                   ColorRef fill = 0xFFFFFF,
-                                                   const FontMetricsProvider* metrics = nullptr);
+    static std::unique_ptr<DrawSurface> makeBitmap(QSize size, int dpiX = 96, int dpiY = 96, ColorRef fill = 0xFFFFFF,
+        const FontMetricsProvider* metrics = nullptr);
     // A bitmap with this surface's resolution and metrics.
     std::unique_ptr<DrawSurface> makeCompatibleBitmap(QSize size) const;
 
@@ -59,12 +56,10 @@ public:
     void end();
 
 protected:
-    void renderPath(const QPainterPath& area, const QPainterPath& outline, bool fill,
-                    bool stroke) override;
+    void renderPath(const QPainterPath& area, const QPainterPath& outline, bool fill, bool stroke) override;
     void renderFill(const QPainterPath& area, const Brush& brush, BltOp op) override;
     void renderText(const TextRun& run) override;
-    void renderImage(const QRectF& dest, const QImage& image, const QRect& source,
-                     BltOp op) override;
+    void renderImage(const QRectF& dest, const QImage& image, const QRect& source, BltOp op) override;
     QImage grabDevice(const QRect& deviceRect) const override;
     // Brings the painter up to the surface's state (clip, modes); false
     // when there is nothing to draw on.
@@ -91,8 +86,8 @@ private:
     QTransform base_;
     bool borrowed_ = false;
     quint64 appliedSerial_ = 0;
-    std::optional<ColorRef> textPen_;   // the pen's colour when text set it
-    std::vector<quint32> glyphs_;       // buffers of the run being drawn
+    std::optional<ColorRef> textPen_; // the pen's colour when text set it
+    std::vector<quint32> glyphs_; // buffers of the run being drawn
     std::vector<QPointF> positions_;
     std::vector<int> fonts_;
 };
@@ -102,4 +97,4 @@ private:
 QPen toQPen(const Pen& pen);
 QBrush toQBrush(const Brush& brush);
 
-}  // namespace mirel
+} // namespace mirel

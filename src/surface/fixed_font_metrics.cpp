@@ -4,7 +4,7 @@ namespace mirel {
 
 FontMetricsProvider::FaceDesign FixedFontMetrics::faceDesign(const FontSpec&) const
 {
-    return FaceDesign{0.8, 0.2, 0.5, 1.0};
+    return FaceDesign { 0.8, 0.2, 0.5, 1.0 };
 }
 
 double FixedFontMetrics::advanceInEm(const FontSpec&, char32_t c) const
@@ -15,4 +15,4 @@ double FixedFontMetrics::advanceInEm(const FontSpec&, char32_t c) const
     return c < 0x80 ? 0.5 : 1.0;
 }
 
-}  // namespace mirel
+} // namespace mirel

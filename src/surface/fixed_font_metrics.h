@@ -25,4 +25,4 @@ private:
     std::unordered_map<char32_t, int> overrides_;
 };
 
-}  // namespace mirel
+} // namespace mirel

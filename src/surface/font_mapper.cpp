@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-
 #include <array>
 #include <cstdlib>
 
@@ -25,8 +24,8 @@ constexpr auto kFandolKai = u"FandolKai";
 constexpr auto kFandolFang = u"FandolFang";
 
 struct FaceRow {
-    std::array<const char16_t*, 6> names;  // document names, unused = nullptr
-    std::array<const char16_t*, 3> fonts;  // installed fonts to try in order
+    std::array<const char16_t*, 6> names; // document names, unused = nullptr
+    std::array<const char16_t*, 3> fonts; // installed fonts to try in order
     bool cjk;
 };
 
@@ -34,14 +33,21 @@ struct FaceRow {
 // all of GBK), Kai to Fandol's Kai, Fangsong — the body face of official
 // documents — to Fandol's Fang; Li (no clerical font is packaged) to a Kai.
 const FaceRow kTable[] = {
-    {{u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"华文宋体", u"华文中宋"}, {kSerifCjk, kFandolSong, kMing}, true},
-    {{u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei", u"华文黑体", u"幼圆"}, {kSansCjk, kFandolHei, kSerifCjk}, true},
-    {{u"楷体", u"楷体_GB2312", u"KaiTi", u"KaiTi_GB2312", u"华文楷体", nullptr}, {kFandolKai, kKai, kSerifCjk}, true},
-    {{u"仿宋", u"仿宋_GB2312", u"FangSong", u"FangSong_GB2312", u"华文仿宋", nullptr}, {kFandolFang, kMing, kSerifCjk}, true},
-    {{u"隶书", u"LiSu", u"华文隶书", u"方正舒体", u"华文行楷", nullptr}, {kFandolKai, kKai, kSerifCjk}, true},
-    {{u"Times New Roman", u"Times", u"Georgia", nullptr, nullptr, nullptr}, {u"DejaVu Serif", nullptr, nullptr}, false},
-    {{u"Arial", u"Helvetica", u"Tahoma", u"Verdana", u"MS Sans Serif", nullptr}, {u"DejaVu Sans", nullptr, nullptr}, false},
-    {{u"Courier New", u"Courier", u"Fixedsys", nullptr, nullptr, nullptr}, {u"DejaVu Sans Mono", nullptr, nullptr}, false},
+    { { u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"华文宋体", u"华文中宋" }, { kSerifCjk, kFandolSong, kMing },
+        true },
+    { { u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei", u"华文黑体", u"幼圆" },
+        { kSansCjk, kFandolHei, kSerifCjk }, true },
+    { { u"楷体", u"楷体_GB2312", u"KaiTi", u"KaiTi_GB2312", u"华文楷体", nullptr }, { kFandolKai, kKai, kSerifCjk },
+        true },
+    { { u"仿宋", u"仿宋_GB2312", u"FangSong", u"FangSong_GB2312", u"华文仿宋", nullptr },
+        { kFandolFang, kMing, kSerifCjk }, true },
+    { { u"隶书", u"LiSu", u"华文隶书", u"方正舒体", u"华文行楷", nullptr }, { kFandolKai, kKai, kSerifCjk }, true },
+    { { u"Times New Roman", u"Times", u"Georgia", nullptr, nullptr, nullptr }, { u"DejaVu Serif", nullptr, nullptr },
+        false },
+    { { u"Arial", u"Helvetica", u"Tahoma", u"Verdana", u"MS Sans Serif", nullptr },
+        { u"DejaVu Sans", nullptr, nullptr }, false },
+    { { u"Courier New", u"Courier", u"Fixedsys", nullptr, nullptr, nullptr }, { u"DejaVu Sans Mono", nullptr, nullptr },
+        false },
 };
 
 // The font files of the program's own faces, by family.
@@ -50,10 +56,10 @@ struct OwnFace {
     std::array<const char*, 2> files;
 };
 const OwnFace kOwnFaces[] = {
-    {kFandolSong, {"FandolSong-Regular.otf", "FandolSong-Bold.otf"}},
-    {kFandolHei, {"FandolHei-Regular.otf", "FandolHei-Bold.otf"}},
-    {kFandolKai, {"FandolKai-Regular.otf", nullptr}},
-    {kFandolFang, {"FandolFang-Regular.otf", nullptr}},
+    { kFandolSong, { "FandolSong-Regular.otf", "FandolSong-Bold.otf" } },
+    { kFandolHei, { "FandolHei-Regular.otf", "FandolHei-Bold.otf" } },
+    { kFandolKai, { "FandolKai-Regular.otf", nullptr } },
+    { kFandolFang, { "FandolFang-Regular.otf", nullptr } },
 };
 
 QString stripVertical(const QString& face)
@@ -108,13 +114,12 @@ bool isInstalled(const QString& family)
     if (it != known.end())
         return it->second;
     const OwnFace* own = ownFace(family);
-    const bool installed =
-        QFontDatabase::hasFamily(family) || (own && !ownFaceFolder(*own).isEmpty());
+    const bool installed = QFontDatabase::hasFamily(family) || (own && !ownFaceFolder(*own).isEmpty());
     known.emplace(family, installed);
     return installed;
 }
 
-}  // namespace
+} // namespace
 
 void FontMapper::prepareFamily(const QString& family)
 {
@@ -127,7 +132,7 @@ void FontMapper::prepareFamily(const QString& family)
         return;
     registered.emplace(family, true);
     if (QFontDatabase::hasFamily(family))
-        return;   // installed on the system
+        return; // installed on the system
     // Each file costs a font-database entry (its character map is read),
     // so only faces in use are registered.
     const QString folder = ownFaceFolder(*own);
@@ -163,7 +168,7 @@ QStringList FontMapper::tableCandidates(const QString& faceName, bool* cjk)
 
 ResolvedFace FontMapper::resolve(const QString& faceName, int charSet) const
 {
-    const Key key{faceName, charSet};
+    const Key key { faceName, charSet };
     std::lock_guard lock(mutex_);
     auto it = cache_.find(key);
     if (it != cache_.end())
@@ -253,4 +258,4 @@ QStringList FontMapper::availableFaceNames() const
     return out;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -3,10 +3,9 @@
 // 仿宋_GB2312 ...). Those names stay as written in the document; only when
 // drawing and measuring are they mapped to fonts installed here.
 
-#include <QString>
 #include <QHash>
+#include <QString>
 #include <QStringList>
-
 #include <mutex>
 #include <unordered_map>
 
@@ -61,4 +60,4 @@ private:
     mutable std::unordered_map<Key, ResolvedFace, KeyHash> cache_;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -67,8 +67,7 @@ int FontMetricsProvider::singleByteWidth(const FontSpec& fontSpec, unsigned char
     return charWidth(fontSpec, byte);
 }
 
-int FontMetricsProvider::gbkCharWidth(const FontSpec& fontSpec, unsigned char lead,
-                                      unsigned char trail) const
+int FontMetricsProvider::gbkCharWidth(const FontSpec& fontSpec, unsigned char lead, unsigned char trail) const
 {
     const char32_t c = decoder_ ? decoder_(lead, trail) : GbkPairToCodePoint(lead, trail);
     return charWidth(fontSpec, c);
@@ -94,4 +93,4 @@ int FontMetricsProvider::textWidth(const FontSpec& fontSpec, QStringView text) c
     return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
-}  // namespace mirel
+} // namespace mirel

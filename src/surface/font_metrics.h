@@ -11,7 +11,6 @@
 
 #include <QList>
 #include <QStringView>
-
 #include <functional>
 #include <vector>
 
@@ -20,8 +19,8 @@ namespace mirel {
 struct FontMetricsValues {
     int ascent = 0;
     int descent = 0;
-    int height = 0;           // ascent + descent
-    int internalLeading = 0;  // height - em, at least 0
+    int height = 0; // ascent + descent
+    int internalLeading = 0; // height - em, at least 0
     int averageWidth = 0;
     int maxWidth = 0;
 };
@@ -70,4 +69,4 @@ private:
 // Rounds half away from zero, as every conversion to integer units here does.
 int roundHalfAway(double v);
 
-}  // namespace mirel
+} // namespace mirel

@@ -1,6 +1,5 @@
 #include "surface/line_style_pen.h"
 
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -21,7 +20,7 @@ int widthPixels(int units, const UnitScale* scale, int withoutScale)
 {
     return scale ? std::max(1, scale->toPixels(units)) : withoutScale;
 }
-}  // namespace
+} // namespace
 
 Pen lineStylePen(int style, int widthUnits, ColorRef color, const UnitScale* scale)
 {
@@ -30,17 +29,17 @@ Pen lineStylePen(int style, int widthUnits, ColorRef color, const UnitScale* sca
     case LineStyle::Dot:
     case LineStyle::DashDot:
     case LineStyle::DashDotDot:
-        return Pen{style, 1, color};
+        return Pen { style, 1, color };
     case LineStyle::Null:
         return Pen::null();
     case LineStyle::TwoPixelSolid:
-        return Pen{LineStyle::Solid, widthPixels(4, scale, 2), color};
+        return Pen { LineStyle::Solid, widthPixels(4, scale, 2), color };
     case LineStyle::ThreePixelSolid:
-        return Pen{LineStyle::Solid, widthPixels(8, scale, 3), color};
+        return Pen { LineStyle::Solid, widthPixels(8, scale, 3), color };
     case LineStyle::InsideFrame:
-        return Pen{LineStyle::InsideFrame, widthPixels(widthUnits, scale, std::max(1, widthUnits)), color};
+        return Pen { LineStyle::InsideFrame, widthPixels(widthUnits, scale, std::max(1, widthUnits)), color };
     default:
-        return Pen{LineStyle::Solid, widthPixels(widthUnits, scale, std::max(1, widthUnits)), color};
+        return Pen { LineStyle::Solid, widthPixels(widthUnits, scale, std::max(1, widthUnits)), color };
     }
 }
 
@@ -48,11 +47,10 @@ CompositeWidths compositeLineWidths(const UnitScale* scale)
 {
     if (!scale)
         return {};
-    return {std::max(1, scale->toPixels(2)), std::max(2, scale->toPixels(4))};
+    return { std::max(1, scale->toPixels(2)), std::max(2, scale->toPixels(4)) };
 }
 
-void drawCompositeFrame(Surface& dc, const Box& box, int style, ColorRef color, const UnitScale* scale,
-                        unsigned sides)
+void drawCompositeFrame(Surface& dc, const Box& box, int style, ColorRef color, const UnitScale* scale, unsigned sides)
 {
     if (!isCompositeLineStyle(style))
         return;
@@ -60,4 +58,4 @@ void drawCompositeFrame(Surface& dc, const Box& box, int style, ColorRef color, 
     DrawCompositeFrame(dc, box, style, w.thin, w.thick, color, sides);
 }
 
-}  // namespace mirel
+} // namespace mirel

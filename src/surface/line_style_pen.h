@@ -45,7 +45,7 @@ CompositeWidths compositeLineWidths(const UnitScale* scale);
 // Paints the composite frame of `style` (102-106) just inside `box`, on the
 // sides asked for, with the widths `scale` gives (DrawCompositeFrame in
 // surface/styled_lines.h draws the bands). Other codes draw nothing.
-void drawCompositeFrame(Surface& dc, const Box& box, int style, ColorRef color, const UnitScale* scale,
-                        unsigned sides = FrameSide::All);
+void drawCompositeFrame(
+    Surface& dc, const Box& box, int style, ColorRef color, const UnitScale* scale, unsigned sides = FrameSide::All);
 
-}  // namespace mirel
+} // namespace mirel

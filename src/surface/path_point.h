@@ -9,8 +9,8 @@ struct PathPoint {
     enum class Type { MoveTo, LineTo, BezierTo };
     QPoint point;
     Type type = Type::LineTo;
-    bool closesFigure = false;  // the figure is closed after this point
+    bool closesFigure = false; // the figure is closed after this point
     friend bool operator==(const PathPoint&, const PathPoint&) = default;
 };
 
-}  // namespace mirel
+} // namespace mirel

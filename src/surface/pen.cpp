@@ -45,4 +45,4 @@ ResolvedPen resolvePen(const Pen& pen)
     return r;
 }
 
-}  // namespace mirel
+} // namespace mirel

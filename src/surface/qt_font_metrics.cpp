@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
-
 #include <algorithm>
 
 namespace mirel {
@@ -31,13 +30,13 @@ std::size_t QtFontMetrics::CharHash::operator()(const CharKey& k) const
     std::size_t h = 0;
     for (const QString& f : k.families)
         h = h * 31 ^ qHash(f);
-    return h ^ (static_cast<std::size_t>(k.c) * 2654435761u) ^
-           (static_cast<std::size_t>(k.weight) << 20) ^ std::size_t(k.italic);
+    return h ^ (static_cast<std::size_t>(k.c) * 2654435761u) ^ (static_cast<std::size_t>(k.weight) << 20)
+        ^ std::size_t(k.italic);
 }
 
 const QRawFont& QtFontMetrics::rawFont(const QString& family, int weight, bool italic) const
 {
-    StyleKey key{family, weight, italic};
+    StyleKey key { family, weight, italic };
     auto it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;
@@ -57,7 +56,7 @@ FontMetricsProvider::FaceDesign QtFontMetrics::faceDesign(const FontSpec& fontSp
     const ResolvedFace face = FontMapper::instance().resolve(fontSpec.faceName, fontSpec.charSet);
     const int weight = normalizedWeight(fontSpec.weight);
     std::lock_guard lock(mutex_);
-    StyleKey key{face.families.front() + QLatin1String(face.cjk ? "|cjk" : "|"), weight, fontSpec.italic};
+    StyleKey key { face.families.front() + QLatin1String(face.cjk ? "|cjk" : "|"), weight, fontSpec.italic };
     auto it = designs_.find(key);
     if (it != designs_.end())
         return it->second;
@@ -65,13 +64,13 @@ FontMetricsProvider::FaceDesign QtFontMetrics::faceDesign(const FontSpec& fontSp
     if (face.cjk) {
         // The ideographic em box of Chinese fonts: baseline 0.12 em above
         // the bottom, characters one em tall, Latin cells half an em.
-        d = FaceDesign{0.88, 0.12, 0.5, 1.0};
+        d = FaceDesign { 0.88, 0.12, 0.5, 1.0 };
     } else {
         const QRawFont& raw = rawFont(face.families.front(), weight, fontSpec.italic);
         if (raw.isValid()) {
             const double em = kMeasureEm;
-            d = FaceDesign{raw.ascent() / em, raw.descent() / em, raw.averageCharWidth() / em,
-                           raw.maxCharWidth() / em};
+            d = FaceDesign { raw.ascent() / em, raw.descent() / em, raw.averageCharWidth() / em,
+                raw.maxCharWidth() / em };
         }
     }
     designs_.emplace(key, d);
@@ -83,7 +82,7 @@ double QtFontMetrics::advanceInEm(const FontSpec& fontSpec, char32_t c) const
     const ResolvedFace face = FontMapper::instance().resolve(fontSpec.faceName, fontSpec.charSet);
     const int weight = normalizedWeight(fontSpec.weight);
     std::lock_guard lock(mutex_);
-    CharKey key{face.families, weight, fontSpec.italic, c};
+    CharKey key { face.families, weight, fontSpec.italic, c };
     auto it = advances_.find(key);
     if (it != advances_.end())
         return it->second;
@@ -97,13 +96,13 @@ double QtFontMetrics::advanceInEm(const FontSpec& fontSpec, char32_t c) const
             break;
         }
     }
-    if (!chosen)  // nobody has it: the primary font's missing-glyph box
+    if (!chosen) // nobody has it: the primary font's missing-glyph box
         chosen = &rawFont(face.families.front(), weight, fontSpec.italic);
     double advance = 0;
     if (chosen->isValid()) {
         const QList<quint32> glyphs = chosen->glyphIndexesForString(text);
-        const QList<QPointF> adv = chosen->advancesForGlyphIndexes(
-            glyphs, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
+        const QList<QPointF> adv
+            = chosen->advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
         for (const QPointF& a : adv)
             advance += a.x();
     }
@@ -112,4 +111,4 @@ double QtFontMetrics::advanceInEm(const FontSpec& fontSpec, char32_t c) const
     return advance;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -8,7 +8,6 @@
 #include "surface/font_metrics.h"
 
 #include <QRawFont>
-
 #include <mutex>
 #include <unordered_map>
 
@@ -36,7 +35,7 @@ private:
         std::size_t operator()(const StyleKey& k) const;
     };
     struct CharKey {
-        QStringList families;  // the resolved family list (shared, not copied)
+        QStringList families; // the resolved family list (shared, not copied)
         int weight;
         bool italic;
         char32_t c;
@@ -57,4 +56,4 @@ private:
 // Weight as Qt takes it: 0 means normal, the rest clamped to 1..1000.
 int normalizedWeight(int weight);
 
-}  // namespace mirel
+} // namespace mirel

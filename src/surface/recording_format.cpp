@@ -61,9 +61,12 @@ std::string pen(const Pen& p)
 std::string brush(const Brush& b)
 {
     switch (b.kind) {
-    case Brush::Kind::Hollow: return "hollow";
-    case Brush::Kind::Solid: return "solid " + color(b.color);
-    case Brush::Kind::Hatched: return "hatch " + num(b.hatch) + ' ' + color(b.color);
+    case Brush::Kind::Hollow:
+        return "hollow";
+    case Brush::Kind::Solid:
+        return "solid " + color(b.color);
+    case Brush::Kind::Hatched:
+        return "hatch " + num(b.hatch) + ' ' + color(b.color);
     case Brush::Kind::Pattern:
         return "pattern " + num(b.pattern.width()) + 'x' + num(b.pattern.height());
     }
@@ -97,15 +100,22 @@ std::string points(std::span<const QPoint> pts)
 std::string bltOp(BltOp op)
 {
     switch (op) {
-    case BltOp::Copy: return "copy";
-    case BltOp::Xor: return "xor";
-    case BltOp::And: return "and";
-    case BltOp::Or: return "or";
-    case BltOp::InvertDest: return "invert";
-    case BltOp::Blackness: return "black";
-    case BltOp::Whiteness: return "white";
+    case BltOp::Copy:
+        return "copy";
+    case BltOp::Xor:
+        return "xor";
+    case BltOp::And:
+        return "and";
+    case BltOp::Or:
+        return "or";
+    case BltOp::InvertDest:
+        return "invert";
+    case BltOp::Blackness:
+        return "black";
+    case BltOp::Whiteness:
+        return "white";
     }
     return "?";
 }
 
-}  // namespace mirel::rec
+} // namespace mirel::rec

@@ -27,16 +27,21 @@ std::string advancesText(std::span<const int> advances)
 const char* combineName(Region::Combine op)
 {
     switch (op) {
-    case Region::Combine::And: return "and";
-    case Region::Combine::Or: return "or";
-    case Region::Combine::Xor: return "xor";
-    case Region::Combine::Diff: return "diff";
-    case Region::Combine::Copy: return "copy";
+    case Region::Combine::And:
+        return "and";
+    case Region::Combine::Or:
+        return "or";
+    case Region::Combine::Xor:
+        return "xor";
+    case Region::Combine::Diff:
+        return "diff";
+    case Region::Combine::Copy:
+        return "copy";
     }
     return "?";
 }
 
-}  // namespace
+} // namespace
 
 using namespace rec;
 
@@ -92,8 +97,7 @@ bool RecordingSurface::restoreState(int level)
 
 void RecordingSurface::selectClipRegion(const std::optional<Region>& region, Region::Combine op)
 {
-    record(std::string("selectClipRegion ") + (region ? rec::region(*region) : "none") + ' ' +
-           combineName(op));
+    record(std::string("selectClipRegion ") + (region ? rec::region(*region) : "none") + ' ' + combineName(op));
     Surface::selectClipRegion(region, op);
 }
 
@@ -141,15 +145,14 @@ BkMode RecordingSurface::setBkMode(BkMode mode)
 
 RasterOp RecordingSurface::setRasterOp(RasterOp op)
 {
-    const char* names[] = {"copy", "xor", "notxor", "invert"};
+    const char* names[] = { "copy", "xor", "notxor", "invert" };
     record(std::string("rasterOp ") + names[static_cast<int>(op)]);
     return Surface::setRasterOp(op);
 }
 
 PolyFillMode RecordingSurface::setPolyFillMode(PolyFillMode mode)
 {
-    record(std::string("polyFillMode ") +
-           (mode == PolyFillMode::Winding ? "winding" : "alternate"));
+    record(std::string("polyFillMode ") + (mode == PolyFillMode::Winding ? "winding" : "alternate"));
     return Surface::setPolyFillMode(mode);
 }
 
@@ -161,10 +164,9 @@ StretchMode RecordingSurface::setStretchMode(StretchMode mode)
 
 FontSpec RecordingSurface::setFont(const FontSpec& f)
 {
-    record("font " + num(f.height) + ' ' + num(f.width) + ' ' + num(f.escapement) + ' ' +
-           num(f.orientation) + ' ' + num(f.weight) + ' ' + num(f.italic) + ' ' +
-           num(f.underline) + ' ' + num(f.strikeOut) + ' ' + num(f.charSet) + ' ' +
-           quoted(f.faceName));
+    record("font " + num(f.height) + ' ' + num(f.width) + ' ' + num(f.escapement) + ' ' + num(f.orientation) + ' '
+        + num(f.weight) + ' ' + num(f.italic) + ' ' + num(f.underline) + ' ' + num(f.strikeOut) + ' ' + num(f.charSet)
+        + ' ' + quoted(f.faceName));
     return Surface::setFont(f);
 }
 
@@ -324,27 +326,24 @@ void RecordingSurface::textOut(QPoint p, QStringView t, std::span<const int> adv
     Surface::textOut(p, t, advances);
 }
 
-void RecordingSurface::extTextOut(QPoint p, unsigned options, const Box& rect, QStringView t,
-                                  std::span<const int> advances)
+void RecordingSurface::extTextOut(
+    QPoint p, unsigned options, const Box& rect, QStringView t, std::span<const int> advances)
 {
-    record("extTextOut " + pt(p) + ' ' + num(options) + ' ' + box(rect) + ' ' + quoted(t) +
-           advancesText(advances));
+    record("extTextOut " + pt(p) + ' ' + num(options) + ' ' + box(rect) + ' ' + quoted(t) + advancesText(advances));
     Surface::extTextOut(p, options, rect, t, advances);
 }
 
-void RecordingSurface::drawImage(const Box& dest, const QImage& image,
-                                 const std::optional<Box>& source)
+void RecordingSurface::drawImage(const Box& dest, const QImage& image, const std::optional<Box>& source)
 {
-    record("drawImage " + box(dest) + ' ' + num(image.width()) + 'x' + num(image.height()) +
-           (source ? ' ' + box(*source) : std::string()));
+    record("drawImage " + box(dest) + ' ' + num(image.width()) + 'x' + num(image.height())
+        + (source ? ' ' + box(*source) : std::string()));
     Surface::drawImage(dest, image, source);
 }
 
-bool RecordingSurface::bitBlt(const Box& dest, const Surface& source, QPoint sourceTopLeft,
-                              BltOp op)
+bool RecordingSurface::bitBlt(const Box& dest, const Surface& source, QPoint sourceTopLeft, BltOp op)
 {
     record("bitBlt " + box(dest) + ' ' + pt(sourceTopLeft) + ' ' + bltOp(op));
     return Surface::bitBlt(dest, source, sourceTopLeft, op);
 }
 
-}  // namespace mirel
+} // namespace mirel

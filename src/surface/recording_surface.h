@@ -21,13 +21,12 @@ namespace mirel {
 
 class RecordingSurface : public Surface {
 public:
-    explicit RecordingSurface(const DeviceInfo& device = defaultDevice(),
-                              const FontMetricsProvider* metrics = nullptr);
+    explicit RecordingSurface(const DeviceInfo& device = defaultDevice(), const FontMetricsProvider* metrics = nullptr);
 
-    static DeviceInfo defaultDevice();  // 96 dpi, 800 x 600, a screen
+    static DeviceInfo defaultDevice(); // 96 dpi, 800 x 600, a screen
 
     const std::vector<std::string>& calls() const { return calls_; }
-    std::string text() const;  // all lines, each ended by '\n'
+    std::string text() const; // all lines, each ended by '\n'
     void clear() { calls_.clear(); }
 
     // Device
@@ -37,8 +36,7 @@ public:
     int saveState() override;
     bool restoreState(int level = -1) override;
     // Clip
-    void selectClipRegion(const std::optional<Region>& region,
-                          Region::Combine op = Region::Combine::Copy) override;
+    void selectClipRegion(const std::optional<Region>& region, Region::Combine op = Region::Combine::Copy) override;
     void intersectClipRect(const Box& box) override;
     void excludeClipRect(const Box& box) override;
     // Objects and modes
@@ -81,19 +79,17 @@ public:
     Region pathToRegion() override;
     // Text
     void textOut(QPoint p, QStringView text, std::span<const int> advances = {}) override;
-    void extTextOut(QPoint p, unsigned options, const Box& rect, QStringView text,
-                    std::span<const int> advances = {}) override;
+    void extTextOut(
+        QPoint p, unsigned options, const Box& rect, QStringView text, std::span<const int> advances = {}) override;
     // Pictures
-    void drawImage(const Box& dest, const QImage& image,
-                   const std::optional<Box>& source = std::nullopt) override;
-    bool bitBlt(const Box& dest, const Surface& source, QPoint sourceTopLeft,
-                BltOp op = BltOp::Copy) override;
+    void drawImage(const Box& dest, const QImage& image, const std::optional<Box>& source = std::nullopt) override;
+    bool bitBlt(const Box& dest, const Surface& source, QPoint sourceTopLeft, BltOp op = BltOp::Copy) override;
 
 protected:
-    void renderPath(const QPainterPath&, const QPainterPath&, bool, bool) override {}
-    void renderFill(const QPainterPath&, const Brush&, BltOp) override {}
-    void renderText(const TextRun&) override {}
-    void renderImage(const QRectF&, const QImage&, const QRect&, BltOp) override {}
+    void renderPath(const QPainterPath&, const QPainterPath&, bool, bool) override { }
+    void renderFill(const QPainterPath&, const Brush&, BltOp) override { }
+    void renderText(const TextRun&) override { }
+    void renderImage(const QRectF&, const QImage&, const QRect&, BltOp) override { }
 
 private:
     void record(std::string line) { calls_.push_back(std::move(line)); }
@@ -107,11 +103,11 @@ std::string pt(QPoint p);
 std::string box(const Box& b);
 std::string color(ColorRef c);
 std::string quoted(QStringView s);
-std::string pen(const Pen& p);      // "0 2 0x0000FF"
-std::string brush(const Brush& b);  // "solid 0x00FF00", "hatch 2 0x0000FF", "pattern 8x8", "hollow"
+std::string pen(const Pen& p); // "0 2 0x0000FF"
+std::string brush(const Brush& b); // "solid 0x00FF00", "hatch 2 0x0000FF", "pattern 8x8", "hollow"
 std::string region(const Region& r);
 std::string points(std::span<const QPoint> pts);
 std::string bltOp(BltOp op);
-}  // namespace rec
+} // namespace rec
 
-}  // namespace mirel
+} // namespace mirel

@@ -2,7 +2,6 @@
 
 #include <QPainterPath>
 #include <QPolygon>
-
 #include <cstdlib>
 
 namespace mirel {
@@ -27,8 +26,7 @@ Region Region::roundRect(const Box& b, int ellipseWidth, int ellipseHeight)
     if (n.isEmpty())
         return Region();
     QPainterPath path;
-    path.addRoundedRect(QRectF(n.toQRect()), std::abs(ellipseWidth) / 2.0,
-                        std::abs(ellipseHeight) / 2.0);
+    path.addRoundedRect(QRectF(n.toQRect()), std::abs(ellipseWidth) / 2.0, std::abs(ellipseHeight) / 2.0);
     return Region(QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill));
 }
 
@@ -46,11 +44,21 @@ Region Region::polygon(std::span<const QPoint> points, PolyFillMode mode)
 Region& Region::combine(const Region& other, Combine op)
 {
     switch (op) {
-    case Combine::And: region_ = region_.intersected(other.region_); break;
-    case Combine::Or: region_ = region_.united(other.region_); break;
-    case Combine::Xor: region_ = region_.xored(other.region_); break;
-    case Combine::Diff: region_ = region_.subtracted(other.region_); break;
-    case Combine::Copy: region_ = other.region_; break;
+    case Combine::And:
+        region_ = region_.intersected(other.region_);
+        break;
+    case Combine::Or:
+        region_ = region_.united(other.region_);
+        break;
+    case Combine::Xor:
+        region_ = region_.xored(other.region_);
+        break;
+    case Combine::Diff:
+        region_ = region_.subtracted(other.region_);
+        break;
+    case Combine::Copy:
+        region_ = other.region_;
+        break;
     }
     return *this;
 }
@@ -82,4 +90,4 @@ std::vector<Box> Region::rects() const
     return out;
 }
 
-}  // namespace mirel
+} // namespace mirel

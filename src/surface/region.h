@@ -7,7 +7,6 @@
 
 #include <QPoint>
 #include <QRegion>
-
 #include <span>
 #include <vector>
 
@@ -18,14 +17,16 @@ public:
     enum class Combine { And, Or, Xor, Diff, Copy };
 
     Region() = default;
-    explicit Region(const QRegion& r) : region_(r) {}
+    explicit Region(const QRegion& r)
+        : region_(r)
+    {
+    }
 
     static Region rect(const Box& b);
     static Region ellipse(const Box& b);
     // ellipseWidth and ellipseHeight are the size of the corner ellipses.
     static Region roundRect(const Box& b, int ellipseWidth, int ellipseHeight);
-    static Region polygon(std::span<const QPoint> points,
-                          PolyFillMode mode = PolyFillMode::Alternate);
+    static Region polygon(std::span<const QPoint> points, PolyFillMode mode = PolyFillMode::Alternate);
 
     // this := this <op> other (Copy: this := other).
     Region& combine(const Region& other, Combine op);
@@ -46,4 +47,4 @@ private:
     QRegion region_;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -23,7 +23,7 @@ constexpr unsigned Top = 2;
 constexpr unsigned Right = 4;
 constexpr unsigned Bottom = 8;
 constexpr unsigned All = 15;
-}  // namespace FrameSide
+} // namespace FrameSide
 
 // One line from `from` to `to` (device pixels of the surface's logical
 // space); `width` in pixels. Style 5 draws nothing.
@@ -34,9 +34,9 @@ void DrawStyledLine(Surface& dc, QPoint from, QPoint to, int style, int width, C
 // thin outside and thick inside, 106 thin, thick and thin. The lines are
 // `thin` and `thick` pixels wide with a thin line's width between them.
 // Other codes draw one solid line of `thin` along each selected edge.
-void DrawCompositeFrame(Surface& dc, const Box& box, int style, int thin, int thick, ColorRef color,
-                        unsigned sides = FrameSide::All);
+void DrawCompositeFrame(
+    Surface& dc, const Box& box, int style, int thin, int thick, ColorRef color, unsigned sides = FrameSide::All);
 // How far a composite frame reaches in from its box, in pixels.
 int CompositeFrameThickness(int style, int thin, int thick);
 
-}  // namespace mirel
+} // namespace mirel

@@ -5,7 +5,8 @@
 namespace mirel {
 
 Surface::Surface(const DeviceInfo& device, const FontMetricsProvider* metrics)
-    : device_(device), metrics_(metrics ? metrics : &QtFontMetrics::shared())
+    : device_(device)
+    , metrics_(metrics ? metrics : &QtFontMetrics::shared())
 {
 }
 
@@ -96,11 +97,21 @@ void Surface::selectClipRegion(const std::optional<Region>& region, Region::Comb
     const QRegion dev = region->qregion().translated(state_.origin);
     const QRegion current = state_.clip ? *state_.clip : QRegion(deviceRect());
     switch (op) {
-    case Region::Combine::Copy: setDeviceClip(dev); break;
-    case Region::Combine::And: setDeviceClip(current.intersected(dev)); break;
-    case Region::Combine::Or: setDeviceClip(current.united(dev)); break;
-    case Region::Combine::Xor: setDeviceClip(current.xored(dev)); break;
-    case Region::Combine::Diff: setDeviceClip(current.subtracted(dev)); break;
+    case Region::Combine::Copy:
+        setDeviceClip(dev);
+        break;
+    case Region::Combine::And:
+        setDeviceClip(current.intersected(dev));
+        break;
+    case Region::Combine::Or:
+        setDeviceClip(current.united(dev));
+        break;
+    case Region::Combine::Xor:
+        setDeviceClip(current.xored(dev));
+        break;
+    case Region::Combine::Diff:
+        setDeviceClip(current.subtracted(dev));
+        break;
     }
 }
 
@@ -231,4 +242,4 @@ QImage Surface::grabDevice(const QRect&) const
     return {};
 }
 
-}  // namespace mirel
+} // namespace mirel

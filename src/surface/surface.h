@@ -18,8 +18,8 @@
 #include "surface/box.h"
 #include "surface/brush.h"
 #include "surface/colorref.h"
-#include "surface/font_metrics.h"
 #include "surface/font_description.h"
+#include "surface/font_metrics.h"
 #include "surface/path_point.h"
 #include "surface/pen.h"
 #include "surface/region.h"
@@ -31,7 +31,6 @@
 #include <QString>
 #include <QStringView>
 #include <QTransform>
-
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,9 +41,9 @@ class GlyphFace;
 
 // Options of extTextOut, combined with |.
 namespace TextOutOption {
-constexpr unsigned Opaque = 2;   // fill the given rectangle with the background colour
-constexpr unsigned Clipped = 4;  // clip the text to the given rectangle
-}  // namespace TextOutOption
+constexpr unsigned Opaque = 2; // fill the given rectangle with the background colour
+constexpr unsigned Clipped = 4; // clip the text to the given rectangle
+} // namespace TextOutOption
 
 class Surface {
 public:
@@ -57,7 +56,7 @@ public:
     const DeviceInfo& deviceInfo() const { return device_; }
     virtual void setPrinting(bool printing);
     bool isPrinting() const { return printing_; }
-    virtual QPoint setViewportOrigin(QPoint origin);  // returns the previous origin
+    virtual QPoint setViewportOrigin(QPoint origin); // returns the previous origin
     virtual QPoint offsetViewportOrigin(int dx, int dy);
     QPoint viewportOrigin() const { return state_.origin; }
     // Saves the whole drawing state; returns the new depth (1 for the first).
@@ -67,11 +66,10 @@ public:
     virtual bool restoreState(int level = -1);
 
     // --- Clip ---
-    Box clipBox() const;  // logical bounds of what can be drawn
-    std::optional<Region> clipRegion() const;  // logical; none when no clip is set
+    Box clipBox() const; // logical bounds of what can be drawn
+    std::optional<Region> clipRegion() const; // logical; none when no clip is set
     // No region removes the clip (Copy) or leaves it (other operations).
-    virtual void selectClipRegion(const std::optional<Region>& region,
-                                  Region::Combine op = Region::Combine::Copy);
+    virtual void selectClipRegion(const std::optional<Region>& region, Region::Combine op = Region::Combine::Copy);
     virtual void intersectClipRect(const Box& box);
     virtual void excludeClipRect(const Box& box);
     bool rectVisible(const Box& box) const;
@@ -86,7 +84,7 @@ public:
     virtual RasterOp setRasterOp(RasterOp op);
     virtual PolyFillMode setPolyFillMode(PolyFillMode mode);
     virtual StretchMode setStretchMode(StretchMode mode);
-    virtual FontSpec setFont(const FontSpec& font);  // height in device pixels
+    virtual FontSpec setFont(const FontSpec& font); // height in device pixels
     virtual unsigned setTextAlign(unsigned align);
     const Pen& pen() const { return state_.pen; }
     const Brush& brush() const { return state_.brush; }
@@ -100,7 +98,7 @@ public:
     unsigned textAlign() const { return state_.textAlign; }
 
     // --- Figures (outlined with the pen, filled with the brush) ---
-    virtual QPoint moveTo(QPoint p);  // returns the previous position
+    virtual QPoint moveTo(QPoint p); // returns the previous position
     QPoint currentPosition() const { return state_.position; }
     virtual void lineTo(QPoint p);
     virtual void polyline(std::span<const QPoint> points);
@@ -125,7 +123,7 @@ public:
     virtual void fillRegion(const Region& region, const Brush& brush);
     // Paints a border `width` x `height` pixels inside the region's edge.
     virtual void frameRegion(const Region& region, const Brush& brush, int width, int height);
-    virtual void paintRegion(const Region& region);  // with the current brush
+    virtual void paintRegion(const Region& region); // with the current brush
     virtual void invertRegion(const Region& region);
 
     // --- Paths: figures between beginPath and endPath build the path ---
@@ -146,7 +144,7 @@ public:
 
     // --- Text (in the current font; device pixels) ---
     FontMetricsValues textMetrics() const;
-    QSize textExtent(QStringView text) const;  // unrotated width x cell height
+    QSize textExtent(QStringView text) const; // unrotated width x cell height
     std::vector<int> charWidths(QStringView text) const;
     // Draws at `p` with the text colour, the alignment flags and, in opaque
     // background mode, the background colour behind the text. `advances`
@@ -154,21 +152,19 @@ public:
     virtual void textOut(QPoint p, QStringView text, std::span<const int> advances = {});
     // As textOut; `rect` is filled with the background colour first (Opaque)
     // and/or clips the text (Clipped).
-    virtual void extTextOut(QPoint p, unsigned options, const Box& rect, QStringView text,
-                            std::span<const int> advances = {});
+    virtual void extTextOut(
+        QPoint p, unsigned options, const Box& rect, QStringView text, std::span<const int> advances = {});
     const FontMetricsProvider& metricsProvider() const { return *metrics_; }
 
     // --- Pictures ---
     // Stretches `image` (or its part `source`) into `dest`.
-    virtual void drawImage(const Box& dest, const QImage& image,
-                           const std::optional<Box>& source = std::nullopt);
+    virtual void drawImage(const Box& dest, const QImage& image, const std::optional<Box>& source = std::nullopt);
     // The device's pixels under a logical box as a 24-bit image; a null
     // image where the device cannot be read back (printers, PDF, widgets).
     virtual QImage readImage(const Box& box) const;
     // Copies pixels from `source` (at its logical `sourceTopLeft`) into `dest`.
     // False when the source cannot be read back.
-    virtual bool bitBlt(const Box& dest, const Surface& source, QPoint sourceTopLeft,
-                        BltOp op = BltOp::Copy);
+    virtual bool bitBlt(const Box& dest, const Surface& source, QPoint sourceTopLeft, BltOp op = BltOp::Copy);
 
     // The Qt font drawing uses for a font description whose height is in device pixels.
     QFont qtFont(const FontSpec& fontSpec) const;
@@ -181,34 +177,32 @@ protected:
     struct TextRun {
         QPointF origin;
         double angle = 0;
-        const FontSpec* fontSpec = nullptr;  // the font, height in device pixels
-        int pixelSize = 1;                   // em of the glyphs drawn
-        double scaleX = 1.0;                 // horizontal stretch of the glyphs
-        std::span<const char32_t> chars;     // the characters
-        std::span<const double> offsets;     // x of each character in the frame
-        double baseline = 0;                 // y of the baseline in the frame
-        double left = 0;                     // text box in the frame
+        const FontSpec* fontSpec = nullptr; // the font, height in device pixels
+        int pixelSize = 1; // em of the glyphs drawn
+        double scaleX = 1.0; // horizontal stretch of the glyphs
+        std::span<const char32_t> chars; // the characters
+        std::span<const double> offsets; // x of each character in the frame
+        double baseline = 0; // y of the baseline in the frame
+        double left = 0; // text box in the frame
         double width = 0;
         double ascent = 0;
         double descent = 0;
         bool underline = false;
         bool strikeOut = false;
         ColorRef color = 0;
-        std::optional<ColorRef> background;   // fill behind the text box
-        std::optional<QRect> opaqueRect;      // device rect filled first
+        std::optional<ColorRef> background; // fill behind the text box
+        std::optional<QRect> opaqueRect; // device rect filled first
         ColorRef opaqueColor = 0;
-        std::optional<QRect> clipRect;        // device rect clipping the text
+        std::optional<QRect> clipRect; // device rect clipping the text
         QTransform frame() const;
     };
 
     // Renderers work in device coordinates with the current state.
     // `area` is filled with the brush, `outline` stroked with the pen.
-    virtual void renderPath(const QPainterPath& area, const QPainterPath& outline, bool fill,
-                            bool stroke) = 0;
+    virtual void renderPath(const QPainterPath& area, const QPainterPath& outline, bool fill, bool stroke) = 0;
     virtual void renderFill(const QPainterPath& area, const Brush& brush, BltOp op) = 0;
     virtual void renderText(const TextRun& run) = 0;
-    virtual void renderImage(const QRectF& dest, const QImage& image, const QRect& source,
-                             BltOp op) = 0;
+    virtual void renderImage(const QRectF& dest, const QImage& image, const QRect& source, BltOp op) = 0;
     virtual QImage grabDevice(const QRect& deviceRect) const;
 
     // The clip in device coordinates: the set clip region intersected with
@@ -238,8 +232,8 @@ private:
         FontSpec font;
         unsigned textAlign = TextAlign::Left | TextAlign::Top;
         QPoint origin;
-        QPoint position;                 // current position, logical
-        std::optional<QRegion> clip;     // device coordinates
+        QPoint position; // current position, logical
+        std::optional<QRegion> clip; // device coordinates
     };
     enum class PathState { None, Open, Closed };
 
@@ -269,7 +263,7 @@ private:
     std::vector<State> saved_;
     std::optional<QRegion> baseClip_;
     PathState pathState_ = PathState::None;
-    QPainterPath path_;  // device coordinates
+    QPainterPath path_; // device coordinates
     quint64 serial_ = 1;
     mutable FontCache fontCache_;
     mutable std::vector<std::pair<FontSpec, FontCache>> recentFonts_;
@@ -278,4 +272,4 @@ private:
     std::vector<double> runOffsets_;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -4,7 +4,6 @@
 #include "surface/surface.h"
 
 #include <QPolygonF>
-
 #include <cmath>
 
 namespace mirel {
@@ -23,7 +22,7 @@ double rayAngle(const QRectF& r, double dx, double dy)
     return std::atan2(-dy / ry, dx / rx) * 180.0 / M_PI;
 }
 
-}  // namespace
+} // namespace
 
 QPainterPath Surface::polyPath(std::span<const QPoint> points, bool close) const
 {
@@ -138,8 +137,7 @@ void Surface::roundRect(const Box& box, int ellipseWidth, int ellipseHeight)
     const double rx = std::abs(ellipseWidth) / 2.0;
     const double ry = std::abs(ellipseHeight) / 2.0;
     QPainterPath area;
-    area.addRoundedRect(QRectF(toDevice(QPoint(n.left, n.top)), toDevice(QPoint(n.right, n.bottom))),
-                        rx, ry);
+    area.addRoundedRect(QRectF(toDevice(QPoint(n.left, n.top)), toDevice(QPoint(n.right, n.bottom))), rx, ry);
     QPainterPath outline;
     outline.addRoundedRect(outlineRect(n), rx, ry);
     figure(area, outline, true);
@@ -217,8 +215,7 @@ void Surface::patBlt(const Box& box, BltOp op)
     const Box n = box.normalized();
     if (n.isEmpty())
         return;
-    if (state_.brush.isHollow() && (op == BltOp::Copy || op == BltOp::Xor || op == BltOp::And ||
-                                    op == BltOp::Or))
+    if (state_.brush.isHollow() && (op == BltOp::Copy || op == BltOp::Xor || op == BltOp::And || op == BltOp::Or))
         return;
     QPainterPath area;
     area.addRect(QRectF(toDevice(QPoint(n.left, n.top)), toDevice(QPoint(n.right, n.bottom))));
@@ -270,4 +267,4 @@ void Surface::invertRegion(const Region& region)
     renderFill(area, Brush::solid(0), BltOp::InvertDest);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -23,7 +23,7 @@ QPoint rounded(const QPointF& p)
     return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
 }
 
-}  // namespace
+} // namespace
 
 void Surface::beginPath()
 {
@@ -92,9 +92,8 @@ std::vector<PathPoint> Surface::pathPoints(bool flatten) const
     if (flatten) {
         for (const QPolygonF& poly : path_.toSubpathPolygons()) {
             for (qsizetype i = 0; i < poly.size(); ++i)
-                figure.push_back(PathPoint{rounded(poly[i] + shift),
-                                           i == 0 ? PathPoint::Type::MoveTo : PathPoint::Type::LineTo,
-                                           false});
+                figure.push_back(PathPoint {
+                    rounded(poly[i] + shift), i == 0 ? PathPoint::Type::MoveTo : PathPoint::Type::LineTo, false });
             appendFigure(out, figure);
         }
         return out;
@@ -108,7 +107,7 @@ std::vector<PathPoint> Surface::pathPoints(bool flatten) const
         } else if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) {
             type = PathPoint::Type::BezierTo;
         }
-        figure.push_back(PathPoint{rounded(QPointF(e.x, e.y) + shift), type, false});
+        figure.push_back(PathPoint { rounded(QPointF(e.x, e.y) + shift), type, false });
     }
     appendFigure(out, figure);
     return out;
@@ -120,8 +119,7 @@ Region Surface::pathToRegion()
         return Region();
     QRegion r;
     const QTransform shift = QTransform::fromTranslate(-state_.origin.x(), -state_.origin.y());
-    const Qt::FillRule rule =
-        state_.fillMode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+    const Qt::FillRule rule = state_.fillMode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
     for (const QPolygonF& poly : path_.toFillPolygons(shift)) {
         const QRegion part(poly.toPolygon(), rule);
         r = rule == Qt::OddEvenFill ? r.xored(part) : r.united(part);
@@ -130,4 +128,4 @@ Region Surface::pathToRegion()
     return Region(r);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -10,8 +10,7 @@ void Surface::drawImage(const Box& dest, const QImage& image, const std::optiona
     const QRect src = source ? source->normalized().toQRect().intersected(image.rect()) : image.rect();
     if (src.isEmpty())
         return;
-    renderImage(QRectF(toDevice(QPoint(d.left, d.top)), toDevice(QPoint(d.right, d.bottom))), image,
-                src, BltOp::Copy);
+    renderImage(QRectF(toDevice(QPoint(d.left, d.top)), toDevice(QPoint(d.right, d.bottom))), image, src, BltOp::Copy);
 }
 
 QImage Surface::readImage(const Box& box) const
@@ -36,12 +35,11 @@ bool Surface::bitBlt(const Box& dest, const Surface& source, QPoint sourceTopLef
         return true;
     }
     const QImage pixels = source.readImage(
-        Box{sourceTopLeft.x(), sourceTopLeft.y(), sourceTopLeft.x() + d.width(),
-            sourceTopLeft.y() + d.height()});
+        Box { sourceTopLeft.x(), sourceTopLeft.y(), sourceTopLeft.x() + d.width(), sourceTopLeft.y() + d.height() });
     if (pixels.isNull())
         return false;
     renderImage(devDest, pixels, pixels.rect(), op);
     return true;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -3,11 +3,10 @@
 // provider only where the caller gives none), so that what is drawn matches
 // what layout measured.
 
-#include "surface/surface.h"
-
 #include "surface/font_mapper.h"
 #include "surface/glyph_fonts.h"
 #include "surface/qt_font_metrics.h"
+#include "surface/surface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +37,7 @@ QFont Surface::qtFont(const FontSpec& fontSpec) const
     f.setKerning(false);
     // Positions come from the metrics; hinting may only touch glyph shapes,
     // and printers get none at all.
-    f.setHintingPreference(device_.isPrinter ? QFont::PreferNoHinting
-                                             : QFont::PreferVerticalHinting);
+    f.setHintingPreference(device_.isPrinter ? QFont::PreferNoHinting : QFont::PreferVerticalHinting);
     return f;
 }
 
@@ -75,7 +73,7 @@ const Surface::FontCache& Surface::fontCache() const
         // Absurd sizes from damaged documents are held to what a glyph
         // cache can take.
         fontCache_.pixelSize = static_cast<int>(std::lround(std::clamp(metrics_->emSize(fontSpec), 1.0, 32767.0)));
-        fontCache_.face = nullptr;   // looked up when glyphs are first needed
+        fontCache_.face = nullptr; // looked up when glyphs are first needed
         fontCache_.valid = true;
         if (recentFonts_.size() >= 16)
             recentFonts_.erase(recentFonts_.begin());
@@ -129,17 +127,29 @@ Surface::TextRun Surface::layoutText(QPoint p, QStringView text, std::span<const
     run.descent = font.metrics.descent;
 
     switch (state_.textAlign & TextAlign::HorizontalMask) {
-    case TextAlign::Center: run.left = -std::floor(run.width / 2); break;
-    case TextAlign::Right: run.left = -run.width; break;
-    default: run.left = 0; break;
+    case TextAlign::Center:
+        run.left = -std::floor(run.width / 2);
+        break;
+    case TextAlign::Right:
+        run.left = -run.width;
+        break;
+    default:
+        run.left = 0;
+        break;
     }
     if (run.left != 0)
         for (double& o : runOffsets_)
             o += run.left;
     switch (state_.textAlign & TextAlign::VerticalMask) {
-    case TextAlign::Baseline: run.baseline = 0; break;
-    case TextAlign::Bottom: run.baseline = -run.descent; break;
-    default: run.baseline = run.ascent; break;
+    case TextAlign::Baseline:
+        run.baseline = 0;
+        break;
+    case TextAlign::Bottom:
+        run.baseline = -run.descent;
+        break;
+    default:
+        run.baseline = run.ascent;
+        break;
     }
 
     run.origin = toDevice(p);
@@ -182,8 +192,7 @@ void Surface::textOut(QPoint p, QStringView text, std::span<const int> advances)
     emitText(layoutText(p, text, advances));
 }
 
-void Surface::extTextOut(QPoint p, unsigned options, const Box& rect, QStringView text,
-                         std::span<const int> advances)
+void Surface::extTextOut(QPoint p, unsigned options, const Box& rect, QStringView text, std::span<const int> advances)
 {
     TextRun run = layoutText(p, text, advances);
     const QRect dev = rect.normalized().toQRect().translated(state_.origin);
@@ -196,4 +205,4 @@ void Surface::extTextOut(QPoint p, unsigned options, const Box& rect, QStringVie
     emitText(run);
 }
 
-}  // namespace mirel
+} // namespace mirel

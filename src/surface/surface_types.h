@@ -17,11 +17,11 @@ enum class RasterOp { CopyPen, XorPen, NotXorPen, Invert };
 
 // Block transfers and pattern fills.
 enum class BltOp {
-    Copy,        // source replaces destination
-    Xor,         // source XOR destination
-    And,         // source AND destination
-    Or,          // source OR destination
-    InvertDest,  // destination inverted, source unused
+    Copy, // source replaces destination
+    Xor, // source XOR destination
+    And, // source AND destination
+    Or, // source OR destination
+    InvertDest, // destination inverted, source unused
     Blackness,
     Whiteness,
 };
@@ -39,15 +39,15 @@ constexpr unsigned Bottom = 8;
 constexpr unsigned Baseline = 24;
 constexpr unsigned HorizontalMask = 6;
 constexpr unsigned VerticalMask = 24;
-}  // namespace TextAlign
+} // namespace TextAlign
 
 // What a device reports about itself. One logical unit is one device pixel.
 struct DeviceInfo {
     int dpiX = 96;
     int dpiY = 96;
-    QSize size;               // printable (drawable) area in pixels
-    QPoint physicalOffset;    // printable area's offset from the sheet corner
+    QSize size; // printable (drawable) area in pixels
+    QPoint physicalOffset; // printable area's offset from the sheet corner
     bool isPrinter = false;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -20,7 +20,7 @@ int32_t ReadDecimals(mirel::Archive& ar)
 {
     return std::clamp<int32_t>(ar.ReadI32(), -1, CCell_Attrib::kMaxDecimals);
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- the root
 
@@ -123,8 +123,8 @@ void CAttrib_Amount::CopyFrom(const CCell_Attrib& other)
 bool CAttrib_Amount::Differs(const CCell_Attrib& other) const
 {
     const auto* o = mirel::DynamicCast<CAttrib_Amount>(&other);
-    return CCell_Attrib::Differs(other) || !o || o->thousands != thousands || o->decimals != decimals ||
-           o->negativeStyle != negativeStyle;
+    return CCell_Attrib::Differs(other) || !o || o->thousands != thousands || o->decimals != decimals
+        || o->negativeStyle != negativeStyle;
 }
 
 // ---------------------------------------------------------------- currency
@@ -156,8 +156,8 @@ void CAttrib_Money::CopyFrom(const CCell_Attrib& other)
 bool CAttrib_Money::Differs(const CCell_Attrib& other) const
 {
     const auto* o = mirel::DynamicCast<CAttrib_Money>(&other);
-    return CCell_Attrib::Differs(other) || !o || o->currency != currency || o->decimals != decimals ||
-           o->negativeStyle != negativeStyle;
+    return CCell_Attrib::Differs(other) || !o || o->currency != currency || o->decimals != decimals
+        || o->negativeStyle != negativeStyle;
 }
 
 // ---------------------------------------------------------------- accounting
@@ -255,14 +255,21 @@ namespace mirel {
 std::unique_ptr<CCell_Attrib> MakeCellFormat(int formatType)
 {
     switch (formatType) {
-    case CCell_Attrib::kNumber: return std::make_unique<CAttrib_Amount>();
-    case CCell_Attrib::kCurrency: return std::make_unique<CAttrib_Money>();
-    case CCell_Attrib::kAccounting: return std::make_unique<CAttrib_Accountant>();
-    case CCell_Attrib::kPercentage: return std::make_unique<CAttrib_Percent>();
-    case CCell_Attrib::kSpecial: return std::make_unique<CAttrib_Special>();
-    case CCell_Attrib::kText: return std::make_unique<CAttrib_Text>();
-    default: return nullptr;
+    case CCell_Attrib::kNumber:
+        return std::make_unique<CAttrib_Amount>();
+    case CCell_Attrib::kCurrency:
+        return std::make_unique<CAttrib_Money>();
+    case CCell_Attrib::kAccounting:
+        return std::make_unique<CAttrib_Accountant>();
+    case CCell_Attrib::kPercentage:
+        return std::make_unique<CAttrib_Percent>();
+    case CCell_Attrib::kSpecial:
+        return std::make_unique<CAttrib_Special>();
+    case CCell_Attrib::kText:
+        return std::make_unique<CAttrib_Text>();
+    default:
+        return nullptr;
     }
 }
 
-}  // namespace mirel
+} // namespace mirel

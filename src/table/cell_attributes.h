@@ -32,7 +32,10 @@ public:
     static constexpr int kMaxDecimals = 30;
 
     CCell_Attrib() = default;
-    explicit CCell_Attrib(uint16_t type) : formatType(type) {}
+    explicit CCell_Attrib(uint16_t type)
+        : formatType(type)
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
 
     // A new format of the same class with the same fields.
@@ -44,7 +47,7 @@ public:
     virtual void Restore(mirel::ViewContext* view, CTableCell& cell);
     // Whether the other format is of another class or has other values.
     virtual bool Differs(const CCell_Attrib& other) const;
-    virtual void SetDecimals(mirel::ViewContext*, CTableCell&, int) {}
+    virtual void SetDecimals(mirel::ViewContext*, CTableCell&, int) { }
     virtual int GetDecimals() const { return -1; }
     virtual int GetNegativeStyle() const { return 0; }
 
@@ -52,7 +55,7 @@ public:
 
     uint16_t formatType = kGeneral;
     int32_t applied = 0;
-    std::string rawText;   // GBK
+    std::string rawText; // GBK
 
 protected:
     void SerializeBase(mirel::Archive& ar);
@@ -64,15 +67,24 @@ protected:
 class CAttrib_Amount : public CCell_Attrib {
     MIREL_DECLARE_CLASS(CAttrib_Amount)
 public:
-    CAttrib_Amount() : CCell_Attrib(kNumber) {}
+    CAttrib_Amount()
+        : CCell_Attrib(kNumber)
+    {
+    }
     CAttrib_Amount(int thousandsOn, int decimalCount, int negative)
-        : CCell_Attrib(kNumber), thousands(thousandsOn), decimals(decimalCount), negativeStyle(static_cast<int16_t>(negative))
+        : CCell_Attrib(kNumber)
+        , thousands(thousandsOn)
+        , decimals(decimalCount)
+        , negativeStyle(static_cast<int16_t>(negative))
     {
     }
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CCell_Attrib& other) override;
     bool Differs(const CCell_Attrib& other) const override;
-    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override { ChangeDecimals(view, cell, decimals, n); }
+    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override
+    {
+        ChangeDecimals(view, cell, decimals, n);
+    }
     int GetDecimals() const override { return decimals; }
     int GetNegativeStyle() const override { return negativeStyle; }
 
@@ -85,16 +97,24 @@ public:
 class CAttrib_Money : public CCell_Attrib {
     MIREL_DECLARE_CLASS(CAttrib_Money)
 public:
-    CAttrib_Money() : CCell_Attrib(kCurrency) {}
+    CAttrib_Money()
+        : CCell_Attrib(kCurrency)
+    {
+    }
     CAttrib_Money(int symbol, int decimalCount, int negative)
-        : CCell_Attrib(kCurrency), currency(static_cast<int16_t>(symbol)), decimals(decimalCount),
-          negativeStyle(static_cast<int16_t>(negative))
+        : CCell_Attrib(kCurrency)
+        , currency(static_cast<int16_t>(symbol))
+        , decimals(decimalCount)
+        , negativeStyle(static_cast<int16_t>(negative))
     {
     }
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CCell_Attrib& other) override;
     bool Differs(const CCell_Attrib& other) const override;
-    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override { ChangeDecimals(view, cell, decimals, n); }
+    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override
+    {
+        ChangeDecimals(view, cell, decimals, n);
+    }
     int GetDecimals() const override { return decimals; }
     int GetNegativeStyle() const override { return negativeStyle; }
 
@@ -108,15 +128,23 @@ public:
 class CAttrib_Accountant : public CCell_Attrib {
     MIREL_DECLARE_CLASS(CAttrib_Accountant)
 public:
-    CAttrib_Accountant() : CCell_Attrib(kAccounting) {}
+    CAttrib_Accountant()
+        : CCell_Attrib(kAccounting)
+    {
+    }
     CAttrib_Accountant(int symbol, int decimalCount)
-        : CCell_Attrib(kAccounting), currency(static_cast<int16_t>(symbol)), decimals(decimalCount)
+        : CCell_Attrib(kAccounting)
+        , currency(static_cast<int16_t>(symbol))
+        , decimals(decimalCount)
     {
     }
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CCell_Attrib& other) override;
     bool Differs(const CCell_Attrib& other) const override;
-    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override { ChangeDecimals(view, cell, decimals, n); }
+    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override
+    {
+        ChangeDecimals(view, cell, decimals, n);
+    }
     int GetDecimals() const override { return decimals; }
 
     int16_t currency = 0;
@@ -128,12 +156,22 @@ public:
 class CAttrib_Percent : public CCell_Attrib {
     MIREL_DECLARE_CLASS(CAttrib_Percent)
 public:
-    CAttrib_Percent() : CCell_Attrib(kPercentage) {}
-    explicit CAttrib_Percent(int decimalCount) : CCell_Attrib(kPercentage), decimals(decimalCount) {}
+    CAttrib_Percent()
+        : CCell_Attrib(kPercentage)
+    {
+    }
+    explicit CAttrib_Percent(int decimalCount)
+        : CCell_Attrib(kPercentage)
+        , decimals(decimalCount)
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CCell_Attrib& other) override;
     bool Differs(const CCell_Attrib& other) const override;
-    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override { ChangeDecimals(view, cell, decimals, n); }
+    void SetDecimals(mirel::ViewContext* view, CTableCell& cell, int n) override
+    {
+        ChangeDecimals(view, cell, decimals, n);
+    }
     int GetDecimals() const override { return decimals; }
 
     int32_t decimals = -1;
@@ -143,8 +181,15 @@ public:
 class CAttrib_Special : public CCell_Attrib {
     MIREL_DECLARE_CLASS(CAttrib_Special)
 public:
-    CAttrib_Special() : CCell_Attrib(kSpecial) {}
-    explicit CAttrib_Special(int kind) : CCell_Attrib(kSpecial), numeralKind(static_cast<int16_t>(kind)) {}
+    CAttrib_Special()
+        : CCell_Attrib(kSpecial)
+    {
+    }
+    explicit CAttrib_Special(int kind)
+        : CCell_Attrib(kSpecial)
+        , numeralKind(static_cast<int16_t>(kind))
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CCell_Attrib& other) override;
     bool Differs(const CCell_Attrib& other) const override;
@@ -156,14 +201,17 @@ public:
 class CAttrib_Text : public CCell_Attrib {
     MIREL_DECLARE_CLASS(CAttrib_Text)
 public:
-    CAttrib_Text() : CCell_Attrib(kText) {}
+    CAttrib_Text()
+        : CCell_Attrib(kText)
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     int Apply(mirel::ViewContext* view, CTableCell& cell) override;
-    void Restore(mirel::ViewContext*, CTableCell&) override {}
+    void Restore(mirel::ViewContext*, CTableCell&) override { }
 };
 
 namespace mirel {
 // A new format of a type (101 … 106) with its default fields; null for
 // general (100) and unknown types.
 std::unique_ptr<CCell_Attrib> MakeCellFormat(int formatType);
-}  // namespace mirel
+} // namespace mirel

@@ -13,7 +13,7 @@ namespace mirel {
 
 namespace {
 
-constexpr std::array<const char*, kCurrencySymbolCount> kSymbolNames{"无", "￥", "＄", "US＄", "\\", "￡"};
+constexpr std::array<const char*, kCurrencySymbolCount> kSymbolNames { "无", "￥", "＄", "US＄", "\\", "￡" };
 
 using Color = FormattedCell::Color;
 using Align = FormattedCell::Align;
@@ -24,11 +24,22 @@ using Align = FormattedCell::Align;
 void NegativeStyle(FormattedCell& out, int style)
 {
     switch (style) {
-    case 0: out.color = Color::Black; break;
-    case 1: out.color = Color::Red; break;
-    case 2: out.color = Color::Black; out.text = "(" + out.text + ")"; break;
-    case 3: out.color = Color::Red; out.text = "(" + out.text + ")"; break;
-    default: break;
+    case 0:
+        out.color = Color::Black;
+        break;
+    case 1:
+        out.color = Color::Red;
+        break;
+    case 2:
+        out.color = Color::Black;
+        out.text = "(" + out.text + ")";
+        break;
+    case 3:
+        out.color = Color::Red;
+        out.text = "(" + out.text + ")";
+        break;
+    default:
+        break;
     }
 }
 
@@ -100,14 +111,14 @@ FormattedCell Special(const CAttrib_Special& f, std::string_view text)
     FormattedCell out;
     out.applied = true;
     if (f.numeralKind < kCapitalNumerals || f.numeralKind > kAmountInCapitals)
-        return out;   // an unknown kind counts as applied and shows the text
+        return out; // an unknown kind counts as applied and shows the text
     std::string_view digits = TrimBlanks(text);
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative)
         digits.remove_prefix(1);
     std::string spelled = ChineseNumber(digits, f.numeralKind);
     if (spelled.empty())
-        return {};   // more digits than the numerals can say: left as typed
+        return {}; // more digits than the numerals can say: left as typed
     // A zero has no sign: -0.00 is 零元整, and so is -0.001 in money,
     // which counts two decimals.
     std::string counted = std::string("-").append(digits);
@@ -122,7 +133,7 @@ FormattedCell Special(const CAttrib_Special& f, std::string_view text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string CurrencySymbol(int index)
 {
@@ -184,4 +195,4 @@ std::string DescribeCellFormat(const CCell_Attrib* format)
     return s + " applied=" + n(format->applied);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -21,12 +21,12 @@ struct FormattedCell {
     enum class Color { Keep, Black, Red, RedToBlack };
     enum class Align { Keep, Fixed, RightIfOneParagraph };
 
-    bool applied = false;     // false: the cell stays as it is
-    bool rewrite = false;     // the shown text replaces the cell text
-    std::string text;         // the shown text
+    bool applied = false; // false: the cell stays as it is
+    bool rewrite = false; // the shown text replaces the cell text
+    std::string text; // the shown text
     Color color = Color::Keep;
     Align align = Align::Keep;
-    int alignment = 0;        // with Align::Fixed
+    int alignment = 0; // with Align::Fixed
 };
 
 // The rewriting of `text` (the number as typed) by `format`.
@@ -36,4 +36,4 @@ FormattedCell FormatCellText(const CCell_Attrib& format, std::string_view text);
 // decimals=2 negative=0"); "general" for none.
 std::string DescribeCellFormat(const CCell_Attrib* format);
 
-}  // namespace mirel
+} // namespace mirel

@@ -37,14 +37,18 @@ bool ChangeDecimals(CTableCell& cell, ViewContext* view, int step)
 std::unique_ptr<CCell_Attrib> StyleFormat(int command)
 {
     switch (command) {
-    case kCurrencyStyle: return std::make_unique<CAttrib_Money>(1, 2, 0);
-    case kThousandsStyle: return std::make_unique<CAttrib_Amount>(1, 2, 0);
-    case kPercentStyle: return std::make_unique<CAttrib_Percent>(-1);
-    default: return nullptr;
+    case kCurrencyStyle:
+        return std::make_unique<CAttrib_Money>(1, 2, 0);
+    case kThousandsStyle:
+        return std::make_unique<CAttrib_Amount>(1, 2, 0);
+    case kPercentStyle:
+        return std::make_unique<CAttrib_Percent>(-1);
+    default:
+        return nullptr;
     }
 }
 
-}  // namespace
+} // namespace
 
 int ApplyCellFormatCommand(CTableFrame& table, ViewContext* view, int command)
 {
@@ -99,14 +103,21 @@ std::unique_ptr<CCell_Attrib> MakeCellFormat(const CellFormatChoice& c)
 {
     const int decimals = std::clamp(c.decimals, -1, static_cast<int>(CCell_Attrib::kMaxDecimals));
     switch (c.category) {
-    case CCell_Attrib::kNumber: return std::make_unique<CAttrib_Amount>(c.thousands ? 1 : 0, decimals, c.negativeStyle);
-    case CCell_Attrib::kCurrency: return std::make_unique<CAttrib_Money>(c.currency, decimals, c.negativeStyle);
-    case CCell_Attrib::kAccounting: return std::make_unique<CAttrib_Accountant>(c.currency, decimals);
-    case CCell_Attrib::kPercentage: return std::make_unique<CAttrib_Percent>(decimals);
-    case CCell_Attrib::kSpecial: return std::make_unique<CAttrib_Special>(c.numeralKind);
-    case CCell_Attrib::kText: return std::make_unique<CAttrib_Text>();
-    default: return nullptr;
+    case CCell_Attrib::kNumber:
+        return std::make_unique<CAttrib_Amount>(c.thousands ? 1 : 0, decimals, c.negativeStyle);
+    case CCell_Attrib::kCurrency:
+        return std::make_unique<CAttrib_Money>(c.currency, decimals, c.negativeStyle);
+    case CCell_Attrib::kAccounting:
+        return std::make_unique<CAttrib_Accountant>(c.currency, decimals);
+    case CCell_Attrib::kPercentage:
+        return std::make_unique<CAttrib_Percent>(decimals);
+    case CCell_Attrib::kSpecial:
+        return std::make_unique<CAttrib_Special>(c.numeralKind);
+    case CCell_Attrib::kText:
+        return std::make_unique<CAttrib_Text>();
+    default:
+        return nullptr;
     }
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -12,11 +12,11 @@ namespace mirel {
 class ViewContext;
 
 enum CellFormatCommand : int {
-    kCurrencyStyle = 215,     // 货币样式: ￥, two decimals
-    kPercentStyle = 209,      // 百分比样式
-    kMoreDecimals = 210,      // 增加小数位数
-    kFewerDecimals = 211,     // 减少小数位数
-    kThousandsStyle = 2991,   // thousands separators, two decimals
+    kCurrencyStyle = 215, // 货币样式: ￥, two decimals
+    kPercentStyle = 209, // 百分比样式
+    kMoreDecimals = 210, // 增加小数位数
+    kFewerDecimals = 211, // 减少小数位数
+    kThousandsStyle = 2991, // thousands separators, two decimals
 };
 
 // Applies the command to every selected cell (locked cells are left out of
@@ -32,9 +32,9 @@ struct CellFormatChoice {
     int category = 100;
     int decimals = 2;
     bool thousands = false;
-    int negativeStyle = 0;  // 0 -1, 1 red -1, 2 (-1), 3 red (-1)
-    int currency = 1;       // index into the currency symbols
-    int numeralKind = 0;    // 0 capitals, 1 lowercase, 2 amount in capitals
+    int negativeStyle = 0; // 0 -1, 1 red -1, 2 (-1), 3 red (-1)
+    int currency = 1; // index into the currency symbols
+    int numeralKind = 0; // 0 capitals, 1 lowercase, 2 amount in capitals
     friend bool operator==(const CellFormatChoice&, const CellFormatChoice&) = default;
 };
 
@@ -43,4 +43,4 @@ CellFormatChoice ChoiceOf(const CCell_Attrib* format);
 // The format a choice makes; null for general.
 std::unique_ptr<CCell_Attrib> MakeCellFormat(const CellFormatChoice& choice);
 
-}  // namespace mirel
+} // namespace mirel

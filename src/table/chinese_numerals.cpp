@@ -13,16 +13,19 @@ constexpr size_t kMaxIntegerDigits = 16;
 
 struct Numerals {
     std::array<const char*, 10> digits;
-    std::array<const char*, 4> inSection;   // "", 拾, 佰, 仟
+    std::array<const char*, 4> inSection; // "", 拾, 佰, 仟
     const char* wan;
     const char* yi;
-    const char* zhao;                       // 10^12; empty: 万 before 亿
+    const char* zhao; // 10^12; empty: 万 before 亿
 };
 
-const Numerals kCapital{{"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"}, {"", "拾", "佰", "仟"}, "万", "亿", "兆"};
-const Numerals kLowercase{{"○", "一", "二", "三", "四", "五", "六", "七", "八", "九"}, {"", "十", "百", "千"}, "万", "亿", "兆"};
+const Numerals kCapital { { "零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖" }, { "", "拾", "佰", "仟" },
+    "万", "亿", "兆" };
+const Numerals kLowercase { { "○", "一", "二", "三", "四", "五", "六", "七", "八", "九" }, { "", "十", "百", "千" },
+    "万", "亿", "兆" };
 // Bills and vouchers know no 兆: 10^12 is 壹万亿.
-const Numerals kMoney{{"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"}, {"", "拾", "佰", "仟"}, "万", "亿", ""};
+const Numerals kMoney { { "零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖" }, { "", "拾", "佰", "仟" }, "万",
+    "亿", "" };
 
 bool AllDigits(std::string_view s)
 {
@@ -65,7 +68,7 @@ std::string SpellInteger(std::string_view digits, const Numerals& n)
         if (p == 0 || p % 4 != 0)
             continue;
         if (p == 8 && !*n.zhao) {
-            out += n.yi;   // everything above 10^8 is counted in 亿
+            out += n.yi; // everything above 10^8 is counted in 亿
         } else if (p == 12 && *n.zhao) {
             if (SectionHasDigit(digits, 12))
                 out += n.zhao;
@@ -107,7 +110,7 @@ std::string AmountInCapitals(const std::string& whole, std::string fraction)
     return out + digit(fraction[1]) + "分";
 }
 
-}  // namespace
+} // namespace
 
 std::string ChineseNumber(std::string_view text, int kind)
 {
@@ -145,4 +148,4 @@ std::string ChineseDigits(std::string_view text, bool lowercase)
     return Utf8ToGbk(utf8).text;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -17,9 +17,9 @@
 namespace mirel {
 
 enum ChineseNumeralKind : int {
-    kCapitalNumerals = 0,   // 壹贰叁…, units 拾佰仟万亿兆
+    kCapitalNumerals = 0, // 壹贰叁…, units 拾佰仟万亿兆
     kLowercaseNumerals = 1, // 一二三…, zero ○, units 十百千万亿兆
-    kAmountInCapitals = 2,  // 元角分 with the capital numerals
+    kAmountInCapitals = 2, // 元角分 with the capital numerals
 };
 
 // The number's text spelled out. Commas are ignored. Empty when the text is
@@ -31,4 +31,4 @@ std::string ChineseNumber(std::string_view text, int kind);
 // every other character dropped. For dates.
 std::string ChineseDigits(std::string_view text, bool lowercase);
 
-}  // namespace mirel
+} // namespace mirel

@@ -1,9 +1,9 @@
 #include "table/expression.h"
 
+#include "model/archive.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
-#include "model/archive.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"

@@ -112,7 +112,7 @@ std::string TrimTrailingZeros(std::string s)
 }
 
 constexpr int kMaxDecimals = 30;
-constexpr int kFreeDecimals = 6;   // decimals -1: as printf's %f
+constexpr int kFreeDecimals = 6; // decimals -1: as printf's %f
 
 std::string FixedOrFree(const Decimal& d, int decimals)
 {
@@ -121,7 +121,7 @@ std::string FixedOrFree(const Decimal& d, int decimals)
     return Fixed(d, std::min(decimals, kMaxDecimals));
 }
 
-}  // namespace
+} // namespace
 
 std::string_view TrimBlanks(std::string_view text)
 {
@@ -290,4 +290,4 @@ bool IsNegativeNumber(std::string_view number)
     return SplitNumber(number, d) && d.negative && !(AllZeros(d.whole) && AllZeros(d.fraction));
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -24,9 +24,9 @@ bool IsNumber(std::string_view text);
 enum NumberKind : int {
     kNotNumber = 0,
     kInteger = 1,
-    kLargeInteger = 2,   // an integer above 300 000 000
-    kFraction = 3,       // a decimal point with at most 7 decimals
-    kLongFraction = 4,   // more than 7 decimals
+    kLargeInteger = 2, // an integer above 300 000 000
+    kFraction = 3, // a decimal point with at most 7 decimals
+    kLongFraction = 4, // more than 7 decimals
 };
 
 struct ParsedNumber {
@@ -69,4 +69,4 @@ std::string TimesHundred(std::string_view number);
 // True when the number's text is negative and not zero ("-0.00" is not).
 bool IsNegativeNumber(std::string_view number);
 
-}  // namespace mirel
+} // namespace mirel

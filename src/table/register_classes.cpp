@@ -24,4 +24,4 @@ void RegisterTableClasses(ClassRegistry& registry)
     });
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -6,4 +6,4 @@ class ClassRegistry;
 
 void RegisterTableClasses(ClassRegistry& registry);
 
-}  // namespace mirel
+} // namespace mirel

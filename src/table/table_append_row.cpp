@@ -47,4 +47,4 @@ CTableCell* AppendRow(CTableFrame& table, ViewContext* view)
     return first;
 }
 
-}  // namespace mirel
+} // namespace mirel

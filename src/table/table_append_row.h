@@ -15,4 +15,4 @@ class ViewContext;
 // without cells).
 CTableCell* AppendRow(CTableFrame& table, ViewContext* view);
 
-}  // namespace mirel
+} // namespace mirel

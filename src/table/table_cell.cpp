@@ -1,13 +1,13 @@
 // Cells: their record, their own attributes, their text as a whole and
 // their display format.
-#include "model/view_context.h"
 #include "model/archive.h"
+#include "model/view_context.h"
 #include "platform/cells.h"
 #include "table/cell_attributes.h"
 #include "table/cell_format.h"
+#include "table/formula/recalc.h"
 #include "table/number_text.h"
 #include "table/table_classes.h"
-#include "table/formula/recalc.h"
 #include "text/attribute_objects.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
@@ -27,7 +27,10 @@ CTableCell::CTableCell()
         row->SetParagraph(defaultPara_);
 }
 
-CTableCell::~CTableCell() { mirel::TouchTableStructure(); }
+CTableCell::~CTableCell()
+{
+    mirel::TouchTableStructure();
+}
 
 CTableFrame* CTableCell::Table() const
 {
@@ -57,7 +60,8 @@ void WriteCellAttributes(Archive& ar, const CellAttributes& a)
     if (a.rightLineColor != ref.rightLineColor)
         add(std::make_unique<CAttrib_Int>(CellAttributes::kCodeRightLineColor, static_cast<int32_t>(a.rightLineColor)));
     if (a.bottomLineColor != ref.bottomLineColor)
-        add(std::make_unique<CAttrib_Int>(CellAttributes::kCodeBottomLineColor, static_cast<int32_t>(a.bottomLineColor)));
+        add(std::make_unique<CAttrib_Int>(
+            CellAttributes::kCodeBottomLineColor, static_cast<int32_t>(a.bottomLineColor)));
     if (a.postil != ref.postil)
         add(std::make_unique<CAttrib_String>(CellAttributes::kCodePostil, a.postil));
     ar.WriteCount(list.size());
@@ -84,20 +88,42 @@ void ReadCellAttributes(Archive& ar, CellAttributes& a)
         else
             isNumber = false;
         switch (attr->code) {
-        case CellAttributes::kCodeFormula: if (text) a.formula = text->value; break;
-        case CellAttributes::kCodePostil: if (text) a.postil = text->value; break;
-        case CellAttributes::kCodeVerAlignment: if (isNumber) a.verAlignment = number; break;
-        case CellAttributes::kCodeRightLineStyle: if (isNumber) a.rightLineStyle = number; break;
-        case CellAttributes::kCodeBottomLineStyle: if (isNumber) a.bottomLineStyle = number; break;
-        case CellAttributes::kCodeRightLineColor: if (isNumber) a.rightLineColor = static_cast<uint32_t>(number); break;
-        case CellAttributes::kCodeBottomLineColor: if (isNumber) a.bottomLineColor = static_cast<uint32_t>(number); break;
-        default: break;
+        case CellAttributes::kCodeFormula:
+            if (text)
+                a.formula = text->value;
+            break;
+        case CellAttributes::kCodePostil:
+            if (text)
+                a.postil = text->value;
+            break;
+        case CellAttributes::kCodeVerAlignment:
+            if (isNumber)
+                a.verAlignment = number;
+            break;
+        case CellAttributes::kCodeRightLineStyle:
+            if (isNumber)
+                a.rightLineStyle = number;
+            break;
+        case CellAttributes::kCodeBottomLineStyle:
+            if (isNumber)
+                a.bottomLineStyle = number;
+            break;
+        case CellAttributes::kCodeRightLineColor:
+            if (isNumber)
+                a.rightLineColor = static_cast<uint32_t>(number);
+            break;
+        case CellAttributes::kCodeBottomLineColor:
+            if (isNumber)
+                a.bottomLineColor = static_cast<uint32_t>(number);
+            break;
+        default:
+            break;
         }
         ar.Discard(std::move(attr));
     }
 }
 
-}  // namespace
+} // namespace
 
 void CTableCell::Serialize(Archive& ar)
 {
@@ -152,7 +178,7 @@ void CTableCell::CopyFrom(const CBasicObj& other)
         defaultPara_ = text->DefaultParagraph();
         typing_ = mirel::SharedSentenceAttributes(text->TypingAttributes());
         caret = {};
-        selectionStart = {-1, -1, -1};
+        selectionStart = { -1, -1, -1 };
     }
     const auto* cell = mirel::DynamicCast<CTableCell>(&other);
     if (!cell)
@@ -207,7 +233,7 @@ bool BottomSide(int side)
 {
     return side == CTableFrame::kTop || side == CTableFrame::kBottom;
 }
-}  // namespace
+} // namespace
 
 void CTableCell::SetVerAlignment(ViewContext* view, int v)
 {
@@ -334,7 +360,7 @@ std::string TextToCells(std::string_view gbk)
     return mirel::ToCells(text, false);
 }
 
-}  // namespace
+} // namespace
 
 void CTableCell::ReplaceText(ViewContext* view, std::string_view gbk)
 {
@@ -350,9 +376,9 @@ void CTableCell::ReplaceText(ViewContext* view, std::string_view gbk)
     rows_.front()->SetParagraph(para);
     const std::string cells = TextToCells(gbk);
     if (!cells.empty())
-        mirel::InsertCells(*this, {0, 0, 0}, cells, attrs);
+        mirel::InsertCells(*this, { 0, 0, 0 }, cells, attrs);
     caret = {};
-    selectionStart = {-1, -1, -1};
+    selectionStart = { -1, -1, -1 };
     mirel::Relayout(*this, view);
     Invalidate(view);
     MarkModified();
@@ -366,9 +392,14 @@ void CTableCell::ApplyFormatted(ViewContext* view, const mirel::FormattedCell& s
         ReplaceText(view, shown.text);
     auto recolor = [&](mirel::SentenceAttributes& a) {
         switch (shown.color) {
-        case Color::Keep: break;
-        case Color::Black: a.color = 0; break;
-        case Color::Red: a.color = 0x0000FF; break;
+        case Color::Keep:
+            break;
+        case Color::Black:
+            a.color = 0;
+            break;
+        case Color::Red:
+            a.color = 0x0000FF;
+            break;
         case Color::RedToBlack:
             if (a.color == 0x0000FF)
                 a.color = 0;
@@ -436,7 +467,7 @@ void CTableCell::SetFormat(ViewContext* view, std::unique_ptr<CCell_Attrib> form
         if (!remembered.empty())
             format_->rawText = remembered;
         else if (!cellAttrs_.formula.empty() && format_->rawText.empty())
-            format_->rawText = PlainText();   // a formula's result, shown as computed
+            format_->rawText = PlainText(); // a formula's result, shown as computed
         format_->Apply(view, *this);
     }
     Invalidate(view);

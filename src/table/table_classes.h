@@ -52,7 +52,7 @@ struct TableLineHit {
     CTableCell* cell = nullptr;
     int kind = 0;
 };
-}  // namespace mirel
+} // namespace mirel
 
 // The attribute-coded fields of a cell (codes 24, 6, 20, 21, 22, 23, 25).
 struct CellAttributes {
@@ -64,13 +64,13 @@ struct CellAttributes {
     static constexpr int kCodeFormula = 24;
     static constexpr int kCodePostil = 25;
 
-    std::string formula;          // GBK
-    int32_t verAlignment = 1;     // 0 top, 1 centre, 2 bottom
-    int32_t rightLineStyle = 0;   // line style codes
+    std::string formula; // GBK
+    int32_t verAlignment = 1; // 0 top, 1 centre, 2 bottom
+    int32_t rightLineStyle = 0; // line style codes
     int32_t bottomLineStyle = 0;
     uint32_t rightLineColor = 0;
     uint32_t bottomLineColor = 0;
-    std::string postil;           // the note (批注), GBK
+    std::string postil; // the note (批注), GBK
     friend bool operator==(const CellAttributes&, const CellAttributes&) = default;
 };
 
@@ -114,10 +114,10 @@ public:
     void SetLineColor(ViewContext* view, uint32_t color, int side) override;
     void SetLineWidth(ViewContext* view, int width, int side) override;
 
-    int32_t rightLineWidth = 2;    // document units; used by styles 0-6
+    int32_t rightLineWidth = 2; // document units; used by styles 0-6
     int32_t bottomLineWidth = 2;
-    int32_t hideZero = 0;          // a formula result of 0 shows as empty text
-    int32_t enterJumps = 0;        // Enter moves to the next cell
+    int32_t hideZero = 0; // a formula result of 0 shows as empty text
+    int32_t enterJumps = 0; // Enter moves to the next cell
     int32_t controlType = kTextCell;
     int32_t checkState = 0;
     int32_t radioGroup = 0;
@@ -290,15 +290,15 @@ public:
 
     // --- stored fields ---
     uint16_t tableNumber = 0;
-    std::array<int32_t, 4> borderVisible{1, 1, 1, 1};
+    std::array<int32_t, 4> borderVisible { 1, 1, 1, 1 };
     int32_t styleIndex = -1;
     int32_t borderStyle = 100;
     uint32_t borderColor = 0;
     int32_t borderWidth = 4;
-    std::string tableName;   // GBK; empty: "Tab" and the number
+    std::string tableName; // GBK; empty: "Tab" and the number
 
     // --- run-time fields ---
-    int32_t lineTool = 0;    // 0 normal, 1 draw lines, 2 erase lines
+    int32_t lineTool = 0; // 0 normal, 1 draw lines, 2 erase lines
     int32_t dragKind = 0;
     int32_t currentRowIndex = 0;
     int32_t currentColumnIndex = 0;
@@ -323,4 +323,4 @@ private:
 namespace mirel {
 // The number a table added to a work form gets: the largest of its tables + 1.
 int NextTableNumber(const CWorkForm& wf);
-}  // namespace mirel
+} // namespace mirel

@@ -25,12 +25,14 @@ namespace {
 class Pixels {
 public:
     Pixels(const ViewContext& view, const CBasicObj& obj)
-        : view_(view), abs_(obj.GetPageRect()), origin_(view.PageOrigin(obj.GetTopPage()))
+        : view_(view)
+        , abs_(obj.GetPageRect())
+        , origin_(view.PageOrigin(obj.GetTopPage()))
     {
     }
     int X(int u) const { return origin_.x + view_.ToPixels(abs_.left + u); }
     int Y(int u) const { return origin_.y + view_.ToPixels(abs_.top + u); }
-    Box Of(const Rect& r) const { return {X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
+    Box Of(const Rect& r) const { return { X(r.left), Y(r.top), X(r.right), Y(r.bottom) }; }
 
 private:
     const ViewContext& view_;
@@ -39,8 +41,8 @@ private:
 };
 
 struct Output {
-    bool printing = false;   // printing or previewing
-    bool black = false;      // monochrome printing
+    bool printing = false; // printing or previewing
+    bool black = false; // monochrome printing
 };
 
 Output OutputOf(const ViewContext& view, const Surface& dc)
@@ -71,12 +73,12 @@ void FillArea(const CBasicObj& obj, Surface& dc, const Box& box)
     }
 }
 
-constexpr mirel::ColorRef kHiddenLineColor = 0xC0C0C0;   // RGB (192, 192, 192)
-constexpr mirel::ColorRef kMarkerFrameColor = 0xC6C6C6;  // RGB (198, 198, 198)
-constexpr mirel::ColorRef kMarkerColor = 0xD2D2D2;       // RGB (210, 210, 210)
+constexpr mirel::ColorRef kHiddenLineColor = 0xC0C0C0; // RGB (192, 192, 192)
+constexpr mirel::ColorRef kMarkerFrameColor = 0xC6C6C6; // RGB (198, 198, 198)
+constexpr mirel::ColorRef kMarkerColor = 0xD2D2D2; // RGB (210, 210, 210)
 constexpr mirel::ColorRef kRed = 0x0000FF;
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- the table
 
@@ -102,7 +104,7 @@ void CTableFrame::DrawCellLines(ViewContext& view, Surface& dc, const CTableCell
         } else if (out.black) {
             color = 0;
         }
-        mirel::DrawStyledLine(dc, {px.X(x1), px.Y(y1)}, {px.X(x2), px.Y(y2)}, style, pixels, color);
+        mirel::DrawStyledLine(dc, { px.X(x1), px.Y(y1) }, { px.X(x2), px.Y(y2) }, style, pixels, color);
     };
     const CellAttributes& a = cell.Attributes();
     // Cells draw their right and bottom lines; the left and top lines are
@@ -127,7 +129,7 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
     const Pixels px(view, *this);
     const int w = GetRect().Width();
     const int h = GetRect().Height();
-    const Box table{px.X(0), px.Y(0), px.X(w), px.Y(h)};
+    const Box table { px.X(0), px.Y(0), px.X(w), px.Y(h) };
 
     // The cells in view, in row order, with room for their lines.
     const Box visible = dc.clipBox();
@@ -135,7 +137,7 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
     for (const auto& row : rows_)
         for (const CTableCell* cell : row->Cells()) {
             const Box b = px.Of(cell->GetRect());
-            if (Touches({b.left - 8, b.top - 8, b.right + 8, b.bottom + 8}, visible))
+            if (Touches({ b.left - 8, b.top - 8, b.right + 8, b.bottom + 8 }, visible))
                 shown.push_back(cell);
         }
 
@@ -158,7 +160,7 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
     // The current cell of a one-cell selection: a 2-pixel frame inside it.
     if (selected_.size() == 1 && current_ && !out.printing) {
         const Box b = px.Of(current_->GetRect());
-        mirel::DrawCompositeFrame(dc, {b.left + 1, b.top + 1, b.right, b.bottom}, mirel::LineStyle::Solid, 2, 2, 0);
+        mirel::DrawCompositeFrame(dc, { b.left + 1, b.top + 1, b.right, b.bottom }, mirel::LineStyle::Solid, 2, 2, 0);
     }
 
     if (!overlay) {
@@ -167,26 +169,27 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
         const mirel::ColorRef color = out.black ? 0 : borderColor;
         if (!mirel::isCompositeLineStyle(borderStyle)) {
             const int width = mirel::LineWidthPixels(&view, borderStyle, borderWidth);
-            const int in = width - width / 2;   // moves a line of this width off the edge
+            const int in = width - width / 2; // moves a line of this width off the edge
             const int out = width / 2;
             // Each side runs over the corners, which it closes.
             const int l = table.left - in, t = table.top - in, r = table.right + out, b = table.bottom + out;
-            const std::array<std::array<int, 4>, 4> sides{{{l, t, l, b}, {l, t, r, t}, {r, t, r, b}, {l, b, r, b}}};
+            const std::array<std::array<int, 4>, 4> sides { { { l, t, l, b }, { l, t, r, t }, { r, t, r, b },
+                { l, b, r, b } } };
             for (size_t s = 0; s < 4; ++s)
                 if (borderVisible[s])
-                    mirel::DrawStyledLine(dc, {sides[s][0], sides[s][1]}, {sides[s][2], sides[s][3]}, borderStyle,
-                                          width, color);
+                    mirel::DrawStyledLine(
+                        dc, { sides[s][0], sides[s][1] }, { sides[s][2], sides[s][3] }, borderStyle, width, color);
         } else {
             unsigned which = 0;
-            const unsigned bits[4] = {mirel::FrameSide::Left, mirel::FrameSide::Top, mirel::FrameSide::Right,
-                                      mirel::FrameSide::Bottom};
+            const unsigned bits[4]
+                = { mirel::FrameSide::Left, mirel::FrameSide::Top, mirel::FrameSide::Right, mirel::FrameSide::Bottom };
             for (size_t s = 0; s < 4; ++s)
                 if (borderVisible[s])
                     which |= bits[s];
             const mirel::CompositeWidths cw = mirel::CompositeLineWidths(&view);
             const int t = mirel::CompositeFrameThickness(borderStyle, cw.thin, cw.thick);
-            mirel::DrawCompositeFrame(dc, {table.left - t, table.top - t, table.right + t, table.bottom + t},
-                                      borderStyle, cw.thin, cw.thick, color, which);
+            mirel::DrawCompositeFrame(dc, { table.left - t, table.top - t, table.right + t, table.bottom + t },
+                borderStyle, cw.thin, cw.thick, color, which);
         }
     }
     CBasicObj::Draw(view, dc);
@@ -201,7 +204,7 @@ void CTableCell::Draw(ViewContext& view, Surface& dc) const
     const Pixels px(view, *this);
     const int w = GetRect().Width();
     const int h = GetRect().Height();
-    const Box box{px.X(0), px.Y(0), px.X(w), px.Y(h)};
+    const Box box { px.X(0), px.Y(0), px.X(w), px.Y(h) };
 
     if (!attrs_.quickInputList.empty() && !out.printing) {
         // The drop-down marker: a square at the right edge, vertically
@@ -209,14 +212,14 @@ void CTableCell::Draw(ViewContext& view, Surface& dc) const
         const int side = std::max(4, view.ToPixels(46));
         const int right = box.right - side / 4;
         const int top = (box.top + box.bottom - side) / 2;
-        const Box square{right - side, top, right, top + side};
-        const mirel::Pen pen = dc.setPen(mirel::Pen{mirel::LineStyle::Solid, 1, kMarkerFrameColor});
+        const Box square { right - side, top, right, top + side };
+        const mirel::Pen pen = dc.setPen(mirel::Pen { mirel::LineStyle::Solid, 1, kMarkerFrameColor });
         const mirel::Brush brush = dc.setBrush(mirel::Brush::hollow());
         dc.rectangle(square);
         const int inset = side / 5;
-        const QPoint triangle[3] = {{square.left + inset, square.top + inset * 2},
-                                    {square.right - inset, square.top + inset * 2},
-                                    {(square.left + square.right) / 2, square.bottom - inset * 2 + 1}};
+        const QPoint triangle[3]
+            = { { square.left + inset, square.top + inset * 2 }, { square.right - inset, square.top + inset * 2 },
+                  { (square.left + square.right) / 2, square.bottom - inset * 2 + 1 } };
         dc.setPen(mirel::Pen::null());
         dc.setBrush(mirel::Brush::solid(kMarkerColor));
         dc.polygon(triangle);
@@ -228,16 +231,16 @@ void CTableCell::Draw(ViewContext& view, Surface& dc) const
         const int side = std::max(6, view.ToPixels(35));
         const int cx = (box.left + box.right) / 2;
         const int cy = (box.top + box.bottom) / 2;
-        const Box b{cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side};
-        const mirel::Pen pen = dc.setPen(mirel::Pen{mirel::LineStyle::Solid, 1, 0});
+        const Box b { cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side };
+        const mirel::Pen pen = dc.setPen(mirel::Pen { mirel::LineStyle::Solid, 1, 0 });
         const mirel::Brush brush = dc.setBrush(mirel::Brush::solid(0xFFFFFF));
         if (controlType == kCheckBox) {
             dc.rectangle(b);
             if (checkState == 1) {
                 const int s = side;
-                const QPoint tick[3] = {{b.left + s / 5, b.top + s / 2}, {b.left + s * 2 / 5, b.bottom - s / 4},
-                                        {b.right - s / 5, b.top + s / 4}};
-                dc.setPen(mirel::Pen{mirel::LineStyle::Solid, std::max(1, s / 8), 0});
+                const QPoint tick[3] = { { b.left + s / 5, b.top + s / 2 }, { b.left + s * 2 / 5, b.bottom - s / 4 },
+                    { b.right - s / 5, b.top + s / 4 } };
+                dc.setPen(mirel::Pen { mirel::LineStyle::Solid, std::max(1, s / 8), 0 });
                 dc.polyline(tick);
             }
         } else {
@@ -246,7 +249,7 @@ void CTableCell::Draw(ViewContext& view, Surface& dc) const
                 const int d = std::max(2, side / 4);
                 dc.setPen(mirel::Pen::null());
                 dc.setBrush(mirel::Brush::solid(0));
-                dc.ellipse({cx - d, cy - d, cx + d, cy + d});
+                dc.ellipse({ cx - d, cy - d, cx + d, cy + d });
             }
         }
         dc.setBrush(brush);
@@ -269,7 +272,7 @@ void CTableCell::Draw(ViewContext& view, Surface& dc) const
         const int line = mirel::LineWidthPixels(&view, mirel::LineStyle::Solid, rightLineWidth);
         const int right = box.right - line / 2;
         const int top = box.top + (line - line / 2);
-        const QPoint corner[3] = {{right - leg, top}, {right, top}, {right, top + leg}};
+        const QPoint corner[3] = { { right - leg, top }, { right, top }, { right, top + leg } };
         const mirel::Pen pen = dc.setPen(mirel::Pen::null());
         const mirel::Brush brush = dc.setBrush(mirel::Brush::solid(kRed));
         dc.polygon(corner);

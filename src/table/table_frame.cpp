@@ -1,10 +1,10 @@
 // The table object: creation, its record, copies, names and border.
+#include "model/archive.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
-#include "model/archive.h"
-#include "table/table_classes.h"
 #include "table/formula/recalc.h"
+#include "table/table_classes.h"
 
 #include <algorithm>
 #include <string>
@@ -115,7 +115,7 @@ std::unique_ptr<CTableCell> CTableFrame::TakeCell(CTableCell* cell)
     cells_.erase(it);
     mirel::TouchTableStructure();
     // Nothing may point at it any more.
-    for (auto& list : {&rows_, &columns_})
+    for (auto& list : { &rows_, &columns_ })
         for (auto& rc : *list)
             rc->cells_.erase(std::remove(rc->cells_.begin(), rc->cells_.end(), cell), rc->cells_.end());
     selected_.erase(std::remove(selected_.begin(), selected_.end(), cell), selected_.end());
@@ -287,10 +287,10 @@ int NextTableNumber(const CWorkForm& wf)
     return largest + 1;
 }
 
-}  // namespace mirel
+} // namespace mirel
 
 void CTableFrame::SetName(const std::string& name)
 {
     tableName = name;
-    mirel::TouchTableStructure();   // formulas name tables
+    mirel::TouchTableStructure(); // formulas name tables
 }

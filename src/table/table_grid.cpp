@@ -1,9 +1,9 @@
 // Rows and columns derived from cell rectangles, and every lookup on them:
 // arithmetic on the model, without views or widgets.
-#include "model/view_context.h"
 #include "model/archive.h"
-#include "table/table_classes.h"
+#include "model/view_context.h"
 #include "table/formula/recalc.h"
+#include "table/table_classes.h"
 
 #include <algorithm>
 #include <map>
@@ -19,7 +19,7 @@ namespace {
     throw mirel::ArchiveError(mirel::ArchiveError::Kind::BadRecord, what);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- rebuild
 
@@ -47,8 +47,8 @@ void CTableFrame::GroupCells(const std::vector<CTableCell*>& ordered, bool colum
         Rect u = rc.cells_.front()->GetRect();
         for (const CTableCell* c : rc.cells_) {
             const Rect r = c->GetRect();
-            u = {std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
-                 std::max(u.bottom, r.bottom)};
+            u = { std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                std::max(u.bottom, r.bottom) };
         }
         rc.SetRectDirect(u.left, u.top, u.right, u.bottom);
     }
@@ -102,10 +102,10 @@ void CTableFrame::ValidateCells()
             Damaged("a cell of no size");
         byTop.push_back(cell.get());
     }
-    std::sort(byTop.begin(), byTop.end(),
-              [](const CTableCell* a, const CTableCell* b) { return a->GetTop() < b->GetTop(); });
-    std::multimap<int, const CTableCell*> closing;   // bottom -> cell
-    std::map<int, int> open;                          // left -> right of the cells open at y
+    std::sort(
+        byTop.begin(), byTop.end(), [](const CTableCell* a, const CTableCell* b) { return a->GetTop() < b->GetTop(); });
+    std::multimap<int, const CTableCell*> closing; // bottom -> cell
+    std::map<int, int> open; // left -> right of the cells open at y
     for (const CTableCell* cell : byTop) {
         const Rect r = cell->GetRect();
         while (!closing.empty() && closing.begin()->first <= r.top) {
@@ -139,21 +139,20 @@ namespace {
 CTableCell* CellWithLeft(const CTableRC& row, int x)
 {
     const auto& cells = row.Cells();
-    auto it = std::lower_bound(cells.begin(), cells.end(), x,
-                               [](const CTableCell* c, int v) { return c->GetLeft() < v; });
+    auto it
+        = std::lower_bound(cells.begin(), cells.end(), x, [](const CTableCell* c, int v) { return c->GetLeft() < v; });
     return it != cells.end() && (*it)->GetLeft() == x ? *it : nullptr;
 }
 
 // The index of the first element of `list` whose edge is greater than v,
 // minus one: the band holding v.
-template <class Edge>
-int BandIndex(const std::vector<std::unique_ptr<CTableRC>>& list, int v, Edge edge)
+template <class Edge> int BandIndex(const std::vector<std::unique_ptr<CTableRC>>& list, int v, Edge edge)
 {
-    auto it = std::upper_bound(list.begin(), list.end(), v,
-                               [&](int value, const std::unique_ptr<CTableRC>& rc) { return value < edge(*rc); });
+    auto it = std::upper_bound(
+        list.begin(), list.end(), v, [&](int value, const std::unique_ptr<CTableRC>& rc) { return value < edge(*rc); });
     return static_cast<int>(it - list.begin()) - 1;
 }
-}  // namespace
+} // namespace
 
 CTableCell* CTableFrame::CellAt(int rowIndex, int columnIndex) const
 {
@@ -207,8 +206,8 @@ CTableCell* CTableFrame::CellFromPoint(const ViewContext*, int x, int y) const
     const int last = BandIndex(rows_, y, [](const CTableRC& rc) { return rc.GetTop(); });
     for (int r = std::min(last, RowCount() - 1); r >= 0; --r) {
         const auto& cells = rows_[static_cast<size_t>(r)]->Cells();
-        auto it = std::upper_bound(cells.begin(), cells.end(), x,
-                                   [](int v, const CTableCell* c) { return v < c->GetLeft(); });
+        auto it = std::upper_bound(
+            cells.begin(), cells.end(), x, [](int v, const CTableCell* c) { return v < c->GetLeft(); });
         if (it == cells.begin())
             continue;
         CTableCell* cell = *std::prev(it);
@@ -223,8 +222,8 @@ namespace {
 // The first cell of each list from `from` to `to` whose span along the
 // line (begin < v <= end) holds v.
 template <class Span>
-std::vector<CTableCell*> FirstCrossing(const std::vector<std::unique_ptr<CTableRC>>& lists, int from, int to, int v,
-                                       Span span)
+std::vector<CTableCell*> FirstCrossing(
+    const std::vector<std::unique_ptr<CTableRC>>& lists, int from, int to, int v, Span span)
 {
     std::vector<CTableCell*> out;
     if (from < 0 || to < 0)
@@ -239,7 +238,7 @@ std::vector<CTableCell*> FirstCrossing(const std::vector<std::unique_ptr<CTableR
         }
     return out;
 }
-}  // namespace
+} // namespace
 
 std::vector<CTableCell*> CTableFrame::CellsCrossingVertical(int x, int y1, int y2) const
 {
@@ -252,7 +251,8 @@ std::vector<CTableCell*> CTableFrame::CellsCrossingHorizontal(int y, int x1, int
 {
     const int from = ColumnIndexAtX(std::max(0, std::min(x1, x2)));
     const int to = ColumnIndexAtX(std::min(GetRect().Width() - 1, std::max(x1, x2)));
-    return FirstCrossing(columns_, from, to, y, [](const CTableCell& c) { return std::pair(c.GetTop(), c.GetBottom()); });
+    return FirstCrossing(
+        columns_, from, to, y, [](const CTableCell& c) { return std::pair(c.GetTop(), c.GetBottom()); });
 }
 
 GridSpan CTableFrame::SpanOfCell(const CTableCell* cell) const
@@ -260,15 +260,15 @@ GridSpan CTableFrame::SpanOfCell(const CTableCell* cell) const
     if (!cell || cell->Table() != this)
         return {};
     auto count = [](const std::vector<std::unique_ptr<CTableRC>>& list, int from, int to, auto edge) {
-        auto lo = std::lower_bound(list.begin(), list.end(), from,
-                                   [&](const std::unique_ptr<CTableRC>& rc, int v) { return edge(*rc) < v; });
-        auto hi = std::lower_bound(list.begin(), list.end(), to,
-                                   [&](const std::unique_ptr<CTableRC>& rc, int v) { return edge(*rc) < v; });
+        auto lo = std::lower_bound(
+            list.begin(), list.end(), from, [&](const std::unique_ptr<CTableRC>& rc, int v) { return edge(*rc) < v; });
+        auto hi = std::lower_bound(
+            list.begin(), list.end(), to, [&](const std::unique_ptr<CTableRC>& rc, int v) { return edge(*rc) < v; });
         return static_cast<int>(hi - lo);
     };
     const Rect r = cell->GetRect();
-    return {count(rows_, r.top, r.bottom, [](const CTableRC& rc) { return rc.GetTop(); }),
-            count(columns_, r.left, r.right, [](const CTableRC& rc) { return rc.GetLeft(); })};
+    return { count(rows_, r.top, r.bottom, [](const CTableRC& rc) { return rc.GetTop(); }),
+        count(columns_, r.left, r.right, [](const CTableRC& rc) { return rc.GetLeft(); }) };
 }
 
 // ---------------------------------------------------------------- neighbours
@@ -276,11 +276,11 @@ GridSpan CTableFrame::SpanOfCell(const CTableCell* cell) const
 namespace {
 // The cell after (step 1) or before (step -1) `cell` in the order of the
 // lists: within its list, then on into the next or previous list.
-CTableCell* Step(const std::vector<std::unique_ptr<CTableRC>>& lists, const CTableRC* list, const CTableCell* cell,
-                 int step)
+CTableCell* Step(
+    const std::vector<std::unique_ptr<CTableRC>>& lists, const CTableRC* list, const CTableCell* cell, int step)
 {
-    if (!list || list->Index() < 0 || list->Index() >= static_cast<int>(lists.size()) ||
-        lists[static_cast<size_t>(list->Index())].get() != list)
+    if (!list || list->Index() < 0 || list->Index() >= static_cast<int>(lists.size())
+        || lists[static_cast<size_t>(list->Index())].get() != list)
         return nullptr;
     const auto& cells = list->Cells();
     const auto it = std::find(cells.begin(), cells.end(), cell);
@@ -296,7 +296,7 @@ CTableCell* Step(const std::vector<std::unique_ptr<CTableRC>>& lists, const CTab
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 CTableCell* CTableFrame::NextCell(const CTableCell* cell) const
 {
@@ -327,7 +327,7 @@ mirel::TableLineHit CTableFrame::LineAt(const ViewContext& view, int x, int y, b
         return hit;
     const int t = std::max(1, view.ToUnits(3));
     CTableCell* cell = CellFromPoint(&view, x, y);
-    if (shift && current_ && current_->GetRect().Inflated(t).Contains({x, y}))
+    if (shift && current_ && current_->GetRect().Inflated(t).Contains({ x, y }))
         cell = current_;
     if (!cell)
         return hit;
@@ -400,7 +400,7 @@ void CTableFrame::SelectRows(int first, int last)
         return;
     }
     const int next = b->Index() + 1 < RowCount() ? GetRowAt(b->Index() + 1)->GetTop() : GetRect().Height();
-    SelectCellsInRect({0, a->GetTop(), GetRect().Width(), next - 1});
+    SelectCellsInRect({ 0, a->GetTop(), GetRect().Width(), next - 1 });
 }
 
 void CTableFrame::SelectColumns(int first, int last)
@@ -412,7 +412,7 @@ void CTableFrame::SelectColumns(int first, int last)
         return;
     }
     const int next = b->Index() + 1 < ColumnCount() ? GetColumnAt(b->Index() + 1)->GetLeft() : GetRect().Width();
-    SelectCellsInRect({a->GetLeft(), 0, next - 1, GetRect().Height()});
+    SelectCellsInRect({ a->GetLeft(), 0, next - 1, GetRect().Height() });
 }
 
 void CTableFrame::ClearSelection()

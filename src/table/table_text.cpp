@@ -35,4 +35,4 @@ std::vector<std::string> TableTextRows(const CTableFrame& table)
     return lines;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -13,4 +13,4 @@ namespace mirel {
 // empty. Line breaks inside a cell become spaces, tabs too.
 std::vector<std::string> TableTextRows(const CTableFrame& table);
 
-}  // namespace mirel
+} // namespace mirel

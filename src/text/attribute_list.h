@@ -20,4 +20,4 @@ void ReadParagraphAttributes(Archive& ar, ParagraphAttributes& p);
 void WriteTextObjAttributes(Archive& ar, const TextObjAttributes& t);
 void ReadTextObjAttributes(Archive& ar, TextObjAttributes& t);
 
-}  // namespace mirel
+} // namespace mirel

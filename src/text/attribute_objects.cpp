@@ -1,7 +1,7 @@
 #include "text/attribute_objects.h"
 
-#include "model/basic_obj.h"
 #include "model/archive.h"
+#include "model/basic_obj.h"
 #include "text/emend.h"
 
 MIREL_IMPLEMENT_CLASS(CAttribute, nullptr, 2000)
@@ -69,7 +69,10 @@ void CAttrib_HyperLink::Serialize(mirel::Archive& ar)
     }
 }
 
-CAttrib_FollowObj::CAttrib_FollowObj() : CAttribute(29) {}
+CAttrib_FollowObj::CAttrib_FollowObj()
+    : CAttribute(29)
+{
+}
 CAttrib_FollowObj::~CAttrib_FollowObj() = default;
 
 void CAttrib_FollowObj::Serialize(mirel::Archive& ar)
@@ -83,7 +86,10 @@ void CAttrib_FollowObj::Serialize(mirel::Archive& ar)
     }
 }
 
-CAttrib_Emend::CAttrib_Emend() : CAttribute(36) {}
+CAttrib_Emend::CAttrib_Emend()
+    : CAttribute(36)
+{
+}
 CAttrib_Emend::~CAttrib_Emend() = default;
 
 void CAttrib_Emend::Serialize(mirel::Archive& ar)

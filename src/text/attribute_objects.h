@@ -13,7 +13,10 @@ class CAttribute : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CAttribute)
 public:
     CAttribute() = default;
-    explicit CAttribute(uint16_t c) : code(c) {}
+    explicit CAttribute(uint16_t c)
+        : code(c)
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     uint16_t code = 0;
 };
@@ -22,7 +25,11 @@ class CAttrib_String : public CAttribute {
     MIREL_DECLARE_CLASS(CAttrib_String)
 public:
     CAttrib_String() = default;
-    CAttrib_String(uint16_t c, std::string v) : CAttribute(c), value(std::move(v)) {}
+    CAttrib_String(uint16_t c, std::string v)
+        : CAttribute(c)
+        , value(std::move(v))
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     std::string value;
 };
@@ -31,7 +38,11 @@ class CAttrib_Int : public CAttribute {
     MIREL_DECLARE_CLASS(CAttrib_Int)
 public:
     CAttrib_Int() = default;
-    CAttrib_Int(uint16_t c, int32_t v) : CAttribute(c), value(v) {}
+    CAttrib_Int(uint16_t c, int32_t v)
+        : CAttribute(c)
+        , value(v)
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     int32_t value = 0;
 };
@@ -40,7 +51,11 @@ class CAttrib_Color : public CAttribute {
     MIREL_DECLARE_CLASS(CAttrib_Color)
 public:
     CAttrib_Color() = default;
-    CAttrib_Color(uint16_t c, uint32_t v) : CAttribute(c), value(v) {}
+    CAttrib_Color(uint16_t c, uint32_t v)
+        : CAttribute(c)
+        , value(v)
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     uint32_t value = 0;
 };
@@ -49,8 +64,15 @@ public:
 class CAttrib_ToNxtRow : public CAttribute {
     MIREL_DECLARE_CLASS(CAttrib_ToNxtRow)
 public:
-    CAttrib_ToNxtRow() : CAttribute(15) {}
-    explicit CAttrib_ToNxtRow(int32_t v) : CAttribute(15), value(v) {}
+    CAttrib_ToNxtRow()
+        : CAttribute(15)
+    {
+    }
+    explicit CAttrib_ToNxtRow(int32_t v)
+        : CAttribute(15)
+        , value(v)
+    {
+    }
     void Serialize(mirel::Archive& ar) override;
     int32_t value = 0;
 };

@@ -90,7 +90,7 @@ struct SentenceAttributes {
 // changes while shared: Mutable() copies it first.
 class SharedSentenceAttributes {
 public:
-    SharedSentenceAttributes();   // the defaults
+    SharedSentenceAttributes(); // the defaults
     explicit SharedSentenceAttributes(const SentenceAttributes& a);
     SharedSentenceAttributes(const SharedSentenceAttributes& o) noexcept;
     SharedSentenceAttributes& operator=(const SharedSentenceAttributes& o) noexcept;
@@ -105,13 +105,19 @@ public:
 
 private:
     struct Record {
-        explicit Record(const SentenceAttributes& a) : value(a) {}
-        std::atomic<int> refs{1};
+        explicit Record(const SentenceAttributes& a)
+            : value(a)
+        {
+        }
+        std::atomic<int> refs { 1 };
         SentenceAttributes value;
         static Record* Acquire(Record* r);
         static void Release(Record* r);
     };
-    explicit SharedSentenceAttributes(Record* r) noexcept : record_(r) {}
+    explicit SharedSentenceAttributes(Record* r) noexcept
+        : record_(r)
+    {
+    }
     static Record* DefaultRecord();
     Record* record_;
 };
@@ -154,4 +160,4 @@ struct TextObjAttributes {
 // (above 0x20 and not 0x7F). Chinese names (lead bytes 0x80 and above) pass.
 bool IsPrintableFaceName(std::string_view gbk);
 
-}  // namespace mirel
+} // namespace mirel

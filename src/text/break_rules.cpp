@@ -35,12 +35,12 @@ private:
     void Add(unsigned char first, unsigned char second)
     {
         const unsigned index = first * 256u + second;
-        bits_[index / 64] |= uint64_t{1} << (index % 64);
+        bits_[index / 64] |= uint64_t { 1 } << (index % 64);
     }
-    std::array<uint64_t, 65536 / 64> bits_{};
+    std::array<uint64_t, 65536 / 64> bits_ {};
 };
 
-}  // namespace
+} // namespace
 
 bool MayNotStartRow(unsigned char first, unsigned char second)
 {
@@ -61,7 +61,7 @@ bool IsDigit(unsigned char first, unsigned char second)
     return second == 0 && first >= '0' && first <= '9';
 }
 
-}  // namespace
+} // namespace
 
 bool KeepTogether(CellBytes before, CellBytes a, CellBytes b, CellBytes after)
 {
@@ -81,4 +81,4 @@ bool KeepTogether(CellBytes before, CellBytes a, CellBytes b, CellBytes after)
     return a.first == b.first && a.second == b.second && a.first >= 0x80 && doubled.Has(a.first, a.second);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -24,8 +24,8 @@ bool KeepTogether(CellBytes before, CellBytes a, CellBytes b, CellBytes after);
 // A–Z, a–z, 0–9 in a single-byte cell: the characters Latin word wrap keeps together.
 constexpr bool IsWordCell(unsigned char first, unsigned char second)
 {
-    return second == 0 && ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') ||
-                           (first >= '0' && first <= '9'));
+    return second == 0
+        && ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9'));
 }
 
-}  // namespace mirel
+} // namespace mirel

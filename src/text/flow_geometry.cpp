@@ -136,8 +136,8 @@ std::vector<PageRect> SelectionRects(
                 const int x1 = XInRow(*row, std::max(from, at) - at);
                 const int x2 = XInRow(*row, std::min(to, at + len) - at);
                 const Rect rr = row->GetRect();
-                out.push_back({ page,
-                    { abs.left + x1, top + rr.top, abs.left + std::max(x2, x1 + 5), top + rr.bottom } });
+                out.push_back(
+                    { page, { abs.left + x1, top + rr.top, abs.left + std::max(x2, x1 + 5), top + rr.bottom } });
             }
             at += len;
             if (at >= to)

@@ -37,8 +37,8 @@ bool AtSoftRowBreak(const TextFlow& flow, int offset);
 std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowStart);
 // One rectangle a row for the range [from, to), on the pages `shown` lets
 // through (at least 0.5 mm wide, so that a selected paragraph mark shows).
-std::vector<PageRect> SelectionRects(const TextFlow& flow, int from, int to,
-    const std::function<bool(const CTablePage*)>& shown);
+std::vector<PageRect> SelectionRects(
+    const TextFlow& flow, int from, int to, const std::function<bool(const CTablePage*)>& shown);
 // The flow offset under a point of a page: in the object of the flow that
 // contains it, or, with `nearest`, in the nearest object of the flow on
 // that page. -1 when there is none. `atRowStart` tells whether the point

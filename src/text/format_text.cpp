@@ -1,7 +1,7 @@
 #include "text/format_text.h"
 
-#include "model/basic_obj.h"
 #include "model/archive.h"
+#include "model/basic_obj.h"
 #include "text/sentence.h"
 #include "text/text_row.h"
 

@@ -33,4 +33,4 @@ void RegisterTextClasses(ClassRegistry& registry)
     });
 }
 
-}  // namespace mirel
+} // namespace mirel

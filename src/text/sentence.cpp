@@ -1,7 +1,5 @@
 #include "text/sentence.h"
 
-#include "text/glyph_positions.h"
-
 #include "model/archive.h"
 #include "platform/cells.h"
 #include "platform/messages.h"
@@ -20,7 +18,7 @@ namespace {
 // "□" in GBK.
 constexpr std::string_view kCheckBox = "\xA1\xF5";
 constexpr std::string_view kCheckBoxCommand = "CHECKBOX()";
-}  // namespace
+} // namespace
 
 CSentence::CSentence() = default;
 CSentence::~CSentence() = default;
@@ -125,8 +123,8 @@ bool CSentence::SetAutoCommand(ViewContext*, const std::string& command)
         std::string text = mirel::FromCells(cells, false);
         const size_t first = text.find_first_not_of(" \t");
         const size_t last = text.find_last_not_of(" \t");
-        const std::string_view trimmed =
-            first == std::string::npos ? std::string_view() : std::string_view(text).substr(first, last - first + 1);
+        const std::string_view trimmed
+            = first == std::string::npos ? std::string_view() : std::string_view(text).substr(first, last - first + 1);
         if (trimmed != kCheckBox) {
             mirel::ShowComponentMessage("只能对单个字符“□”设置自动指令“CHECKBOX()”。", mirel::PromptIcon::Information);
             return false;
@@ -146,20 +144,47 @@ int CSentence::SetFormatByCode(ViewContext* view, int code, const mirel::AttrVal
 {
     using namespace mirel;
     switch (code) {
-    case kAttrFaceName: SetFaceName(view, v.text); return 1;
-    case kAttrSizeCode: SetFontSize(view, v.Int()); return 1;
-    case kAttrColor: SetTextColor(view, v.Color()); return 1;
-    case kAttrWeight: SetWeight(view, v.Int()); return 1;
-    case kAttrItalic: SetItalic(view, v.Int()); return 1;
-    case kAttrCharMargin: SetCharSpacing(view, v.Int()); return 1;
-    case kAttrUnderline: SetUnderline(view, v.Int()); return 1;
-    case kAttrStrikeOut: SetStrikeOut(view, v.Int()); return 1;
-    case kAttrScale: SetHorzScale(view, v.Int()); return 1;
-    case kAttrSenType: SetScriptType(view, v.Int()); return 1;
-    case kAttrAutoCommand: SetAutoCommand(view, v.text); return 1;
-    case kAttrEffect: SetTextEffect(view, v.Int()); return 1;
-    case kAttrBackColor: SetBackColor(view, v.Color()); return 1;
-    default: return 0;
+    case kAttrFaceName:
+        SetFaceName(view, v.text);
+        return 1;
+    case kAttrSizeCode:
+        SetFontSize(view, v.Int());
+        return 1;
+    case kAttrColor:
+        SetTextColor(view, v.Color());
+        return 1;
+    case kAttrWeight:
+        SetWeight(view, v.Int());
+        return 1;
+    case kAttrItalic:
+        SetItalic(view, v.Int());
+        return 1;
+    case kAttrCharMargin:
+        SetCharSpacing(view, v.Int());
+        return 1;
+    case kAttrUnderline:
+        SetUnderline(view, v.Int());
+        return 1;
+    case kAttrStrikeOut:
+        SetStrikeOut(view, v.Int());
+        return 1;
+    case kAttrScale:
+        SetHorzScale(view, v.Int());
+        return 1;
+    case kAttrSenType:
+        SetScriptType(view, v.Int());
+        return 1;
+    case kAttrAutoCommand:
+        SetAutoCommand(view, v.text);
+        return 1;
+    case kAttrEffect:
+        SetTextEffect(view, v.Int());
+        return 1;
+    case kAttrBackColor:
+        SetBackColor(view, v.Color());
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -205,4 +230,4 @@ bool Mergeable(const CSentence& a, const CSentence& b)
     return true;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -42,10 +42,9 @@ public:
     std::unique_ptr<CBasicObj> SetFollowObj(std::unique_ptr<CBasicObj> obj);
     std::unique_ptr<CBasicObj> TakeFollowObj();
 
-
     // --- formatting (the sentence's own attributes; no layout here) ---
-    int GetLineHeight() const override;   // 0.01 mm
-    int GetFontHeight() const override;   // 0.01 mm, inline objects ignored
+    int GetLineHeight() const override; // 0.01 mm
+    int GetFontHeight() const override; // 0.01 mm, inline objects ignored
     // Advance of a double-byte character in 0.1 mm, without the 75 % rule.
     int GetCharAdvance() const;
     int GetWeight() const override { return attrs_.get().weight; }
@@ -90,7 +89,7 @@ public:
     // plus half its own reaches x; never before a leading paragraph mark;
     // an inline object answers 0 or 2 by the half that was hit.
     int HitTest(int x) const;
-    using CBasicObj::HitTest;   // the handle hit test of every object
+    using CBasicObj::HitTest; // the handle hit test of every object
 
     // --- drawing ---
     void Draw(ViewContext& view, Surface& dc) const override;
@@ -106,4 +105,4 @@ namespace mirel {
 // Can two neighbouring runs become one? Neither carries an inline object,
 // their attributes are equal and, when both have text, their classes agree.
 bool Mergeable(const CSentence& a, const CSentence& b);
-}  // namespace mirel
+} // namespace mirel

@@ -18,7 +18,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QString>
-
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -64,7 +63,7 @@ const QString& FaceName(const std::string& gbk)
             return e.name;
     if (names.size() >= 64)
         names.erase(names.begin());
-    names.push_back({gbk, GbkToQString(gbk)});
+    names.push_back({ gbk, GbkToQString(gbk) });
     return names.back().name;
 }
 
@@ -77,19 +76,24 @@ char16_t SymbolStandIn(const std::string& face, unsigned char letter)
     if (face != "Wingdings 2")
         return 0;
     static const bool installed = [] {
-        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-               QFontDatabase::families().contains(QStringLiteral("Wingdings 2"), Qt::CaseInsensitive);
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+            && QFontDatabase::families().contains(QStringLiteral("Wingdings 2"), Qt::CaseInsensitive);
     }();
     if (installed)
         return 0;
     switch (letter) {
-    case 'O': return u'\u2717';   // ✗
-    case 'P': return u'\u2713';   // ✓
+    case 'O':
+        return u'\u2717'; // ✗
+    case 'P':
+        return u'\u2713'; // ✓
     case 'Q':
     case 'S':
-    case 'T': return u'\u2612';   // ☒
-    case 'R': return u'\u2611';   // ☑
-    default: return 0;
+    case 'T':
+        return u'\u2612'; // ☒
+    case 'R':
+        return u'\u2611'; // ☑
+    default:
+        return 0;
     }
 }
 
@@ -118,19 +122,25 @@ const CTablePage* PageOf(const CBasicObj& obj)
 struct DrawContext {
     ViewContext& view;
     Surface& dc;
-    Point origin;   // the page's top-left in device pixels
+    Point origin; // the page's top-left in device pixels
     bool black = false;
 };
 
 // Everything of one sentence's drawing that depends on where it stands.
 struct SentencePlace {
-    long long left = 0;   // absolute on the page, 0.1 mm
+    long long left = 0; // absolute on the page, 0.1 mm
     long long top = 0;
-    bool hangs = false;   // trailing spaces count 0
+    bool hangs = false; // trailing spaces count 0
 };
 
-int X(const DrawContext& c, long long tenths) { return c.origin.x + Px(c.view, tenths); }
-int Y(const DrawContext& c, long long tenths) { return c.origin.y + Px(c.view, tenths); }
+int X(const DrawContext& c, long long tenths)
+{
+    return c.origin.x + Px(c.view, tenths);
+}
+int Y(const DrawContext& c, long long tenths)
+{
+    return c.origin.y + Px(c.view, tenths);
+}
 
 void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlace& at)
 {
@@ -144,7 +154,7 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     const long long width = r.Width();
     const long long height = r.Height();
     if (a.backColor != 0xFFFFFF && !s.IsBareMark())
-        c.dc.fillRect({X(c, left), Y(c, top), X(c, left + width), Y(c, top + height)}, Brush::solid(a.backColor));
+        c.dc.fillRect({ X(c, left), Y(c, top), X(c, left + width), Y(c, top + height) }, Brush::solid(a.backColor));
     if (CBasicObj* follow = s.FollowObj()) {
         follow->Draw(c.view, c.dc);
         return;
@@ -219,27 +229,27 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     const int h = std::max(1, Px(c.view, height));
     auto plain = [&](int dx, int dy, ColorRef col) {
         c.dc.setTextColor(col);
-        c.dc.textOut({x0 + dx, y + dy}, chars, advances);
+        c.dc.textOut({ x0 + dx, y + dy }, chars, advances);
     };
     switch (a.effect) {
-    case 1: {   // shadow
+    case 1: { // shadow
         const int sh = std::max(2, h / 18);
         plain(sh, sh, 0xC0C0C0);
         plain(0, 0, color);
         break;
     }
-    case 2: {   // raised: each glyph in stepped layers, the top one white
+    case 2: { // raised: each glyph in stepped layers, the top one white
         const int d = std::max(5, (pixels / 20) * 3);
-        const Pen pen = c.dc.setPen(Pen{LineStyle::Solid, 1, color});
+        const Pen pen = c.dc.setPen(Pen { LineStyle::Solid, 1, color });
         const Brush brush = c.dc.brush();
         int x = x0;
         for (size_t i = 0; i < count; ++i) {
             const QStringView one = QStringView(chars).mid(static_cast<qsizetype>(i), 1);
-            const int adv[] = {advances[i]};
+            const int adv[] = { advances[i] };
             for (int k = d - 1; k >= 0; --k) {
                 c.dc.setBrush(Brush::solid(k == 0 ? 0xFFFFFF : color));
                 c.dc.beginPath();
-                c.dc.textOut({x + k, y + k}, one, adv);
+                c.dc.textOut({ x + k, y + k }, one, adv);
                 c.dc.endPath();
                 c.dc.strokeAndFillPath();
             }
@@ -249,10 +259,10 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
         c.dc.setPen(pen);
         break;
     }
-    case 3: {   // hollow
-        const Pen pen = c.dc.setPen(Pen{LineStyle::Solid, 1, color});
+    case 3: { // hollow
+        const Pen pen = c.dc.setPen(Pen { LineStyle::Solid, 1, color });
         c.dc.beginPath();
-        c.dc.textOut({x0, y}, chars, advances);
+        c.dc.textOut({ x0, y }, chars, advances);
         c.dc.endPath();
         c.dc.strokePath();
         c.dc.setPen(pen);
@@ -261,7 +271,7 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
     case 4:
     case 5:
     case 6:
-    case 7: {   // embossed (down-right shade) and engraved (up-left shade)
+    case 7: { // embossed (down-right shade) and engraved (up-left shade)
         const int n = std::max(1, h / 50);
         const ColorRef shade = (a.effect == 4 || a.effect == 6) ? 0xAAAAAA : 0x000000;
         const int sign = a.effect <= 5 ? 1 : -1;
@@ -270,7 +280,9 @@ void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlac
         plain(0, 0, color);
         break;
     }
-    default: plain(0, 0, color); break;
+    default:
+        plain(0, 0, color);
+        break;
     }
 }
 
@@ -299,12 +311,12 @@ void DrawRowAt(const CTextRow& row, const DrawContext& c, long long objLeft, lon
 DrawContext MakeContext(const CBasicObj& obj, ViewContext& view, Surface& dc)
 {
     const bool printing = dc.isPrinting() || view.IsPrinting() || view.IsPreviewing();
-    return DrawContext{view, dc, view.PageOrigin(PageOf(obj)), printing && view.PrintsTextInBlack()};
+    return DrawContext { view, dc, view.PageOrigin(PageOf(obj)), printing && view.PrintsTextInBlack() };
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace mirel
+} // namespace mirel
 
 using namespace mirel;
 
@@ -312,7 +324,7 @@ void CSentence::Draw(ViewContext& view, Surface& dc) const
 {
     const DrawContext c = MakeContext(*this, view, dc);
     const Rect abs = AbsoluteRect(*this);
-    SentencePlace at{abs.left, abs.top, HangsInRow(*this)};
+    SentencePlace at { abs.left, abs.top, HangsInRow(*this) };
     const BkMode mode = dc.setBkMode(BkMode::Transparent);
     DrawSentenceAt(*this, c, at);
     dc.setBkMode(mode);
@@ -344,7 +356,7 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
         const unsigned align = dc.setTextAlign(TextAlign::Center | TextAlign::Top);
         const QString name = GbkToQString(attrs_.objName);
         const int h = dc.textMetrics().height;
-        dc.textOut({X(c, abs.left + abs.Width() / 2), Y(c, abs.top + abs.Height() / 2) - h / 2}, name);
+        dc.textOut({ X(c, abs.left + abs.Width() / 2), Y(c, abs.top + abs.Height() / 2) - h / 2 }, name);
         dc.setTextAlign(align);
         dc.setBkMode(mode);
         dc.setTextColor(color);
@@ -362,8 +374,8 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
     if (flowIndex_ < 0 && !rows_.empty() && !IsTableCell())
         clipBottom = std::max(height, rows_.back()->GetBottom());
     const int dy = RowsOffsetY();
-    const Box clip{X(c, abs.left + attrs_.leftMargin), Y(c, abs.top), X(c, abs.left + width - attrs_.rightMargin),
-                   Y(c, abs.top + clipBottom)};
+    const Box clip { X(c, abs.left + attrs_.leftMargin), Y(c, abs.top), X(c, abs.left + width - attrs_.rightMargin),
+        Y(c, abs.top + clipBottom) };
     dc.saveState();
     dc.intersectClipRect(clip);
     dc.setBkMode(BkMode::Transparent);
@@ -371,14 +383,14 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
     for (const auto& row : rows_) {
         const Rect rr = row->GetRect();
         const int h = rr.Height();
-        const Box box{X(c, abs.left + rr.left - h), Y(c, abs.top + dy + rr.top - h),
-                      X(c, abs.left + rr.right + h), Y(c, abs.top + dy + rr.bottom + h)};
+        const Box box { X(c, abs.left + rr.left - h), Y(c, abs.top + dy + rr.top - h), X(c, abs.left + rr.right + h),
+            Y(c, abs.top + dy + rr.bottom + h) };
         if (box.bottom < visible.top || box.top > visible.bottom)
             continue;
         DrawRowAt(*row, c, abs.left, abs.top + dy);
     }
     if (attrs_.rowLine) {
-        const Pen pen = dc.setPen(Pen{LineStyle::Solid, 1, attrs_.rowLineColor});
+        const Pen pen = dc.setPen(Pen { LineStyle::Solid, 1, attrs_.rowLineColor });
         const int x0 = X(c, abs.left + attrs_.leftMargin);
         const int x1 = X(c, abs.left + width - attrs_.rightMargin);
         int last = -1;
@@ -387,16 +399,16 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
             if (b > height)
                 continue;
             const int y = Y(c, abs.top + b) + 1;
-            dc.moveTo({x0, y});
-            dc.lineTo({x1, y});
+            dc.moveTo({ x0, y });
+            dc.lineTo({ x1, y });
             last = std::max(last, b);
         }
         const int pitch = (ClampedSize(SizeToHundredthsMm(typing_.get().sizeCode)) + 5) / 10 + defaultPara_.lineSpace;
         if (pitch > 0) {
             for (long long b = (last < 0 ? attrs_.topMargin : last) + pitch; b <= height; b += pitch) {
                 const int y = Y(c, abs.top + b) + 1;
-                dc.moveTo({x0, y});
-                dc.lineTo({x1, y});
+                dc.moveTo({ x0, y });
+                dc.lineTo({ x1, y });
             }
         }
         dc.setPen(pen);

@@ -52,15 +52,15 @@ Cut CutAt(CTextObj& obj, TextPosition p)
     CTextRow* row = obj.GetRow(p.row);
     CSentence* s = row->GetSentence(p.sentence);
     if (p.offset <= 0)
-        return {p.row, p.sentence};
+        return { p.row, p.sentence };
     if (p.offset >= s->GetTextLength())
-        return {p.row, p.sentence + 1};
+        return { p.row, p.sentence + 1 };
     auto right = std::make_unique<CSentence>();
     right->SetAttributes(s->Attributes());
     right->SetText(s->GetText().substr(p.offset));
     s->SetText(s->GetText().substr(0, p.offset));
     row->InsertSentence(p.sentence + 1, std::move(right));
-    return {p.row, p.sentence + 1};
+    return { p.row, p.sentence + 1 };
 }
 
 // The class text would have in a sentence of its own.
@@ -92,35 +92,35 @@ TextPosition InsertRun(CTextObj& obj, TextPosition pos, std::string_view seg, co
         // An empty sentence takes the text and its attributes.
         s->SetAttributes(attrs);
         s->SetText(std::string(seg));
-        return {pos.row, pos.sentence, len};
+        return { pos.row, pos.sentence, len };
     }
     if (Takes(*s, attrs, single)) {
         std::string text = s->GetText();
         text.insert(static_cast<size_t>(off), seg);
         s->SetText(std::move(text));
-        return {pos.row, pos.sentence, off + len};
+        return { pos.row, pos.sentence, off + len };
     }
     // A neighbour at the boundary may take it.
     if (off == s->GetTextLength()) {
-        if (CSentence* next = row->GetSentence(pos.sentence + 1); next && !next->StartsParagraph() &&
-                                                                  Takes(*next, attrs, single)) {
+        if (CSentence* next = row->GetSentence(pos.sentence + 1);
+            next && !next->StartsParagraph() && Takes(*next, attrs, single)) {
             next->SetText(std::string(seg) + next->GetText());
-            return {pos.row, pos.sentence + 1, len};
+            return { pos.row, pos.sentence + 1, len };
         }
     }
     if (off == 0) {
         if (CSentence* prev = row->GetSentence(pos.sentence - 1); prev && Takes(*prev, attrs, single)) {
             const int at = prev->GetTextLength();
             prev->SetText(prev->GetText() + std::string(seg));
-            return {pos.row, pos.sentence - 1, at + len};
+            return { pos.row, pos.sentence - 1, at + len };
         }
     }
-    const Cut cut = CutAt(obj, {pos.row, pos.sentence, off});
+    const Cut cut = CutAt(obj, { pos.row, pos.sentence, off });
     auto fresh = std::make_unique<CSentence>();
     fresh->SetAttributes(attrs);
     fresh->SetText(std::string(seg));
     row->InsertSentence(cut.index, std::move(fresh));
-    return {pos.row, cut.index, len};
+    return { pos.row, cut.index, len };
 }
 
 TextPosition InsertParagraphBreak(CTextObj& obj, TextPosition pos, const SentenceAttributes& attrs)
@@ -154,7 +154,7 @@ TextPosition InsertParagraphBreak(CTextObj& obj, TextPosition pos, const Sentenc
     }
     Touch(obj, pos.row);
     obj.InsertRow(pos.row + 1, std::move(next));
-    return {pos.row + 1, 0, 2};
+    return { pos.row + 1, 0, 2 };
 }
 
 // Rows from `first` to `last` (inclusive) of the paragraphs they belong to.
@@ -192,7 +192,7 @@ void LayoutObjectTree(CBasicObj& obj, ViewContext* view)
     obj.ForEachInner([view](CBasicObj& inner) { LayoutObjectTree(inner, view); });
 }
 
-}  // namespace
+} // namespace
 
 TextPosition ClampPosition(CTextObj& obj, TextPosition at)
 {
@@ -210,7 +210,7 @@ TextPosition InsertCells(CTextObj& obj, TextPosition at, std::string_view cells,
     TextPosition pos = ClampPosition(obj, at);
     const std::string text = NormaliseCells(cells);
     size_t from = 0;
-    int cls = -1;   // class of the pending segment: 1 double-byte, 0 single-byte
+    int cls = -1; // class of the pending segment: 1 double-byte, 0 single-byte
     auto flush = [&](size_t to) {
         if (to > from)
             pos = InsertRun(obj, pos, std::string_view(text).substr(from, to - from), attrs);
@@ -233,8 +233,8 @@ TextPosition InsertCells(CTextObj& obj, TextPosition at, std::string_view cells,
     return pos;
 }
 
-TextPosition InsertInlineObject(CTextObj& obj, TextPosition at, std::unique_ptr<CBasicObj>& object,
-                                const SentenceAttributes& attrs)
+TextPosition InsertInlineObject(
+    CTextObj& obj, TextPosition at, std::unique_ptr<CBasicObj>& object, const SentenceAttributes& attrs)
 {
     TextPosition pos = ClampPosition(obj, at);
     if (!object)
@@ -253,7 +253,7 @@ TextPosition InsertInlineObject(CTextObj& obj, TextPosition at, std::unique_ptr<
         return ClampPosition(obj, at);
     }
     Touch(obj, pos.row);
-    return {pos.row, cut.index, 2};
+    return { pos.row, cut.index, 2 };
 }
 
 TextPosition DeleteRange(CTextObj& obj, TextPosition from, TextPosition to)
@@ -485,11 +485,11 @@ FlowPosition OffsetToFlow(const std::vector<CTextObj*>& chain, int offset)
     for (int i = 0; i < static_cast<int>(chain.size()); ++i) {
         const int length = chain[i]->TextLength();
         if (offset <= length)
-            return {i, chain[i]->OffsetToPosition(offset)};
+            return { i, chain[i]->OffsetToPosition(offset) };
         offset -= length;
     }
     const int last = static_cast<int>(chain.size()) - 1;
-    return {last, chain[last]->EndPosition()};
+    return { last, chain[last]->EndPosition() };
 }
 
 void Relayout(CTextObj& obj, ViewContext* view)
@@ -525,4 +525,4 @@ void LayoutPendingText(CMirelData& doc, ViewContext* view)
         LayoutPendingText(*doc.GetWorkForm(w), view);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -37,8 +37,8 @@ TextPosition InsertCells(CTextObj& obj, TextPosition at, std::string_view cells,
 // (the placeholder cell 0x16,0); the object is taken from `object`. An
 // object that would end up containing itself is refused: it stays with the
 // caller, nothing changes and `at` (clamped) is returned.
-TextPosition InsertInlineObject(CTextObj& obj, TextPosition at, std::unique_ptr<CBasicObj>& object,
-                                const SentenceAttributes& attrs);
+TextPosition InsertInlineObject(
+    CTextObj& obj, TextPosition at, std::unique_ptr<CBasicObj>& object, const SentenceAttributes& attrs);
 
 // Deletes the text between two positions (in either order), inline objects
 // with it. Deleting a paragraph mark joins the paragraph to the one before.
@@ -94,4 +94,4 @@ struct FlowPosition {
 int FlowToOffset(const std::vector<CTextObj*>& chain, const FlowPosition& p);
 FlowPosition OffsetToFlow(const std::vector<CTextObj*>& chain, int offset);
 
-}  // namespace mirel
+} // namespace mirel

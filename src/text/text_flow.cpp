@@ -303,7 +303,8 @@ bool HoldsTextObject(const CWorkForm& wf, const CTextObj* obj)
 {
     if (!obj)
         return false;
-    for (const CBasicObj* frame : { static_cast<const CBasicObj*>(wf.GetHeader()), static_cast<const CBasicObj*>(wf.GetFooter()) })
+    for (const CBasicObj* frame :
+        { static_cast<const CBasicObj*>(wf.GetHeader()), static_cast<const CBasicObj*>(wf.GetFooter()) })
         if (frame && Holds(*frame, obj))
             return true;
     for (int p = 0; p < wf.PageCount(); ++p) {

@@ -27,10 +27,10 @@ struct LayoutScope {
     ~LayoutScope() { --g_layoutDepth; }
 };
 
-constexpr int kProvisionalRowHeight = 63;   // row height assumed while testing floating objects
-constexpr int kBareMarkWidth = 15;          // an empty paragraph's mark, so the caret has room
-constexpr int kMinSlotWidth = 20;           // slots left beside objects narrower than this are dropped
-constexpr int kMaxPagesAdded = 100000;      // a bound against runaway flows
+constexpr int kProvisionalRowHeight = 63; // row height assumed while testing floating objects
+constexpr int kBareMarkWidth = 15; // an empty paragraph's mark, so the caret has room
+constexpr int kMinSlotWidth = 20; // slots left beside objects narrower than this are dropped
+constexpr int kMaxPagesAdded = 100000; // a bound against runaway flows
 
 // What break rules and justification need to know about each cell.
 enum CellFlag : uint8_t {
@@ -40,7 +40,7 @@ enum CellFlag : uint8_t {
     kNoEnd = 8,
     kMark = 16,
     kObject = 32,
-    kGlued = 64,   // no break before this cell (numbers, dashes, ellipses)
+    kGlued = 64, // no break before this cell (numbers, dashes, ellipses)
 };
 
 // Paragraph attributes as layout uses them: values from files are held to
@@ -67,23 +67,23 @@ struct RunData {
     SentenceAttributes attrs;
     std::string cells;
     std::unique_ptr<CBasicObj> follow;
-    int first = 0;        // index of the run's first cell in the paragraph
-    int lineHeight = 0;   // 0.01 mm
+    int first = 0; // index of the run's first cell in the paragraph
+    int lineHeight = 0; // 0.01 mm
     bool single = true;
     int Count() const { return static_cast<int>(cells.size() / 2); }
 };
 
 struct Para {
-    ParagraphAttributes stored;   // as the rows carry it
-    ParagraphAttributes attrs;    // sanitised
-    bool marked = false;          // begins with the paragraph mark
+    ParagraphAttributes stored; // as the rows carry it
+    ParagraphAttributes attrs; // sanitised
+    bool marked = false; // begins with the paragraph mark
     bool indented = false;
     std::vector<RunData> runs;
-    SentenceAttributes emptyAttrs;   // for a paragraph without any cell
+    SentenceAttributes emptyAttrs; // for a paragraph without any cell
     int n = 0;
-    std::vector<int> adv;          // per cell, 0.01 mm
-    std::vector<int> runOf;        // per cell
-    std::vector<uint8_t> flags;    // per cell
+    std::vector<int> adv; // per cell, 0.01 mm
+    std::vector<int> runOf; // per cell
+    std::vector<uint8_t> flags; // per cell
 };
 
 struct Slot {
@@ -105,7 +105,7 @@ struct Piece {
 // Vertical placement of the runs of one row.
 struct VItem {
     int senType = 0;
-    int lineHeight = 0;   // 0.01 mm
+    int lineHeight = 0; // 0.01 mm
     int top = 0;
     int bottom = 0;
 };
@@ -130,9 +130,15 @@ int ArrangeItems(std::vector<VItem>& items, int d, int verAlign)
             it.top = prevNormal ? prev->bottom - t : c + d - t;
         } else {
             switch (verAlign) {
-            case 0: it.top = d; break;
-            case 1: it.top = d + (c - o) / 2; break;
-            default: it.top = c + d - o; break;
+            case 0:
+                it.top = d;
+                break;
+            case 1:
+                it.top = d + (c - o) / 2;
+                break;
+            default:
+                it.top = c + d - o;
+                break;
             }
         }
         it.bottom = it.top + o;
@@ -143,7 +149,7 @@ int ArrangeItems(std::vector<VItem>& items, int d, int verAlign)
 // ---------------------------------------------------------------- columns
 
 struct Obstacle {
-    Rect r;   // relative to the text object, wrap distances included
+    Rect r; // relative to the text object, wrap distances included
     int mode = 0;
 };
 
@@ -156,7 +162,7 @@ struct Column {
     int right = 0;
     int H = 2;
     int limit = 0;
-    bool fresh = false;   // made by this layout: its rows hold no text
+    bool fresh = false; // made by this layout: its rows hold no text
     bool obstaclesKnown = false;
     std::vector<Obstacle> obstacles;
 };
@@ -196,7 +202,7 @@ const std::vector<Obstacle>& Obstacles(Column& c)
         r.top -= std::clamp(m.top, 0, 1000);
         r.right += std::clamp(m.right, 0, 1000);
         r.bottom += std::clamp(m.bottom, 0, 1000);
-        c.obstacles.push_back({r, o->GetWrapType()});
+        c.obstacles.push_back({ r, o->GetWrapType() });
     }
     return c.obstacles;
 }
@@ -218,7 +224,9 @@ bool SameGeometry(const Column& a, const Column& b)
 
 class Engine {
 public:
-    Engine(std::vector<CTextObj*> chain, bool flow, CWorkForm* wf) : flow_(flow), wf_(wf)
+    Engine(std::vector<CTextObj*> chain, bool flow, CWorkForm* wf)
+        : flow_(flow)
+        , wf_(wf)
     {
         for (CTextObj* obj : chain)
             cols_.push_back(MakeColumn(obj));
@@ -288,9 +296,9 @@ void Engine::LoadColumn(int c)
     std::vector<std::unique_ptr<CTextRow>> rows = cols_[c].obj->TakeAllRows();
     loaded_ = c;
     if (cols_[c].fresh)
-        return;   // the empty row every new column starts with
+        return; // the empty row every new column starts with
     for (size_t i = 0; i < rows.size(); ++i)
-        queue_.push_back({std::move(rows[i]), c, i == 0});
+        queue_.push_back({ std::move(rows[i]), c, i == 0 });
 }
 
 bool Engine::LoadNext()
@@ -339,16 +347,16 @@ bool Engine::TryShift()
     for (const auto& s : row->Sentences()) {
         // As a rebuilt row measures them.
         if (const CBasicObj* follow = s->FollowObj())
-            items.push_back({0, InlineObjectHeight(*follow) * 10});
+            items.push_back({ 0, InlineObjectHeight(*follow) * 10 });
         else
-            items.push_back({s->GetScriptType(), RunSize(s->Attributes())});
+            items.push_back({ s->GetScriptType(), RunSize(s->Attributes()) });
     }
     int d = LineSpaceHere(para.lineSpace);
     int c = ArrangeItems(items, d, para.verAlignment);
     if (flow_ && colHasRows_ && y_ + d + c > cols_[col_].limit) {
         if (AdvanceColumn()) {
             if (!placeable())
-                return false;   // broken again at the top of the new column
+                return false; // broken again at the top of the new column
             d = LineSpaceHere(para.lineSpace);
             c = ArrangeItems(items, d, para.verAlignment);
         }
@@ -453,7 +461,7 @@ bool Engine::AddRow(Para& p, Queued& q)
             rest->InsertSentence(0, std::move(tail));
             for (size_t m = k + 1; m < sentences.size(); ++m)
                 rest->InsertSentence(rest->SentenceCount(), std::move(sentences[m]));
-            queue_.push_front({std::move(rest), q.col, false});
+            queue_.push_front({ std::move(rest), q.col, false });
             return false;
         }
         AddText(p, s.Attributes(), std::move(text));
@@ -498,8 +506,9 @@ void Engine::AddRun(Para& p, const SentenceAttributes& attrs, std::string cells,
                 p.n += count;
                 return;
             }
-            if (prev.attrs.SameFormat(attrs) &&
-                (!hasText(prev.cells) || !hasText(cells) || IsSingleByteText(prev.cells) == IsSingleByteText(cells))) {
+            if (prev.attrs.SameFormat(attrs)
+                && (!hasText(prev.cells) || !hasText(cells)
+                    || IsSingleByteText(prev.cells) == IsSingleByteText(cells))) {
                 prev.cells += cells;
                 p.n += count;
                 return;
@@ -558,10 +567,10 @@ void Engine::Prepare(Para& p)
     // Cells that hold together across the row end, whatever run they are in.
     auto cell = [&](int i) {
         if (i < 0 || i >= p.n || (p.flags[i] & (kMark | kObject)))
-            return CellBytes{};
+            return CellBytes {};
         const RunData& run = p.runs[static_cast<size_t>(p.runOf[i])];
         const size_t j = static_cast<size_t>(i - run.first) * 2;
-        return CellBytes{static_cast<unsigned char>(run.cells[j]), static_cast<unsigned char>(run.cells[j + 1])};
+        return CellBytes { static_cast<unsigned char>(run.cells[j]), static_cast<unsigned char>(run.cells[j + 1]) };
     };
     for (int i = 1; i < p.n; ++i)
         if (KeepTogether(cell(i - 2), cell(i - 1), cell(i), cell(i + 1)))
@@ -584,7 +593,7 @@ void Engine::Build(Para& p)
 // room); false when a flowing row does not fit the column any more.
 bool Engine::PlaceRow(Column& c, int& top, std::vector<Slot>& slotList, bool& shaped)
 {
-    slotList.assign(1, Slot{0, c.H});
+    slotList.assign(1, Slot { 0, c.H });
     shaped = false;
     const std::vector<Obstacle>& obstacles = Obstacles(c);
     if (obstacles.empty())
@@ -594,7 +603,7 @@ bool Engine::PlaceRow(Column& c, int& top, std::vector<Slot>& slotList, bool& sh
         // has none of them.
         if (flow_ && top + kProvisionalRowHeight > c.limit && (colHasRows_ || top > y_))
             return false;
-        slotList.assign(1, Slot{0, c.H});
+        slotList.assign(1, Slot { 0, c.H });
         shaped = false;
         int moveTo = top;
         for (const Obstacle& o : obstacles) {
@@ -615,11 +624,15 @@ bool Engine::PlaceRow(Column& c, int& top, std::vector<Slot>& slotList, bool& sh
                 } else if (ox0 <= s.x0 && ox1 >= s.x1) {
                     // covered: the slot goes
                 } else if (ox0 > s.x0 && ox1 < s.x1) {
-                    const Slot leftPart{s.x0, ox0};
-                    const Slot rightPart{ox1, s.x1};
+                    const Slot leftPart { s.x0, ox0 };
+                    const Slot rightPart { ox1, s.x1 };
                     switch (o.mode) {
-                    case 4: next.push_back(leftPart); break;
-                    case 5: next.push_back(rightPart); break;
+                    case 4:
+                        next.push_back(leftPart);
+                        break;
+                    case 5:
+                        next.push_back(rightPart);
+                        break;
                     case 3:
                         next.push_back(leftPart.x1 - leftPart.x0 >= rightPart.x1 - rightPart.x0 ? leftPart : rightPart);
                         break;
@@ -629,9 +642,9 @@ bool Engine::PlaceRow(Column& c, int& top, std::vector<Slot>& slotList, bool& sh
                         break;
                     }
                 } else if (ox0 <= s.x0) {
-                    next.push_back({ox1, s.x1});
+                    next.push_back({ ox1, s.x1 });
                 } else {
-                    next.push_back({s.x0, ox0});
+                    next.push_back({ s.x0, ox0 });
                 }
             }
             slotList.swap(next);
@@ -651,7 +664,7 @@ bool Engine::PlaceRow(Column& c, int& top, std::vector<Slot>& slotList, bool& sh
         top = moveTo;
     }
     // Pathological arrangements: give up shaping and use the whole width.
-    slotList.assign(1, Slot{0, c.H});
+    slotList.assign(1, Slot { 0, c.H });
     shaped = false;
     return !(flow_ && (colHasRows_ || top > y_) && top + kProvisionalRowHeight > c.limit);
 }
@@ -659,8 +672,8 @@ bool Engine::PlaceRow(Column& c, int& top, std::vector<Slot>& slotList, bool& sh
 // Streams cells from `start` into the slots; returns the first cell that
 // did not fit (or `limit`). A row takes at least one cell besides the mark;
 // spaces never overflow (they hang at the end of the row).
-int Engine::Fill(const Para& p, int start, const std::vector<Slot>& slotList, int limit,
-                 std::vector<Piece>& pieces) const
+int Engine::Fill(
+    const Para& p, int start, const std::vector<Slot>& slotList, int limit, std::vector<Piece>& pieces) const
 {
     pieces.clear();
     int i = start;
@@ -675,7 +688,7 @@ int Engine::Fill(const Para& p, int start, const std::vector<Slot>& slotList, in
         const long long end10 = static_cast<long long>(s.x1) * 10;
         while (i < limit) {
             if (p.runOf[i] != run) {
-                pieces.push_back({run, from, i, static_cast<int>(si)});
+                pieces.push_back({ run, from, i, static_cast<int>(si) });
                 x += static_cast<int>((sum + 5) / 10);
                 from = i;
                 sum = 0;
@@ -692,7 +705,7 @@ int Engine::Fill(const Para& p, int start, const std::vector<Slot>& slotList, in
             ++i;
         }
         if (i > from)
-            pieces.push_back({run, from, i, static_cast<int>(si)});
+            pieces.push_back({ run, from, i, static_cast<int>(si) });
     }
     return i;
 }
@@ -750,8 +763,8 @@ int Engine::BreakRules(const Para& p, int start, int end, const std::vector<Piec
 
 // Widths and positions of the pieces: packed from each slot's start; the
 // spaces that end a full row count 0.
-void Engine::FinishPieces(const Para& p, std::vector<Piece>& pieces, const std::vector<Slot>& slotList,
-                          bool broken) const
+void Engine::FinishPieces(
+    const Para& p, std::vector<Piece>& pieces, const std::vector<Slot>& slotList, bool broken) const
 {
     int slot = -1;
     int x = 0;
@@ -852,7 +865,7 @@ int Engine::BuildRow(Para& p, int start, bool first)
                 continue;
         }
         if (slotList.empty())
-            slotList.assign(1, Slot{0, c.H});
+            slotList.assign(1, Slot { 0, c.H });
         const int indent = (first && p.indented) ? FirstLineIndent(p.attrs, firstAttrs, c.H, c.obj->IsTableCell()) : 0;
         slotList.front().x0 = std::min(std::max(slotList.front().x0, indent), slotList.front().x1);
 
@@ -873,11 +886,11 @@ int Engine::BuildRow(Para& p, int start, bool first)
 
         std::vector<VItem> items;
         if (pieces.empty()) {
-            items.push_back({p.emptyAttrs.senType, RunSize(p.emptyAttrs)});
+            items.push_back({ p.emptyAttrs.senType, RunSize(p.emptyAttrs) });
         } else {
             for (const Piece& pc : pieces) {
                 const RunData& run = p.runs[pc.run];
-                items.push_back({run.follow ? 0 : run.attrs.senType, run.lineHeight});
+                items.push_back({ run.follow ? 0 : run.attrs.senType, run.lineHeight });
             }
         }
         const int d = LineSpaceHere(p.attrs.lineSpace);
@@ -908,8 +921,8 @@ int Engine::BuildRow(Para& p, int start, bool first)
                 obj->SetRect(0, 0, InlineObjectWidth(*obj), InlineObjectHeight(*obj));
                 s->SetFollowObj(std::move(run.follow));
             } else {
-                s->SetText(run.cells.substr(static_cast<size_t>(pc.from - run.first) * 2,
-                                            static_cast<size_t>(pc.to - pc.from) * 2));
+                s->SetText(run.cells.substr(
+                    static_cast<size_t>(pc.from - run.first) * 2, static_cast<size_t>(pc.to - pc.from) * 2));
             }
             s->SetRectDirect(pc.x, items[k].top, pc.x + pc.width, items[k].bottom);
             rowWidth = std::max(rowWidth, pc.x + pc.width);
@@ -970,7 +983,7 @@ void Engine::AddEmptyRow(int c)
     auto row = std::make_unique<CTextRow>();
     row->SetParagraph(col.obj->DefaultParagraph());
     const ParagraphAttributes para = Sane(col.obj->DefaultParagraph());
-    std::vector<VItem> items{{attrs.senType, RunSize(attrs)}};
+    std::vector<VItem> items { { attrs.senType, RunSize(attrs) } };
     const int d = flow_ ? 0 : para.lineSpace;
     const int h = ArrangeItems(items, d, para.verAlignment);
     auto s = std::make_unique<CSentence>();
@@ -1017,7 +1030,7 @@ LayoutStats Engine::Run(int startCol, int startRow)
     for (int i = 0; i < startRow; ++i)
         obj->InsertRow(i, std::move(rows[i]));
     for (size_t i = startRow; i < rows.size(); ++i)
-        queue_.push_back({std::move(rows[i]), startCol, i == 0});
+        queue_.push_back({ std::move(rows[i]), startCol, i == 0 });
     loaded_ = startCol;
     y_ = startRow == 0 ? cols_[col_].top : obj->GetRow(startRow - 1)->GetBottom();
     colHasRows_ = startRow > 0;
@@ -1111,7 +1124,7 @@ bool FindDirty(const std::vector<CTextObj*>& chain, int& col, int& row)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 CWorkForm* BodyWorkForm(const CTextObj& obj)
 {
@@ -1211,7 +1224,7 @@ std::string Utf8Cells(std::string_view cells)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- public
 
@@ -1220,8 +1233,8 @@ bool LayoutInProgress()
     return g_layoutDepth > 0;
 }
 
-int FirstLineIndent(const ParagraphAttributes& para, const SentenceAttributes& firstRun, int availableWidth,
-                    bool tableCell)
+int FirstLineIndent(
+    const ParagraphAttributes& para, const SentenceAttributes& firstRun, int availableWidth, bool tableCell)
 {
     if (tableCell || para.alignment == 1 || para.alignment == 2)
         return 0;
@@ -1257,14 +1270,14 @@ std::vector<CTextObj*> FlowChain(const CTextObj& obj, int* index)
     }
     if (index)
         *index = 0;
-    return {const_cast<CTextObj*>(&obj)};
+    return { const_cast<CTextObj*>(&obj) };
 }
 
 LayoutStats LayoutText(CTextObj& obj, ViewContext* view, bool everything)
 {
     if (CWorkForm* wf = BodyWorkForm(obj))
         return LayoutChain(FlowChain(*wf), true, wf, view, everything);
-    return LayoutChain({&obj}, false, nullptr, view, everything);
+    return LayoutChain({ &obj }, false, nullptr, view, everything);
 }
 
 LayoutStats LayoutBodyText(CWorkForm& wf, ViewContext* view, bool everything)
@@ -1287,4 +1300,4 @@ std::string DumpLayout(const CTextObj& obj)
     return out.str();
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -22,8 +22,8 @@ class ViewContext;
 
 // What one layout did (for tests and measurements).
 struct LayoutStats {
-    int rowsBuilt = 0;     // rows broken anew
-    int rowsShifted = 0;   // rows only moved to a new place
+    int rowsBuilt = 0; // rows broken anew
+    int rowsShifted = 0; // rows only moved to a new place
     int pagesAdded = 0;
     int pagesRemoved = 0;
     LayoutStats& operator+=(const LayoutStats& o)
@@ -59,12 +59,12 @@ bool LayoutInProgress();
 // centred and right-aligned paragraphs; a negative value is minus the
 // indent in 0.1 mm, a positive one a number of characters of the first
 // run's size; never more than the width less one character, never negative.
-int FirstLineIndent(const ParagraphAttributes& para, const SentenceAttributes& firstRun, int availableWidth,
-                    bool tableCell);
+int FirstLineIndent(
+    const ParagraphAttributes& para, const SentenceAttributes& firstRun, int availableWidth, bool tableCell);
 
 // The layout of a text object as text, one line per row, for tests:
 //   "<left>,<top>,<right>,<bottom>| <left>-<right>@<top> "text" | …"
 // with ¶ for the paragraph mark and [obj] for an inline object.
 std::string DumpLayout(const CTextObj& obj);
 
-}  // namespace mirel
+} // namespace mirel

@@ -8,7 +8,6 @@
 #include "surface/qt_font_metrics.h"
 
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <array>
 
@@ -41,7 +40,7 @@ struct TableKey {
 
 struct TableEntry {
     TableKey key;
-    std::array<int, 96> advance{};   // cells 0x20 … 0x7F
+    std::array<int, 96> advance {}; // cells 0x20 … 0x7F
     bool used = false;
 };
 
@@ -55,8 +54,8 @@ struct TableProbe {
     int scale;
     bool Matches(const TableKey& k) const
     {
-        return k.metrics == metrics && k.size == size && k.weight == weight && k.italic == italic &&
-               k.scale == scale && k.face == face;
+        return k.metrics == metrics && k.size == size && k.weight == weight && k.italic == italic && k.scale == scale
+            && k.face == face;
     }
 };
 
@@ -76,7 +75,8 @@ public:
         TableEntry& e = entries_[next_];
         last_ = next_;
         next_ = (next_ + 1) % entries_.size();
-        e.key = TableKey{probe.metrics, std::string(probe.face), probe.size, probe.weight, probe.italic, probe.scale};
+        e.key
+            = TableKey { probe.metrics, std::string(probe.face), probe.size, probe.weight, probe.italic, probe.scale };
         e.used = true;
         Measure(e);
         return e.advance.data();
@@ -87,7 +87,7 @@ private:
     {
         ++g_tablesMeasured;
         FontSpec fontSpec;
-        fontSpec.height = -e.key.size;   // em in 0.01 mm
+        fontSpec.height = -e.key.size; // em in 0.01 mm
         fontSpec.weight = e.key.weight;
         fontSpec.italic = e.key.italic != 0;
         fontSpec.charSet = CharSet::Ansi;
@@ -125,7 +125,7 @@ int SaneScale(int scale)
     return scale <= 0 ? 100 : std::min(scale, 1000);
 }
 
-}  // namespace
+} // namespace
 
 const FontMetricsProvider& LayoutMetrics()
 {
@@ -170,10 +170,10 @@ int InlineObjectHeight(const CBasicObj& obj)
 }
 
 TextMeasure::TextMeasure(const SentenceAttributes& a)
-    : attrs_(a),
-      size_(ClampedSize(SizeToHundredthsMm(a.sizeCode))),
-      margin_(std::clamp(a.charMargin, -10000, 10000) * 10),
-      script_(a.senType == 1 || a.senType == 2)
+    : attrs_(a)
+    , size_(ClampedSize(SizeToHundredthsMm(a.sizeCode)))
+    , margin_(std::clamp(a.charMargin, -10000, 10000) * 10)
+    , script_(a.senType == 1 || a.senType == 2)
 {
     const int scale = SaneScale(a.scale);
     const bool vertical = !a.faceName.empty() && a.faceName.front() == '@';
@@ -186,8 +186,8 @@ TextMeasure::TextMeasure(const SentenceAttributes& a)
 const int* TextMeasure::Table() const
 {
     if (!table_ || generation_ != Cache().generation_) {
-        const TableProbe probe{&LayoutMetrics(), attrs_.faceName, size_, attrs_.weight, attrs_.italic,
-                               SaneScale(attrs_.scale)};
+        const TableProbe probe { &LayoutMetrics(), attrs_.faceName, size_, attrs_.weight, attrs_.italic,
+            SaneScale(attrs_.scale) };
         table_ = Cache().Get(probe);
         generation_ = Cache().generation_;
     }
@@ -205,8 +205,8 @@ int TextMeasure::CellAdvance(unsigned char first, unsigned char, const CBasicObj
     if (first == 0x16 && follow)
         return InlineObjectWidth(*follow) * 10;
     if (first == '\t')
-        return 2 * doubleByte_;   // a tab (from imported text) is two Chinese characters wide
-    return 0;   // "\r" and the other control bytes
+        return 2 * doubleByte_; // a tab (from imported text) is two Chinese characters wide
+    return 0; // "\r" and the other control bytes
 }
 
 int TextMeasure::TextWidth(std::string_view cells, const CBasicObj* follow) const
@@ -221,4 +221,4 @@ int TextMeasure::TextWidth(std::string_view cells, const CBasicObj* follow) cons
     return static_cast<int>(std::min<long long>((sum + 5) / 10, 1 << 30));
 }
 
-}  // namespace mirel
+} // namespace mirel

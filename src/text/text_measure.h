@@ -30,7 +30,10 @@ const FontMetricsProvider* SetLayoutMetrics(const FontMetricsProvider* metrics);
 
 class ScopedLayoutMetrics {
 public:
-    explicit ScopedLayoutMetrics(const FontMetricsProvider& m) : previous_(SetLayoutMetrics(&m)) {}
+    explicit ScopedLayoutMetrics(const FontMetricsProvider& m)
+        : previous_(SetLayoutMetrics(&m))
+    {
+    }
     ~ScopedLayoutMetrics() { SetLayoutMetrics(previous_); }
     ScopedLayoutMetrics(const ScopedLayoutMetrics&) = delete;
     ScopedLayoutMetrics& operator=(const ScopedLayoutMetrics&) = delete;
@@ -62,8 +65,8 @@ private:
     const int* Table() const;
 
     const SentenceAttributes& attrs_;
-    int size_ = 0;        // 0.01 mm, without the 75 %
-    int margin_ = 0;      // charMargin × 10, clamped
+    int size_ = 0; // 0.01 mm, without the 75 %
+    int margin_ = 0; // charMargin × 10, clamped
     bool script_ = false; // super- or subscript: 75 %
     int doubleByte_ = 0;
     mutable const int* table_ = nullptr;
@@ -77,4 +80,4 @@ int InlineObjectHeight(const CBasicObj& obj);
 // How many width tables were measured since the start (for tests of the cache).
 long WidthTablesMeasured();
 
-}  // namespace mirel
+} // namespace mirel

@@ -142,7 +142,7 @@ mirel::TextPosition CTextObj::OffsetToPosition(int offset) const
         for (int s = 0; s < row->SentenceCount(); ++s) {
             const int len = row->GetSentence(s)->GetTextLength();
             if (offset <= at + len)
-                return {r, s, offset - at};
+                return { r, s, offset - at };
             at += len;
         }
     }
@@ -152,13 +152,13 @@ mirel::TextPosition CTextObj::OffsetToPosition(int offset) const
 mirel::TextPosition CTextObj::EndPosition() const
 {
     if (rows_.empty())
-        return {0, 0, 0};
+        return { 0, 0, 0 };
     const int r = RowCount() - 1;
     const CTextRow* row = rows_.back().get();
     if (row->SentenceCount() == 0)
-        return {r, 0, 0};
+        return { r, 0, 0 };
     const int s = row->SentenceCount() - 1;
-    return {r, s, row->GetSentence(s)->GetTextLength()};
+    return { r, s, row->GetSentence(s)->GetTextLength() };
 }
 
 // ---------------------------------------------------------------- the record
@@ -270,12 +270,24 @@ const mirel::ParagraphAttributes& CaretParagraph(const CTextObj& obj, const mire
         return row->Paragraph();
     return fallback;
 }
-}  // namespace
+} // namespace
 
-int CTextObj::GetVerAlignment() const { return CaretParagraph(*this, defaultPara_).verAlignment; }
-int CTextObj::GetAlignment() const { return CaretParagraph(*this, defaultPara_).alignment; }
-int CTextObj::GetLineSpace() const { return CaretParagraph(*this, defaultPara_).lineSpace; }
-int CTextObj::GetFirstLineIndent() const { return CaretParagraph(*this, defaultPara_).firstLineIndent; }
+int CTextObj::GetVerAlignment() const
+{
+    return CaretParagraph(*this, defaultPara_).verAlignment;
+}
+int CTextObj::GetAlignment() const
+{
+    return CaretParagraph(*this, defaultPara_).alignment;
+}
+int CTextObj::GetLineSpace() const
+{
+    return CaretParagraph(*this, defaultPara_).lineSpace;
+}
+int CTextObj::GetFirstLineIndent() const
+{
+    return CaretParagraph(*this, defaultPara_).firstLineIndent;
+}
 
 bool CTextObj::SetFaceName(ViewContext* view, const std::string& name)
 {
@@ -301,7 +313,7 @@ void CTextObj::SetTextMargins(ViewContext* view, int left, int top, int right, i
 int CTextObj::SetFormatByCode(ViewContext* view, int code, const mirel::AttrValue& value)
 {
     using namespace mirel;
-    TextPosition from{0, 0, 0};
+    TextPosition from { 0, 0, 0 };
     TextPosition to = EndPosition();
     const bool ranged = IsEditing();
     if (ranged) {

@@ -19,12 +19,12 @@ struct TextPosition {
     int offset = 0;
     friend bool operator==(const TextPosition&, const TextPosition&) = default;
 };
-}  // namespace mirel
+} // namespace mirel
 
 class CTextObj : public CFilledObj {
     MIREL_DECLARE_CLASS(CTextObj)
 public:
-    CTextObj();   // one row holding one empty sentence
+    CTextObj(); // one row holding one empty sentence
     ~CTextObj() override;
     void Serialize(mirel::Archive& ar) override;
 
@@ -79,7 +79,7 @@ public:
     bool HasSelection() const override;
 
     mirel::TextPosition caret;
-    mirel::TextPosition selectionStart{-1, -1, -1};
+    mirel::TextPosition selectionStart { -1, -1, -1 };
     mirel::TextPosition savedCaret;
 
     std::string GetName() const override { return attrs_.objName; }
@@ -122,7 +122,10 @@ public:
     int GetAlignment() const override;
     int GetLineSpace() const override;
     int GetFirstLineIndent() const override;
-    mirel::Rect GetTextMargins() const override { return {attrs_.leftMargin, attrs_.topMargin, attrs_.rightMargin, 0}; }
+    mirel::Rect GetTextMargins() const override
+    {
+        return { attrs_.leftMargin, attrs_.topMargin, attrs_.rightMargin, 0 };
+    }
 
     void SetWeight(ViewContext* v, int x) override { SetFormatByCode(v, mirel::kAttrWeight, x); }
     void SetCharSpacing(ViewContext* v, int x) override { SetFormatByCode(v, mirel::kAttrCharMargin, x); }
@@ -159,7 +162,7 @@ protected:
     mirel::TextObjAttributes attrs_;
     mirel::ParagraphAttributes defaultPara_;
     std::vector<std::unique_ptr<CTextRow>> rows_;
-    mutable int textLength_ = -1;   // cells in all rows; -1: to be counted
+    mutable int textLength_ = -1; // cells in all rows; -1: to be counted
     mirel::SharedSentenceAttributes typing_;
     int32_t flowIndex_ = -1;
     int32_t modified_ = 0;

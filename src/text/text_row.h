@@ -13,8 +13,8 @@ class CTextRow : public CBasicObj {
     MIREL_DECLARE_CLASS(CTextRow)
 public:
     // Bits of `flag`, set by layout.
-    static constexpr int32_t kShapedByWrap = 1;   // slots cut around floating objects: keep positions
-    static constexpr int32_t kHangingSpaces = 2;  // a full row: trailing spaces of the last run count 0
+    static constexpr int32_t kShapedByWrap = 1; // slots cut around floating objects: keep positions
+    static constexpr int32_t kHangingSpaces = 2; // a full row: trailing spaces of the last run count 0
 
     CTextRow();
     ~CTextRow() override;

@@ -1,9 +1,10 @@
 // The features every view is built with, in the order they build on each
 // other: a feature may chain commands another one registered first.
-#include "view/clipboard/object_clipboard.h"
 #include "view/page/view_features.h"
-#include "view/table/table_value_commands.h"
+
+#include "view/clipboard/object_clipboard.h"
 #include "view/table/table_tool.h"
+#include "view/table/table_value_commands.h"
 #include "view/text/text_tool.h"
 #include "view/tools/object_tools.h"
 

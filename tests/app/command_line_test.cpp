@@ -1,23 +1,20 @@
 // The headless command line, run as the real program: new documents,
 // conversion to qwd and png, the structure dump, and files that fail.
-#include <gtest/gtest.h>
-
 #include "model/mirel_data.h"
 #include "persist/native_file.h"
 #include "support/crafted_documents.h"
 #include "support/silent_server.h"
 
 #include <QImage>
-
+#include <array>
 #include <chrono>
 #include <csignal>
-#include <unistd.h>
-
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -53,8 +50,9 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("mirel-cli-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path()
+            / ("mirel-cli-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "out");
     }
@@ -63,12 +61,12 @@ protected:
     fs::path dir_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CommandLine, NewDocumentDumpsItsStructure)
 {
-    ASSERT_EQ(Lanzhou({"--new", P("a.qwd")}).exitCode, 0);
-    const RunResult dump = Lanzhou({"--dump", P("a.qwd")});
+    ASSERT_EQ(Lanzhou({ "--new", P("a.qwd") }).exitCode, 0);
+    const RunResult dump = Lanzhou({ "--dump", P("a.qwd") });
     EXPECT_EQ(dump.exitCode, 0);
     EXPECT_NE(dump.out.find("workform \"工作表1\" id=0xe900 page=2100x2970"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("page 0 columns=1 objects=0"), std::string::npos);
@@ -77,11 +75,11 @@ TEST_F(CommandLine, NewDocumentDumpsItsStructure)
 
 TEST_F(CommandLine, ConvertsEveryFileAndReportsTheOnesThatFail)
 {
-    ASSERT_EQ(Lanzhou({"--new", P("good.qwd")}).exitCode, 0);
+    ASSERT_EQ(Lanzhou({ "--new", P("good.qwd") }).exitCode, 0);
     std::ofstream(P("bad.qwd"), std::ios::binary) << std::string("\x01\x00\x03xyz", 6);
 
     // A missing output folder is made.
-    const RunResult png = Lanzhou({"--convert-to", "png", "--outdir", P("out/pages"), P("bad.qwd"), P("good.qwd")});
+    const RunResult png = Lanzhou({ "--convert-to", "png", "--outdir", P("out/pages"), P("bad.qwd"), P("good.qwd") });
     EXPECT_EQ(png.exitCode, 1);
     EXPECT_NE(png.out.find("bad.qwd: 非预期的文件格式。"), std::string::npos) << png.out;
     const QImage page(QString::fromStdString(P("out/pages/good-1.png")));
@@ -91,13 +89,13 @@ TEST_F(CommandLine, ConvertsEveryFileAndReportsTheOnesThatFail)
     EXPECT_EQ(page.height(), 1754);
     EXPECT_EQ(page.pixelColor(600, 800), QColor(Qt::white));
 
-    const RunResult qwd = Lanzhou({"--convert-to", "qwd", "--outdir", P("out"), P("good.qwd")});
+    const RunResult qwd = Lanzhou({ "--convert-to", "qwd", "--outdir", P("out"), P("good.qwd") });
     EXPECT_EQ(qwd.exitCode, 0) << qwd.out;
     std::ifstream a(P("good.qwd"), std::ios::binary), b(P("out/good.qwd"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
 
     // An output folder that cannot be made (a file stands in its path).
-    const RunResult blocked = Lanzhou({"--convert-to", "pdf", "--outdir", P("good.qwd/x"), P("good.qwd")});
+    const RunResult blocked = Lanzhou({ "--convert-to", "pdf", "--outdir", P("good.qwd/x"), P("good.qwd") });
     EXPECT_EQ(blocked.exitCode, 1);
     EXPECT_NE(blocked.out.find("good.qwd/x"), std::string::npos) << blocked.out;
 }
@@ -109,12 +107,12 @@ TEST_F(CommandLine, UsageErrors)
         int exitCode;
     };
     const Case cases[] = {
-        {{"--convert-to"}, 2},
-        {{"--convert-to", "docx", "x.qwd"}, 2},
-        {{"--dump"}, 2},
-        {{"--bogus", "x"}, 2},
-        {{"--help"}, 0},
-        {{"--dump", "/no/such/file.qwd"}, 1},
+        { { "--convert-to" }, 2 },
+        { { "--convert-to", "docx", "x.qwd" }, 2 },
+        { { "--dump" }, 2 },
+        { { "--bogus", "x" }, 2 },
+        { { "--help" }, 0 },
+        { { "--dump", "/no/such/file.qwd" }, 1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lanzhou(c.args).exitCode, c.exitCode) << c.args[0];
@@ -128,20 +126,21 @@ TEST_F(CommandLine, PasswordFromTheCommandLineOrStandardInput)
     doc.filePassword = "s3cret";
     ASSERT_TRUE(mirel::SaveNativeFile(P("locked.qwd"), doc).ok());
 
-    const RunResult none = Lanzhou({"--dump", P("locked.qwd")});
+    const RunResult none = Lanzhou({ "--dump", P("locked.qwd") });
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.out.find("locked.qwd: 文档设有密码，需要给出密码才能打开。"), std::string::npos) << none.out;
 
-    const RunResult wrong = Lanzhou({"--password", "guess", "--dump", P("locked.qwd")});
+    const RunResult wrong = Lanzhou({ "--password", "guess", "--dump", P("locked.qwd") });
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.out.find("locked.qwd: 密码错误!"), std::string::npos) << wrong.out;
 
-    const RunResult right = Lanzhou({"--password", "s3cret", "--convert-to", "qwd", "--outdir", P("out"), P("locked.qwd")});
+    const RunResult right
+        = Lanzhou({ "--password", "s3cret", "--convert-to", "qwd", "--outdir", P("out"), P("locked.qwd") });
     EXPECT_EQ(right.exitCode, 0) << right.out;
 
     // From standard input (the first line; no shell quoting of the secret).
-    const std::string cmd = std::string("printf 's3cret\\nrest\\n' | '") + LANZHOU_BINARY + "' --password - --dump '" +
-                            P("locked.qwd") + "' > /dev/null 2>&1";
+    const std::string cmd = std::string("printf 's3cret\\nrest\\n' | '") + LANZHOU_BINARY + "' --password - --dump '"
+        + P("locked.qwd") + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
@@ -154,7 +153,7 @@ TEST_F(CommandLine, SilentServerIsGivenUp)
     const std::string url = server.Url("/report.qwd");
 
     const auto start = std::chrono::steady_clock::now();
-    const RunResult run = Lanzhou({"--convert-to", "pdf", "--outdir", P("out"), url});
+    const RunResult run = Lanzhou({ "--convert-to", "pdf", "--outdir", P("out"), url });
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find(url + ": 服务器没有应答，已停止等待。"), std::string::npos) << run.out;
@@ -181,7 +180,7 @@ TEST_F(CommandLine, DownloadFolderOfAKilledRunGoesAtTheNextStart)
     if (pid == 0) {
         ::setenv("TMPDIR", P("tmp").c_str(), 1);
         ::execl(LANZHOU_BINARY, LANZHOU_BINARY, "--convert-to", "pdf", "--outdir", P("out").c_str(), url.c_str(),
-                static_cast<char*>(nullptr));
+            static_cast<char*>(nullptr));
         ::_exit(127);
     }
     for (int i = 0; i < 100 && folders() == 0; ++i)
@@ -192,7 +191,7 @@ TEST_F(CommandLine, DownloadFolderOfAKilledRunGoesAtTheNextStart)
     EXPECT_EQ(folders(), 1) << "the killed run could not clean up";
 
     ::setenv("TMPDIR", P("tmp").c_str(), 1);
-    EXPECT_EQ(Lanzhou({"--help"}).exitCode, 0);
+    EXPECT_EQ(Lanzhou({ "--help" }).exitCode, 0);
     ::unsetenv("TMPDIR");
     EXPECT_EQ(folders(), 0);
 }
@@ -202,9 +201,8 @@ TEST_F(CommandLine, DownloadFolderOfAKilledRunGoesAtTheNextStart)
 TEST_F(CommandLine, CraftedFileIsRefused)
 {
     std::ofstream(P("crafted.qwd"), std::ios::binary) << mirel::test::ReplacedInlineObjectDocument();
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--dump", P("crafted.qwd")},
-          std::vector<std::string>{"--convert-to", "pdf", "--outdir", P("out"), P("crafted.qwd")}}) {
+    for (const std::vector<std::string>& args : { std::vector<std::string> { "--dump", P("crafted.qwd") },
+             std::vector<std::string> { "--convert-to", "pdf", "--outdir", P("out"), P("crafted.qwd") } }) {
         const RunResult run = Lanzhou(args);
         EXPECT_EQ(run.exitCode, 1) << run.out;
         EXPECT_NE(run.out.find("crafted.qwd: 非预期的文件格式。"), std::string::npos) << run.out;
@@ -214,7 +212,7 @@ TEST_F(CommandLine, CraftedFileIsRefused)
 TEST_F(CommandLine, ConvertsToTheShownTextAsUtf8)
 {
     // A GBK text file, as Chinese Windows programs write them.
-    const std::string gbk = "\xB5\xDA\xD2\xBB\xB6\xCE\r\n\xB5\xDA\xB6\xFE\xB6\xCE ABC\r\n";   // 第一段 / 第二段 ABC
+    const std::string gbk = "\xB5\xDA\xD2\xBB\xB6\xCE\r\n\xB5\xDA\xB6\xFE\xB6\xCE ABC\r\n"; // 第一段 / 第二段 ABC
     {
         std::ofstream f(P("文本.txt"), std::ios::binary);
         f << gbk;

@@ -12,29 +12,29 @@
 #include "platform/ini_file.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
-#include "view/frame/o_frame.h"
-#include "view/page/work_form_view.h"
 #include "text/text_flow.h"
-#include "view/text/text_tool.h"
+#include "view/frame/o_frame.h"
 #include "view/page/page_grid.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QAbstractButton>
 #include <QDir>
-#include <QMessageBox>
-#include <QUrl>
 #include <QFile>
 #include <QFontInfo>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QWheelEvent>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -356,9 +356,8 @@ TEST_F(MainWindowTest, ADroppedFileOpensAsTheDocumentUnlessTheSaveIsCancelled)
     const std::string second = SavedDocument(QStringLiteral("乙.qwd"));
     mirel::MainWindow& w = Window();
     w.show();
-    auto drop = [&](const std::string& path) {
-        w.OpenDroppedFiles({ QUrl::fromLocalFile(QString::fromStdString(path)) });
-    };
+    auto drop
+        = [&](const std::string& path) { w.OpenDroppedFiles({ QUrl::fromLocalFile(QString::fromStdString(path)) }); };
     drop(first);
     EXPECT_EQ(w.CurrentFile(), first);
     EXPECT_EQ(Doc()->GetWorkForm(0)->PageCount(), 2);
@@ -543,8 +542,9 @@ TEST_F(MainWindowTest, TheFaceListStartsWithTheChineseFaces)
     for (int i = 0; i < w.FontBox()->count(); ++i)
         faces << w.FontBox()->itemText(i);
     ASSERT_GE(faces.size(), 5);
-    EXPECT_EQ(faces.mid(0, 5), (QStringList { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
-                                   QStringLiteral("仿宋"), QStringLiteral("隶书") }));
+    EXPECT_EQ(faces.mid(0, 5),
+        (QStringList { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
+            QStringLiteral("隶书") }));
     for (const QString& f : faces)
         EXPECT_FALSE(f.contains(QStringLiteral("["))) << f.toStdString();
 }

@@ -2,13 +2,12 @@
 // fifty kills during saves of a large document the file holds the old or
 // the new document whole, and the next start of the program leaves no
 // temporary beside it.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <string>
@@ -43,11 +42,11 @@ Saver StartSaver(const fs::path& file, const fs::path& expect, int pages)
         ::close(fd[0]);
         ::close(fd[1]);
         ::execl(SAVE_HELPER, SAVE_HELPER, "--loop", file.c_str(), expect.c_str(), std::to_string(pages).c_str(),
-                static_cast<char*>(nullptr));
+            static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fd[1]);
-    return {pid, ::fdopen(fd[0], "r")};
+    return { pid, ::fdopen(fd[0], "r") };
 }
 
 std::string ReadLine(FILE* in)
@@ -56,7 +55,7 @@ std::string ReadLine(FILE* in)
     return std::fgets(buf, sizeof buf, in) ? std::string(buf) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 TEST(SaveKill, FiftyKillsDuringSavesLeaveTheFileWholeAndNoTemporary)
 {
@@ -84,7 +83,8 @@ TEST(SaveKill, FiftyKillsDuringSavesLeaveTheFileWholeAndNoTemporary)
             ASSERT_EQ(first.rfind("saved ", 0), 0u) << first;
             saveMs = std::max(20, std::stoi(first.substr(6)));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 2 * saveMs)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 2 * saveMs)(random)));
         ::kill(saver.pid, SIGKILL);
         ::waitpid(saver.pid, nullptr, 0);
         std::fclose(saver.out);
@@ -108,6 +108,6 @@ TEST(SaveKill, FiftyKillsDuringSavesLeaveTheFileWholeAndNoTemporary)
     std::set<std::string> left;
     for (const auto& e : fs::directory_iterator(dir / "docs"))
         left.insert(e.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"report.qwd"}));
+    EXPECT_EQ(left, (std::set<std::string> { "report.qwd" }));
     fs::remove_all(dir);
 }

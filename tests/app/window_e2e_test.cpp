@@ -3,6 +3,8 @@
 // (xdotool), saved with Ctrl+S, the program quits with Ctrl+Q, and the text
 // is found in the structure dump of the file. A second run opens the file
 // from the recent-files list.
+#include "support/silent_server.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,8 +14,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <iostream>
-
-#include "support/silent_server.h"
 
 namespace {
 
@@ -108,11 +108,13 @@ protected:
     QString WaitForWindow()
     {
         QString id;
-        WaitFor([&] {
-            id = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("岚舟文字") })
-                     .section(QLatin1Char('\n'), 0, 0);
-            return !id.isEmpty();
-        }, 600); // a first start on a fresh machine builds the font caches
+        WaitFor(
+            [&] {
+                id = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("岚舟文字") })
+                         .section(QLatin1Char('\n'), 0, 0);
+                return !id.isEmpty();
+            },
+            600); // a first start on a fresh machine builds the font caches
         return id;
     }
 
@@ -231,7 +233,10 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
         QThread::msleep(400 * attempt);
         Xdo({ QStringLiteral("key"), QStringLiteral("1") });
         opened = WaitFor(
-            [&] { return Xdo({ QStringLiteral("getwindowname"), window2 }).contains(file); }, 30 * attempt);
+            [&] {
+                return Xdo({ QStringLiteral("getwindowname"), window2 }).contains(file);
+            },
+            30 * attempt);
         if (!opened) {
             Xdo({ QStringLiteral("key"), QStringLiteral("Escape") });
             Xdo({ QStringLiteral("key"), QStringLiteral("Escape") });
@@ -306,14 +311,16 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
     ASSERT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
     Focus(window);
     QThread::msleep(500);
-    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("kept by autosave") });
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+        QStringLiteral("kept by autosave") });
     ASSERT_TRUE(WaitFor([&] { return !copies().isEmpty(); })) << "no recovery copy was written";
     QThread::msleep(1500); // the next copy holds all that was typed
     // More typing, and the program is killed in the middle of it.
     QProcess typing;
     typing.setProcessEnvironment(env);
-    typing.start(xdotool, { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
-                              QStringLiteral(" and then killed") });
+    typing.start(xdotool,
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"),
+            QStringLiteral(" and then killed") });
     QThread::msleep(600);
     app.kill();
     ASSERT_TRUE(app.waitForFinished(10000));
@@ -385,9 +392,12 @@ TEST_F(WindowEndToEnd, SilentServerDownloadShowsProgressAndCancels)
 
     Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog });
     Xdo({ QStringLiteral("key"), QStringLiteral("Escape") });
-    EXPECT_TRUE(WaitFor([&] {
-        return Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^办公组件$") }).isEmpty();
-    }, 50)) << "Cancel did not stop the download";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^办公组件$") }).isEmpty();
+        },
+        50))
+        << "Cancel did not stop the download";
     const qint64 cancelledAfter = clock.elapsed();
     // Stopped by the user, well before the program would have given up.
     EXPECT_LT(cancelledAfter, 14000);
@@ -399,8 +409,9 @@ TEST_F(WindowEndToEnd, SilentServerDownloadShowsProgressAndCancels)
     Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
     QThread::msleep(300);
     Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
-    EXPECT_TRUE(app.waitForFinished(30000)) << "the program did not quit; X windows: "
-                                            << Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".") }).toStdString();
+    EXPECT_TRUE(app.waitForFinished(30000))
+        << "the program did not quit; X windows: "
+        << Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".") }).toStdString();
     if (app.state() != QProcess::NotRunning)
         app.kill();
     std::cout << "progress dialog after " << shownAfter << " ms, cancelled after " << cancelledAfter << " ms"

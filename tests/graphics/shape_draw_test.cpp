@@ -1,20 +1,19 @@
 // What shapes draw: the drawing calls of the cases that matter, pixels of
 // outlines, what printing leaves out or blackens, drag feedback, and that
 // nothing a shape paints falls outside the area it reports for repainting.
-#include "render/page_renderer.h"
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "render/page_renderer.h"
 #include "shape_gallery.h"
 #include "support/test_view.h"
 #include "surface/draw_surface.h"
 #include "surface/gui_app.h"
 #include "surface/recording_surface.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 using namespace mirel;
 using mirel::test::TestView;
@@ -24,7 +23,10 @@ namespace {
 // One unit is one pixel.
 class PlainView : public TestView {
 public:
-    PlainView() : TestView(100, 254) {}
+    PlainView()
+        : TestView(100, 254)
+    {
+    }
     bool PrintsTextInBlack() const override { return black; }
     bool black = false;
 };
@@ -54,13 +56,13 @@ QRect Painted(const QImage& img)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShapeDrawing, WholeCircleAt359AndArcAt357)
 {
     PlainView view;
     CCircle circle;
-    circle.SetCircle({100, 100}, 50);
+    circle.SetCircle({ 100, 100 }, 50);
     circle.SetArc(0, 359, 0);
     std::string text = Record(circle, view);
     EXPECT_TRUE(Has(text, "ellipse 50,50,150,150\n")) << text;
@@ -95,8 +97,9 @@ TEST(ShapeDrawing, CubeOfOneHundredPixelsHasDepthForty)
     cube.SetRect(0, 0, 100, 100);
     cube.SetLineColor(nullptr, 0x123456, 0);
     std::string text = Record(cube, view);
-    EXPECT_TRUE(Has(text, "pen 0 2 0x123456\nbrush hollow\npolygon 0,40 60,40 60,100 0,100\n"
-                          "polygon 60,40 60,100 100,60 100,0\npolygon 0,40 60,40 100,0 40,0\n"))
+    EXPECT_TRUE(Has(text,
+        "pen 0 2 0x123456\nbrush hollow\npolygon 0,40 60,40 60,100 0,100\n"
+        "polygon 60,40 60,100 100,60 100,0\npolygon 0,40 60,40 100,0 40,0\n"))
         << text;
     // Filled and hatched: one pass with each brush.
     cube.SetNoFill(nullptr, 0);
@@ -121,8 +124,9 @@ TEST(ShapeDrawing, StarTopVertexAndCross)
     CDrawRect cross(CDrawRect::Cross);
     cross.SetRect(0, 0, 200, 100);
     cross.SetCorners(60, 30);
-    EXPECT_TRUE(Has(Record(cross, view), "polygon 60,0 140,0 140,30 200,30 200,70 140,70 140,100 60,100 60,70 0,70 "
-                                         "0,30 60,30 60,0\n"));
+    EXPECT_TRUE(Has(Record(cross, view),
+        "polygon 60,0 140,0 140,30 200,30 200,70 140,70 140,100 60,100 60,70 0,70 "
+        "0,30 60,30 60,0\n"));
 }
 
 TEST(ShapeDrawing, LinesWhosePointsMeetShowHeadsPointingRight)
@@ -149,9 +153,9 @@ TEST(ShapeDrawing, OutlineStyles)
         int style, width;
         const char* pen;
     };
-    const Case cases[] = {{0, 20, "pen 0 20 "}, {1, 20, "pen 1 1 "},  {2, 20, "pen 2 1 "},  {3, 7, "pen 3 1 "},
-                          {4, 1, "pen 4 1 "},   {6, 9, "pen 6 9 "},   {100, 1, "pen 0 4 "}, {101, 1, "pen 0 8 "},
-                          {0, 0, "pen 0 1 "},   {0, -5, "pen 0 1 "}};
+    const Case cases[] = { { 0, 20, "pen 0 20 " }, { 1, 20, "pen 1 1 " }, { 2, 20, "pen 2 1 " }, { 3, 7, "pen 3 1 " },
+        { 4, 1, "pen 4 1 " }, { 6, 9, "pen 6 9 " }, { 100, 1, "pen 0 4 " }, { 101, 1, "pen 0 8 " },
+        { 0, 0, "pen 0 1 " }, { 0, -5, "pen 0 1 " } };
     for (const Case& c : cases) {
         rect.SetLineStyle(nullptr, c.style, 0);
         if (c.style < 100)
@@ -179,7 +183,7 @@ TEST(ShapeDrawing, DottedOutlineIsOnePixelWide)
 {
     test::ensureGuiApp();
     PlainView view;
-    for (int style : {0, 2}) {
+    for (int style : { 0, 2 }) {
         QImage image(120, 80, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
@@ -233,16 +237,17 @@ TEST(ShapeDrawing, DragFeedback)
     RecordingSurface dc;
     dc.clear();
     rect.DrawMoveFeedback(view, dc, 5, 6);
-    EXPECT_TRUE(Has(dc.text(), "rasterOp invert\npen 2 1 0x000000\nbrush hollow\nrectangle 15,16,55,46\n")) << dc.text();
+    EXPECT_TRUE(Has(dc.text(), "rasterOp invert\npen 2 1 0x000000\nbrush hollow\nrectangle 15,16,55,46\n"))
+        << dc.text();
     dc.clear();
-    rect.DrawResizeFeedback(view, dc, 1, {60, 50});
+    rect.DrawResizeFeedback(view, dc, 1, { 60, 50 });
     EXPECT_TRUE(Has(dc.text(), "rectangle 50,40,60,50\n")) << dc.text();
 
     // Circles show their own outline, in a solid inverting pen.
     CCircle circle;
-    circle.SetCircle({100, 100}, 40);
+    circle.SetCircle({ 100, 100 }, 40);
     dc.clear();
-    circle.DrawResizeFeedback(view, dc, 6, {100, 160});
+    circle.DrawResizeFeedback(view, dc, 6, { 100, 160 });
     EXPECT_TRUE(Has(dc.text(), "pen 0 1 0x000000\nbrush hollow\npolygon 160,100 ")) << dc.text();
     dc.clear();
     circle.DrawMoveFeedback(view, dc, -100, 0);
@@ -255,7 +260,7 @@ TEST(ShapeDrawing, NothingIsPaintedOutsideTheRepaintArea)
     const auto doc = test::MakeShapeGallery();
     const CTablePage& page = *doc->GetWorkForm(0)->GetPage(0);
     ASSERT_EQ(static_cast<int>(page.Objects().size()), test::ShapeGalleryCount());
-    for (int zoom : {100, 37}) {
+    for (int zoom : { 100, 37 }) {
         TestView view(zoom, 96);
         int index = 0;
         for (const auto& obj : page.Objects()) {
@@ -272,20 +277,21 @@ TEST(ShapeDrawing, NothingIsPaintedOutsideTheRepaintArea)
                 ++index;
                 continue;
             }
-            const Rect area = obj->GetClientRect(view);   // the bound rectangle
+            const Rect area = obj->GetClientRect(view); // the bound rectangle
             const QRect allowed = [&] {
                 // What invalidation covers: the paint rectangle of a shape.
                 const auto* lineShape = dynamic_cast<const OutlinedShape<CBasicObj>*>(obj.get());
                 const auto* filledShape = dynamic_cast<const OutlinedShape<CFilledObj>*>(obj.get());
-                const Rect r = lineShape ? lineShape->PaintRect(&view) : filledShape ? filledShape->PaintRect(&view)
-                                                                                     : obj->GetBoundRect();
+                const Rect r = lineShape ? lineShape->PaintRect(&view)
+                    : filledShape        ? filledShape->PaintRect(&view)
+                                         : obj->GetBoundRect();
                 const Rect px = view.ToPixels(r);
                 return QRect(QPoint(px.left - 1, px.top - 1), QPoint(px.right + 1, px.bottom + 1));
             }();
             EXPECT_TRUE(allowed.contains(painted))
                 << obj->GetClass().name << " " << index << " at " << zoom << "%: painted " << painted.left() << ","
-                << painted.top() << "," << painted.right() << "," << painted.bottom() << " bound " << area.left
-                << "," << area.top << "," << area.right << "," << area.bottom;
+                << painted.top() << "," << painted.right() << "," << painted.bottom() << " bound " << area.left << ","
+                << area.top << "," << area.right << "," << area.bottom;
             ++index;
         }
     }
@@ -295,7 +301,7 @@ TEST(ShapeDrawing, PagesDrawOnlyWhatMeetsTheClip)
 {
     CMirelData doc;
     CTablePage& page = *doc.GetWorkForm(0)->GetPage(0);
-    const uint32_t colours[] = {0x0000AA, 0x0000BB, 0x0000CC};
+    const uint32_t colours[] = { 0x0000AA, 0x0000BB, 0x0000CC };
     for (int i = 0; i < 3; ++i) {
         auto rect = std::make_unique<CRectangle>();
         rect->SetRect(100 + i * 600, 100, 400 + i * 600, 400);
@@ -305,8 +311,8 @@ TEST(ShapeDrawing, PagesDrawOnlyWhatMeetsTheClip)
         page.AddObject(std::move(rect));
     }
     TestView view(100, 254);
-    RecordingSurface dc(DeviceInfo{254, 254, QSize(3000, 3000), {}, false});
-    dc.intersectClipRect({650, 0, 1000, 300});   // only the second rectangle
+    RecordingSurface dc(DeviceInfo { 254, 254, QSize(3000, 3000), {}, false });
+    dc.intersectClipRect({ 650, 0, 1000, 300 }); // only the second rectangle
     dc.clear();
     DrawPageObjects(page, view, dc);
     const std::string text = dc.text();
@@ -328,7 +334,7 @@ TEST(ShapeDrawing, AbsurdGeometryDrawsWithoutHarm)
     shapes.push_back(std::move(line));
     auto poly = std::make_unique<CPolyLine>();
     poly->SetKind(CPolyLine::ClosedCurve);
-    for (Point p : {Point{INT_MIN, 0}, Point{INT_MAX, INT_MAX}, Point{0, INT_MIN}})
+    for (Point p : { Point { INT_MIN, 0 }, Point { INT_MAX, INT_MAX }, Point { 0, INT_MIN } })
         poly->AddPoint(p);
     poly->SetEndArrow(nullptr, 6);
     poly->SetNoFill(nullptr, 0);
@@ -341,11 +347,11 @@ TEST(ShapeDrawing, AbsurdGeometryDrawsWithoutHarm)
         shapes.push_back(std::move(fig));
     }
     auto circle = std::make_unique<CCircle>();
-    circle->SetCircle({INT_MAX, INT_MIN}, INT_MAX);
+    circle->SetCircle({ INT_MAX, INT_MIN }, INT_MAX);
     circle->SetArc(-32768, 32767, 2);
     shapes.push_back(std::move(circle));
     auto polygon = std::make_unique<COutCirPoly>();
-    polygon->SetCircle({INT_MAX, INT_MAX}, INT_MAX);
+    polygon->SetCircle({ INT_MAX, INT_MAX }, INT_MAX);
     polygon->SetSides(1024);
     polygon->SetRotation(1e30f);
     shapes.push_back(std::move(polygon));
@@ -360,19 +366,19 @@ TEST(ShapeDrawing, AbsurdGeometryDrawsWithoutHarm)
     for (const auto& s : shapes) {
         s->Draw(view, dc);
         s->Invalidate(&view);
-        s->IsVisible(view, {0, 0, 200, 200});
-        s->IntersectsRect({0, 0, 1, 1}, &view);
-        s->IntersectsRect({-5, -5, 500, 500}, &view);
+        s->IsVisible(view, { 0, 0, 200, 200 });
+        s->IntersectsRect({ 0, 0, 1, 1 }, &view);
+        s->IntersectsRect({ -5, -5, 500, 500 }, &view);
         s->DrawMoveFeedback(view, dc, 1000, -1000);
-        s->DrawResizeFeedback(view, dc, 5, {INT_MAX, INT_MAX});
+        s->DrawResizeFeedback(view, dc, 5, { INT_MAX, INT_MAX });
         s->GetInfoText();
         s->GetCenter();
         Point h;
         for (int n = 1; n <= 11; ++n)
             s->GetHandle(n, h);
         s->DrawTracker(view, dc, 0);
-        s->HitTest(view, {5, 5}, true);
-        s->HitTest(view, {5, 5}, false);
+        s->HitTest(view, { 5, 5 }, true);
+        s->HitTest(view, { 5, 5 }, false);
     }
     SUCCEED();
 }

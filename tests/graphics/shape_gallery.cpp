@@ -11,8 +11,7 @@ namespace {
 
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x008000, kNavy = 0x800000, kOrange = 0x0080FF;
 
-template <class T>
-T& Add(CTablePage& page, std::unique_ptr<T> obj)
+template <class T> T& Add(CTablePage& page, std::unique_ptr<T> obj)
 {
     T& ref = *obj;
     page.AddObject(std::move(obj));
@@ -40,7 +39,7 @@ void Outline(CBasicObj& obj, int style, uint32_t color, int width)
     obj.SetLineWidth(nullptr, width, 0);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CMirelData> MakeShapeGallery()
 {
@@ -50,7 +49,7 @@ std::unique_ptr<CMirelData> MakeShapeGallery()
 
     // Row 1: arrow heads 0, 1, 2, 3, 6, 9 at both ends, and a line whose
     // two points meet (its heads point right).
-    const int arrows[] = {0, 1, 2, 3, 6, 9};
+    const int arrows[] = { 0, 1, 2, 3, 6, 9 };
     for (int i = 0; i < 6; ++i) {
         auto line = std::make_unique<CArrowLine>();
         line->SetRect(150 + i * 280, 150, 350 + i * 280, 250 - (i % 2) * 100);
@@ -68,19 +67,19 @@ std::unique_ptr<CMirelData> MakeShapeGallery()
     }
 
     // Row 2: every line style (0-6, 100, 101) as a line, widths 2 and 10.
-    const int styles[] = {0, 1, 2, 3, 4, 5, 6, 100, 101};
+    const int styles[] = { 0, 1, 2, 3, 4, 5, 6, 100, 101 };
     for (int i = 0; i < 9; ++i) {
         auto line = std::make_unique<CLine>();
         line->SetRect(150 + i * 200, 330, 300 + i * 200, 480);
         Outline(*line, styles[i], kNavy, i % 2 ? 10 : 2);
         if (styles[i] == 100 || styles[i] == 101)
-            line->SetLineStyle(nullptr, styles[i], 0);   // the width the style brings
+            line->SetLineStyle(nullptr, styles[i], 0); // the width the style brings
         Add(page, std::move(line));
     }
 
     // Row 3: rectangles with the composite frames 102-106 and the styles
     // 100, 101 and 6 as outlines.
-    const int frames[] = {102, 103, 104, 105, 106, 100, 101, 6};
+    const int frames[] = { 102, 103, 104, 105, 106, 100, 101, 6 };
     for (int i = 0; i < 8; ++i) {
         auto rect = std::make_unique<CRectangle>();
         rect->SetRect(150 + i * 225, 560, 330 + i * 225, 700);
@@ -92,12 +91,12 @@ std::unique_ptr<CMirelData> MakeShapeGallery()
     }
 
     // Row 4: polylines of the four kinds.
-    const mirel::Point zigzag[] = {{0, 150}, {80, 0}, {160, 150}, {240, 20}, {320, 130}};
+    const mirel::Point zigzag[] = { { 0, 150 }, { 80, 0 }, { 160, 150 }, { 240, 20 }, { 320, 130 } };
     for (int kind = 0; kind < 4; ++kind) {
         auto poly = std::make_unique<CPolyLine>();
         poly->SetKind(kind);
         for (const mirel::Point& p : zigzag)
-            poly->AddPoint({150 + kind * 440 + p.x, 800 + p.y});
+            poly->AddPoint({ 150 + kind * 440 + p.x, 800 + p.y });
         Outline(*poly, 0, kind % 2 ? kGreen : kNavy, 4);
         if (kind == 1)
             Fill(*poly, 0xC0FFC0);
@@ -130,7 +129,7 @@ std::unique_ptr<CMirelData> MakeShapeGallery()
     {
         auto rect = std::make_unique<CRectangle>();
         rect->SetRect(1725, 1060, 1905, 1200);
-        Outline(*rect, 5, 0, 2);   // no outline: the fill alone
+        Outline(*rect, 5, 0, 2); // no outline: the fill alone
         Fill(*rect, kOrange);
         Add(page, std::move(rect));
     }
@@ -153,20 +152,20 @@ std::unique_ptr<CMirelData> MakeShapeGallery()
     struct Arc {
         int start, end, kind;
     };
-    const Arc arcs[] = {{0, 360, 0}, {0, 359, 0}, {0, 357, 0}, {30, 300, 1}, {200, 340, 2}};
+    const Arc arcs[] = { { 0, 360, 0 }, { 0, 359, 0 }, { 0, 357, 0 }, { 30, 300, 1 }, { 200, 340, 2 } };
     for (int i = 0; i < 5; ++i) {
         auto circle = std::make_unique<CCircle>();
-        circle->SetCircle({250 + i * 200, 2000}, 80);
+        circle->SetCircle({ 250 + i * 200, 2000 }, 80);
         circle->SetArc(arcs[i].start, arcs[i].end, arcs[i].kind);
         Outline(*circle, 0, i % 2 ? kRed : kNavy, 4);
         if (i >= 3)
             Fill(*circle, 0xE0E0FF);
         Add(page, std::move(circle));
     }
-    const int sides[] = {3, 5, 6, 8};
+    const int sides[] = { 3, 5, 6, 8 };
     for (int i = 0; i < 4; ++i) {
         auto poly = std::make_unique<COutCirPoly>();
-        poly->SetCircle({1250 + i * 200, 2000}, 85);
+        poly->SetCircle({ 1250 + i * 200, 2000 }, 85);
         poly->SetSides(sides[i]);
         poly->SetRotation(i == 0 ? 90.0f : 15.0f * i);
         Outline(*poly, i == 3 ? 2 : 0, kGreen, 4);
@@ -176,7 +175,7 @@ std::unique_ptr<CMirelData> MakeShapeGallery()
     }
 
     // Row 9: data marks: a bar, the four bodies, and the markers.
-    const int marks[] = {1, 0, 2, 3, 4};
+    const int marks[] = { 1, 0, 2, 3, 4 };
     for (int i = 0; i < 5; ++i) {
         auto mark = std::make_unique<CDataRectangle>();
         mark->SetRect(170 + i * 260, 2400, 290 + i * 260, 2650);
@@ -185,7 +184,7 @@ std::unique_ptr<CMirelData> MakeShapeGallery()
         mark->SetValue(10.5 * (i + 1));
         Add(page, std::move(mark));
     }
-    const int markers[] = {1, 3, 2};
+    const int markers[] = { 1, 3, 2 };
     for (int i = 0; i < 3; ++i) {
         auto mark = std::make_unique<CDataRectangle>();
         mark->SetRect(1500 + i * 150, 2500, 1560 + i * 150, 2650);
@@ -205,4 +204,4 @@ int ShapeGalleryCount()
     return 7 + 9 + 8 + 4 + 8 + 11 + 9 + 8;
 }
 
-}  // namespace mirel::test
+} // namespace mirel::test

@@ -12,4 +12,4 @@ std::unique_ptr<CMirelData> MakeShapeGallery();
 // How many shapes the gallery page holds.
 int ShapeGalleryCount();
 
-}  // namespace mirel::test
+} // namespace mirel::test

@@ -1,12 +1,12 @@
 // The gallery of every shape kind as a whole document: saved and read back
 // byte for byte, drawn as a picture, and converted to PDF by the program
 // with its shapes as vector paths, not pictures.
-#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
+#include "render/page_renderer.h"
 #include "shape_gallery.h"
 #include "surface/gui_app.h"
 
@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace mirel;
@@ -40,10 +39,10 @@ public:
     int ZoomPercent() const override { return 100; }
     int DpiY() const override { return 96; }
     Point PageOrigin(const CTablePage*) const override { return {}; }
-    void InvalidatePixels(const Rect&) override {}
+    void InvalidatePixels(const Rect&) override { }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ShapeGallery, SavesAndReopensToIdenticalBytes)
 {
@@ -67,9 +66,10 @@ TEST(ShapeGallery, ConvertedToPdfWithVectorShapes)
     ASSERT_TRUE(dir.isValid());
     const QString qwd = dir.filePath("shapes.qwd");
     int code = -1;
-    const QByteArray made = RunProgram(MAKE_SHAPE_GALLERY, {qwd}, &code);
+    const QByteArray made = RunProgram(MAKE_SHAPE_GALLERY, { qwd }, &code);
     ASSERT_EQ(code, 0) << made.toStdString();
-    const QByteArray converted = RunProgram(LANZHOU_BINARY, {"--convert-to", "pdf", "--outdir", dir.path(), qwd}, &code);
+    const QByteArray converted
+        = RunProgram(LANZHOU_BINARY, { "--convert-to", "pdf", "--outdir", dir.path(), qwd }, &code);
     ASSERT_EQ(code, 0) << converted.toStdString();
     const QString pdf = dir.filePath("shapes.pdf");
     ASSERT_TRUE(QFile::exists(pdf)) << converted.toStdString();
@@ -80,14 +80,14 @@ TEST(ShapeGallery, ConvertedToPdfWithVectorShapes)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray raw = file.readAll();
     EXPECT_FALSE(raw.contains("/Subtype /Image")) << "the PDF holds a picture";
-    const QList<QByteArray> listed = RunProgram(pdfimages, {"-list", pdf}).trimmed().split('\n');
+    const QList<QByteArray> listed = RunProgram(pdfimages, { "-list", pdf }).trimmed().split('\n');
     EXPECT_EQ(listed.size(), 2) << "only the two header lines of the listing";
 
     // Every shape is there: the PDF rasterised shows ink inside each
     // shape's repaint area (a line drawn one printer pixel wide shows as a
     // faint grey).
     const QString stem = dir.filePath("page");
-    RunProgram(pdftoppm, {"-r", "96", "-png", "-singlefile", pdf, stem}, &code);
+    RunProgram(pdftoppm, { "-r", "96", "-png", "-singlefile", pdf, stem }, &code);
     ASSERT_EQ(code, 0);
     const QImage fromPdf(stem + ".png");
     ASSERT_FALSE(fromPdf.isNull());
@@ -98,7 +98,7 @@ TEST(ShapeGallery, ConvertedToPdfWithVectorShapes)
     for (const auto& obj : page.Objects()) {
         ++index;
         if (obj->GetLineStyle(0) == 5 && obj->GetNoFill() == 1)
-            continue;   // nothing to see
+            continue; // nothing to see
         const Rect r = obj->GetClientRect(view);
         int ink = 0;
         for (int y = std::max(0, r.top - 2); y <= std::min(fromPdf.height() - 1, r.bottom + 2); ++y)

@@ -7,17 +7,17 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
+#include "platform/cells.h"
 #include "platform/prompt.h"
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
-#include "view/page/command_table.h"
-#include "view/frame/o_frame.h"
-#include "view/page/work_form_view.h"
-#include "platform/cells.h"
 #include "text/text_edit.h"
 #include "text/text_obj.h"
-#include "view/text/text_tool.h"
 #include "view/dialogs/document_protection.h"
+#include "view/frame/o_frame.h"
+#include "view/page/command_table.h"
+#include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
 
 #include <QApplication>
 #include <QFile>
@@ -583,10 +583,7 @@ public:
         });
     }
     ~FilePasswordScript() { mirel::SetFilePasswordDialogRunner(nullptr); }
-    void Set(const std::string& password)
-    {
-        entries.push_back({ mirel::FilePasswordEntry::Action::Set, password });
-    }
+    void Set(const std::string& password) { entries.push_back({ mirel::FilePasswordEntry::Action::Set, password }); }
     void Clear() { entries.push_back({ mirel::FilePasswordEntry::Action::Clear, {} }); }
     std::vector<mirel::FilePasswordEntry> entries;
     int shown = 0;
@@ -744,8 +741,8 @@ TEST(TextFormatRecord, TwentyEightLittleEndianBytes)
     f.faceName = "黑体";
     const mirel::TextFormatRecord r = mirel::ToBytes(f, faces);
     ASSERT_EQ(r.size(), 28u);
-    const std::vector<uint8_t> want = { 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0, 1, 0, 0, 0, 22, 0, 0,
-        0, 1, 0, 0, 0 };
+    const std::vector<uint8_t> want
+        = { 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0, 1, 0, 0, 0, 22, 0, 0, 0, 1, 0, 0, 0 };
     EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.end()), want);
     EXPECT_EQ(mirel::FromBytes(r, faces), f);
     // The same name keeps its handle; a handle the table never gave reads
@@ -769,8 +766,9 @@ TEST_F(ControlTest, RevisionSwitchAndFontList)
     // installed families, without fontconfig's foundry suffixes.
     QStringList fonts = QString::fromStdString(control->GetFontList()).split(QLatin1Char('|'));
     ASSERT_GE(fonts.size(), 5);
-    EXPECT_EQ(fonts.mid(0, 5), (QStringList { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
-                                   QStringLiteral("仿宋"), QStringLiteral("隶书") }));
+    EXPECT_EQ(fonts.mid(0, 5),
+        (QStringList { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
+            QStringLiteral("隶书") }));
     for (const QString& f : fonts) {
         EXPECT_FALSE(f.isEmpty());
         EXPECT_FALSE(f.contains(QLatin1Char('['))) << f.toStdString();

@@ -1,10 +1,10 @@
 // The archive stream: encodings of strings and counts, the object-reference
 // protocol, and the refusal of inconsistent streams.
+#include "model/archive.h"
 #include "model/basic_obj.h"
 #include "model/class_registry.h"
-#include "model/work_form.h"
-#include "model/archive.h"
 #include "model/password.h"
+#include "model/work_form.h"
 #include "support/bytes.h"
 #include "text/text_obj.h"
 
@@ -22,12 +22,12 @@ TEST(Archive, CountedStringLengthForms)
         std::string prefix;
     };
     const Case cases[] = {
-        {0, Bytes().u8(0)},
-        {254, Bytes().u8(254)},
-        {255, Bytes().u8(0xFF).u16(255)},
-        {65533, Bytes().u8(0xFF).u16(65533)},
-        {65534, Bytes().u8(0xFF).u16(0xFFFF).u32(65534)},
-        {70000, Bytes().u8(0xFF).u16(0xFFFF).u32(70000)},
+        { 0, Bytes().u8(0) },
+        { 254, Bytes().u8(254) },
+        { 255, Bytes().u8(0xFF).u16(255) },
+        { 65533, Bytes().u8(0xFF).u16(65533) },
+        { 65534, Bytes().u8(0xFF).u16(0xFFFF).u32(65534) },
+        { 70000, Bytes().u8(0xFF).u16(0xFFFF).u32(70000) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -48,12 +48,14 @@ TEST(Archive, WideStringIsReadAsGbk)
     // 0xFF 0xFFFE announces UTF-16; then the length in the ordinary form.
     const std::string bytes = Bytes().u8(0xFF).u16(0xFFFE).u8(3).u16(u'工').u16(u'作').u16('A');
     Archive in(bytes);
-    EXPECT_EQ(Hex(in.ReadString()), Hex("\xB9\xA4\xD7\xF7" "A"));
+    EXPECT_EQ(Hex(in.ReadString()),
+        Hex("\xB9\xA4\xD7\xF7"
+            "A"));
 }
 
 TEST(Archive, CountForms)
 {
-    for (size_t n : {0u, 1u, 0xFFFEu, 0xFFFFu, 0x12345u}) {
+    for (size_t n : { 0u, 1u, 0xFFFEu, 0xFFFFu, 0x12345u }) {
         SCOPED_TRACE(n);
         Archive out;
         out.WriteCount(n);
@@ -67,9 +69,9 @@ TEST(Archive, CountForms)
 TEST(Archive, RefusesLengthsAndCountsBeyondTheData)
 {
     const std::string cases[] = {
-        Bytes().u8(10).raw("abc"),                       // string longer than the data
-        Bytes().u8(0xFF).u16(0xFFFF).u32(0x7FFFFFFF),    // huge length, no data
-        Bytes().u8(0xFF).u16(0xFFFE).u8(0xFF).u16(0xFFFE),   // nested wide marker
+        Bytes().u8(10).raw("abc"), // string longer than the data
+        Bytes().u8(0xFF).u16(0xFFFF).u32(0x7FFFFFFF), // huge length, no data
+        Bytes().u8(0xFF).u16(0xFFFE).u8(0xFF).u16(0xFFFE), // nested wide marker
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(Hex(c));
@@ -89,11 +91,11 @@ TEST(Archive, PasswordScrambling)
         std::string scrambled;
     };
     const Case cases[] = {
-        {"", true, ""},
-        {"abc", true, "\x5F\x5E\x60"},
-        {"\r\nab", true, ""},                 // CR LF is skipped for the printable test
-        {"\xC3\xDC\xC2\xEB", false, ""},      // begins with a Chinese character
-        {"\x01x", false, ""},
+        { "", true, "" },
+        { "abc", true, "\x5F\x5E\x60" },
+        { "\r\nab", true, "" }, // CR LF is skipped for the printable test
+        { "\xC3\xDC\xC2\xEB", false, "" }, // begins with a Chinese character
+        { "\x01x", false, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.plain));
@@ -167,17 +169,17 @@ TEST(Archive, RefusesInconsistentReferences)
         bool expectWorkForm = false;
     };
     const Case cases[] = {
-        {"index outside the table", Bytes().u16(5).str()},
-        {"big index outside the table", Bytes().u16(0x7FFF).u32(1000).str()},
-        {"class index outside the table", Bytes().u16(0x8009).str()},
-        {"unregistered class", Bytes().newClass(2000, "CNoSuchClass").str()},
-        {"name of 64 characters", Bytes().newClass(2000, std::string(64, 'C')).str()},
-        {"class of the run-time tools", Bytes().newClass(2000, "CSelectTool").str()},
-        {"class not of the expected kind", Bytes().newClass(2000, "CDocInfo").str(), true},
-        {"class index where an object is expected", first + Bytes().u16(1).str()},
-        {"object index where a class is expected", first + Bytes().u16(0x8002).str()},
-        {"truncated record", first.substr(0, first.size() - 3)},
-        {"record of a class not built yet", Bytes().newClass(2003, "CTableFrame").rect(0, 0, 0, 0).str()},
+        { "index outside the table", Bytes().u16(5).str() },
+        { "big index outside the table", Bytes().u16(0x7FFF).u32(1000).str() },
+        { "class index outside the table", Bytes().u16(0x8009).str() },
+        { "unregistered class", Bytes().newClass(2000, "CNoSuchClass").str() },
+        { "name of 64 characters", Bytes().newClass(2000, std::string(64, 'C')).str() },
+        { "class of the run-time tools", Bytes().newClass(2000, "CSelectTool").str() },
+        { "class not of the expected kind", Bytes().newClass(2000, "CDocInfo").str(), true },
+        { "class index where an object is expected", first + Bytes().u16(1).str() },
+        { "object index where a class is expected", first + Bytes().u16(0x8002).str() },
+        { "truncated record", first.substr(0, first.size() - 3) },
+        { "record of a class not built yet", Bytes().newClass(2003, "CTableFrame").rect(0, 0, 0, 0).str() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,10 +188,12 @@ TEST(Archive, RefusesInconsistentReferences)
             EXPECT_THROW(in.ReadOwned<CWorkForm>(), ArchiveError);
             continue;
         }
-        EXPECT_THROW({
-            auto one = in.ReadOwnedAny();
-            auto two = in.ReadOwnedAny();
-        }, ArchiveError);
+        EXPECT_THROW(
+            {
+                auto one = in.ReadOwnedAny();
+                auto two = in.ReadOwnedAny();
+            },
+            ArchiveError);
     }
 }
 
@@ -208,7 +212,7 @@ public:
     }
 };
 MIREL_IMPLEMENT_CLASS(CTestNest, &CBasicObj::kClass, 2000)
-}  // namespace
+} // namespace
 
 TEST(Archive, NestingIsBounded)
 {
@@ -251,7 +255,7 @@ public:
     }
 };
 MIREL_IMPLEMENT_CLASS(CTestSchema, &CBasicObj::kClass, 2003)
-}  // namespace
+} // namespace
 
 TEST(Archive, SchemaIsGivenOncePerRecordAndRemembered)
 {

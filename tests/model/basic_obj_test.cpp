@@ -1,8 +1,8 @@
 // Geometry, locks, the information text and the filled-object record.
+#include "model/archive.h"
 #include "model/basic_obj.h"
 #include "model/filled_obj.h"
 #include "model/view_context.h"
-#include "model/archive.h"
 #include "support/bytes.h"
 #include "support/test_view.h"
 
@@ -16,10 +16,10 @@ TEST(BasicObj, SetRectNormalises)
         Rect in, out;
     };
     const Case cases[] = {
-        {{10, 20, 30, 40}, {10, 20, 30, 40}},
-        {{30, 20, 10, 40}, {10, 20, 30, 40}},
-        {{10, 40, 30, 20}, {10, 20, 30, 40}},
-        {{30, 40, 10, 20}, {10, 20, 30, 40}},
+        { { 10, 20, 30, 40 }, { 10, 20, 30, 40 } },
+        { { 30, 20, 10, 40 }, { 10, 20, 30, 40 } },
+        { { 10, 40, 30, 20 }, { 10, 20, 30, 40 } },
+        { { 30, 40, 10, 20 }, { 10, 20, 30, 40 } },
     };
     for (const Case& c : cases) {
         CBasicObj obj;
@@ -31,10 +31,10 @@ TEST(BasicObj, SetRectNormalises)
     }
     CBasicObj obj;
     obj.SetRect(0, 0, 100, 50);
-    obj.SetLeft(150);   // past the right edge: swapped
-    EXPECT_EQ(obj.GetRect(), (Rect{100, 0, 150, 50}));
+    obj.SetLeft(150); // past the right edge: swapped
+    EXPECT_EQ(obj.GetRect(), (Rect { 100, 0, 150, 50 }));
     obj.OffsetBy(-100, 10);
-    EXPECT_EQ(obj.GetRect(), (Rect{0, 10, 50, 60}));
+    EXPECT_EQ(obj.GetRect(), (Rect { 0, 10, 50, 60 }));
 }
 
 TEST(BasicObj, LockTable)
@@ -43,7 +43,13 @@ TEST(BasicObj, LockTable)
         int start, set, expected;
     };
     const Case cases[] = {
-        {0, 1, 1}, {1, 0, 0}, {0, 2, 2}, {2, 0, 2}, {2, 1, 2}, {2, -2, 0}, {1, -2, 0},
+        { 0, 1, 1 },
+        { 1, 0, 0 },
+        { 0, 2, 2 },
+        { 2, 0, 2 },
+        { 2, 1, 2 },
+        { 2, -2, 0 },
+        { 1, -2, 0 },
     };
     for (const Case& c : cases) {
         CBasicObj obj;
@@ -62,12 +68,12 @@ TEST(BasicObj, LockedObjectDoesNotMove)
     obj.SetRect(0, 0, 100, 100);
     obj.SetLock(1);
     EXPECT_FALSE(obj.MoveBy(nullptr, 10, 10));
-    EXPECT_FALSE(obj.MoveHandleTo(5, {200, 200}, nullptr));
-    EXPECT_EQ(obj.GetRect(), (Rect{0, 0, 100, 100}));
+    EXPECT_FALSE(obj.MoveHandleTo(5, { 200, 200 }, nullptr));
+    EXPECT_EQ(obj.GetRect(), (Rect { 0, 0, 100, 100 }));
     obj.SetLock(0);
     EXPECT_TRUE(obj.MoveBy(nullptr, 10, 10));
-    EXPECT_TRUE(obj.MoveHandleTo(5, {200, 200}, nullptr));
-    EXPECT_EQ(obj.GetRect(), (Rect{10, 10, 200, 200}));
+    EXPECT_TRUE(obj.MoveHandleTo(5, { 200, 200 }, nullptr));
+    EXPECT_EQ(obj.GetRect(), (Rect { 10, 10, 200, 200 }));
 }
 
 TEST(BasicObj, InformationTextInMillimetres)
@@ -79,26 +85,26 @@ TEST(BasicObj, InformationTextInMillimetres)
 
 TEST(BasicObj, HandlesAndHitTest)
 {
-    mirel::test::TestView view(100, 254);   // 1 unit = 1 pixel
+    mirel::test::TestView view(100, 254); // 1 unit = 1 pixel
     CBasicObj obj;
     obj.SetRect(100, 200, 300, 400);
     struct Case {
         int handle;
         mirel::Point at;
     };
-    const Case cases[] = {{1, {100, 200}}, {2, {100, 300}}, {3, {100, 400}}, {4, {200, 400}},
-                          {5, {300, 400}}, {6, {300, 300}}, {7, {300, 200}}, {8, {200, 200}}};
+    const Case cases[] = { { 1, { 100, 200 } }, { 2, { 100, 300 } }, { 3, { 100, 400 } }, { 4, { 200, 400 } },
+        { 5, { 300, 400 } }, { 6, { 300, 300 } }, { 7, { 300, 200 } }, { 8, { 200, 200 } } };
     for (const Case& c : cases) {
         mirel::Point p;
         ASSERT_TRUE(obj.GetHandle(c.handle, p));
         EXPECT_EQ(p, c.at);
-        EXPECT_EQ(obj.HitTest(view, {c.at.x + 3, c.at.y - 3}, true), c.handle);
+        EXPECT_EQ(obj.HitTest(view, { c.at.x + 3, c.at.y - 3 }, true), c.handle);
     }
     mirel::Point p;
     EXPECT_FALSE(obj.GetHandle(10, p)) << "not rotatable";
     EXPECT_FALSE(obj.GetHandle(9, p));
-    EXPECT_EQ(obj.HitTest(view, {150, 250}, true), 0);
-    EXPECT_EQ(obj.HitTest(view, {104, 200}, true), 0);
+    EXPECT_EQ(obj.HitTest(view, { 150, 250 }, true), 0);
+    EXPECT_EQ(obj.HitTest(view, { 104, 200 }, true), 0);
 }
 
 TEST(BasicObj, ChildrenAreOwnedAndFound)

@@ -10,7 +10,7 @@
 using mirel::Rect;
 
 namespace {
-const std::string kStem = "\xB9\xA4\xD7\xF7\xB1\xED";   // 工作表
+const std::string kStem = "\xB9\xA4\xD7\xF7\xB1\xED"; // 工作表
 }
 
 TEST(Document, ResetGivesOneSheetWithOnePage)
@@ -61,8 +61,8 @@ TEST(Document, FileTitle)
         const char* path;
         const char* title;
     };
-    const Case cases[] = {{"/home/u/报告.qwd", "报告"}, {"C:\\docs\\a.b.mrl", "a.b"}, {"noslash.qwd", ""},
-                          {"/dir/noext", ""}, {"/dir.d/file", ""}};
+    const Case cases[] = { { "/home/u/报告.qwd", "报告" }, { "C:\\docs\\a.b.mrl", "a.b" }, { "noslash.qwd", "" },
+        { "/dir/noext", "" }, { "/dir.d/file", "" } };
     for (const Case& c : cases) {
         doc.SetPathName(c.path);
         EXPECT_EQ(doc.GetFileTitle(), c.title) << c.path;
@@ -81,10 +81,10 @@ TEST(WorkForm, PagesAndMargins)
     EXPECT_EQ(previous, wf.GetPage(0)) << "deleting the first page gives the new first";
     EXPECT_EQ(wf.PageCount(), 1);
 
-    wf.SetMargins(1000, 200, 1095, 200);   // 5 units left: ignored
+    wf.SetMargins(1000, 200, 1095, 200); // 5 units left: ignored
     EXPECT_EQ(wf.marginLeft, 200);
     wf.SetMargins(300, 250, 310, 260);
-    EXPECT_EQ(wf.GetContentRect(), (Rect{300, 250, 2100 - 310, 2970 - 260}));
+    EXPECT_EQ(wf.GetContentRect(), (Rect { 300, 250, 2100 - 310, 2970 - 260 }));
 }
 
 TEST(WorkForm, ColumnLayout)
@@ -95,9 +95,8 @@ TEST(WorkForm, ColumnLayout)
         int width, height;
     };
     const Case cases[] = {
-        {3, 170, {200, 788, 1376}, 523, 2570},
-        {1, 170, {200}, 1700, 2570},
-        {2, 300, {200, 1082}, 817, 2470},   // the foot margin beyond the bottom margin shortens the columns
+        { 3, 170, { 200, 788, 1376 }, 523, 2570 }, { 1, 170, { 200 }, 1700, 2570 },
+        { 2, 300, { 200, 1082 }, 817, 2470 }, // the foot margin beyond the bottom margin shortens the columns
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns);
@@ -138,19 +137,19 @@ TEST(WorkForm, PageNumberTexts)
         const char* text;
     };
     const Case cases[] = {
-        {1, 1, 0, 0, 0, "1"},
-        {1, 1, 0, 1, 2, "3/3"},
-        {2, 5, 0, 0, 1, "- 6 -"},
-        {3, 1, 0, 0, 0, "1."},
-        {3, 1, 0, 1, 0, "1.3"},
-        {4, 1, 0, 1, 1, "( 2/3 )"},
-        {5, 1, 0, 0, 2, "第 3 页"},
-        {5, 1, 0, 1, 2, "第 3 页  共 3 页"},
-        {6, 1, 0, 0, 0, "·1·"},
-        {1, 1, 1, 0, 0, ""},        // the first page shows no number
-        {1, 1, 1, 1, 1, "1/2"},     // and the count starts after it
-        {9, 1, 0, 1, 0, "1"},       // an unknown format shows the number
-        {0, 1, 0, 0, 0, ""},
+        { 1, 1, 0, 0, 0, "1" },
+        { 1, 1, 0, 1, 2, "3/3" },
+        { 2, 5, 0, 0, 1, "- 6 -" },
+        { 3, 1, 0, 0, 0, "1." },
+        { 3, 1, 0, 1, 0, "1.3" },
+        { 4, 1, 0, 1, 1, "( 2/3 )" },
+        { 5, 1, 0, 0, 2, "第 3 页" },
+        { 5, 1, 0, 1, 2, "第 3 页  共 3 页" },
+        { 6, 1, 0, 0, 0, "·1·" },
+        { 1, 1, 1, 0, 0, "" }, // the first page shows no number
+        { 1, 1, 1, 1, 1, "1/2" }, // and the count starts after it
+        { 9, 1, 0, 1, 0, "1" }, // an unknown format shows the number
+        { 0, 1, 0, 0, 0, "" },
     };
     for (const Case& c : cases) {
         CWorkForm wf;
@@ -169,16 +168,16 @@ TEST(WorkForm, PageNumberPositions)
     CWorkForm wf;
     int align = -1;
     wf.pageNumberPosition = 4;
-    EXPECT_EQ(wf.PageNumberRect(0, &align), (Rect{600, 2800, 1500, 3100}));
+    EXPECT_EQ(wf.PageNumberRect(0, &align), (Rect { 600, 2800, 1500, 3100 }));
     EXPECT_EQ(align, 1);
     wf.pageNumberPosition = 0;
-    EXPECT_EQ(wf.PageNumberRect(0, &align), (Rect{200, -150, 1100, 150}));
+    EXPECT_EQ(wf.PageNumberRect(0, &align), (Rect { 200, -150, 1100, 150 }));
     EXPECT_EQ(align, 0);
     // Outside margin: odd numbers on the right, even ones on the left.
     wf.pageNumberPosition = 8;
     const int my = 150 + (2800 - 150) / 2;
-    EXPECT_EQ(wf.PageNumberRect(0, &align), (Rect{1450, my - 112, 2350, my + 112}));   // number 1
-    EXPECT_EQ(wf.PageNumberRect(1, &align), (Rect{-250, my - 112, 650, my + 112}));    // number 2
+    EXPECT_EQ(wf.PageNumberRect(0, &align), (Rect { 1450, my - 112, 2350, my + 112 })); // number 1
+    EXPECT_EQ(wf.PageNumberRect(1, &align), (Rect { -250, my - 112, 650, my + 112 })); // number 2
     EXPECT_EQ(align, 1);
 }
 

@@ -2,10 +2,9 @@
 #include "text/sentence.h"
 #include "text/text_row.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <thread>
 #include <vector>
@@ -19,7 +18,7 @@ bool Aligned16(const void* p)
 
 TEST(SlotPool, SlotsAreDistinctAlignedAndWritable)
 {
-    for (std::size_t size : {1u, 8u, 16u, 17u, 100u, 312u, 1000u, 1024u, 1025u, 4000u}) {
+    for (std::size_t size : { 1u, 8u, 16u, 17u, 100u, 312u, 1000u, 1024u, 1025u, 4000u }) {
         SCOPED_TRACE(size);
         std::vector<void*> slots;
         std::set<void*> seen;
@@ -37,7 +36,7 @@ TEST(SlotPool, SlotsAreDistinctAlignedAndWritable)
         for (void* p : slots)
             mirel::ReleaseSlot(p, size);
     }
-    mirel::ReleaseSlot(nullptr, 64);   // like delete of a null pointer
+    mirel::ReleaseSlot(nullptr, 64); // like delete of a null pointer
 }
 
 TEST(SlotPool, ReleasedSlotsServeTheNextObjectsOfThatSize)
@@ -91,7 +90,7 @@ TEST(SlotPool, ObjectsCrossThreadsAndOutliveTheirThread)
     taker.join();
     for (auto& s : fresh)
         EXPECT_FALSE(live.count(s.get())) << "a slot of a live object handed out again";
-    made.clear();   // freed here, made on a thread that has ended
+    made.clear(); // freed here, made on a thread that has ended
     fresh.clear();
 }
 
@@ -119,4 +118,4 @@ TEST(SlotPool, SlotsFreedByAnEndedThreadServeTheNextThread)
     EXPECT_EQ(reused, 200);
 }
 
-}  // namespace
+} // namespace

@@ -1,12 +1,12 @@
 // The bytes of the native file: a new document byte for byte, round trips
 // that must reproduce the input exactly, and the version gates.
+#include "model/archive.h"
 #include "model/basic_obj.h"
 #include "model/class_registry.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
-#include "model/archive.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
@@ -20,8 +20,8 @@ using mirel::test::Hex;
 
 namespace {
 
-const std::string kSheet1 = "\xB9\xA4\xD7\xF7\xB1\xED\x31";   // 工作表1
-const std::string kSong = "\xCB\xCE\xCC\xE5";                  // 宋体
+const std::string kSheet1 = "\xB9\xA4\xD7\xF7\xB1\xED\x31"; // 工作表1
+const std::string kSong = "\xCB\xCE\xCC\xE5"; // 宋体
 
 // The record of a text column of a new A4 page with margins of 200, once
 // the classes CTextObj, CTextRow, CSentence and CAttrib_Int are described
@@ -29,9 +29,9 @@ const std::string kSong = "\xCB\xCE\xCC\xE5";                  // 宋体
 void NewColumnRecord(Bytes& b)
 {
     b.newClass(2000, "CTextObj");
-    b.rect(200, 200, 1900, 2770).i32(0).i32(0).i32(1);   // rect, lock, noPrint, noFill
-    b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 0, 0).u16(0);   // one row, no paragraph attributes
-    b.u16(1).newClass(2000, "CSentence").rect(0, 0, 0, 0).u16(0).u8(0);   // one empty sentence
+    b.rect(200, 200, 1900, 2770).i32(0).i32(0).i32(1); // rect, lock, noPrint, noFill
+    b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 0, 0).u16(0); // one row, no paragraph attributes
+    b.u16(1).newClass(2000, "CSentence").rect(0, 0, 0, 0).u16(0).u8(0); // one empty sentence
     // Margins of 15 differ from the file's reference of 5: written 18, 17, 16.
     b.u16(3).newClass(2000, "CAttrib_Int").u16(18).i32(15);
     b.u16(0x8000 + 11).u16(17).i32(15);
@@ -40,20 +40,20 @@ void NewColumnRecord(Bytes& b)
 
 void WorkFormFields(Bytes& b, const std::string& name, int id)
 {
-    b.i32(id).str(name).u16(0);                        // id, name, no background picture
-    b.i32(2100).i32(2970).i32(1);                      // page size, orientation
-    b.i32(200).i32(200).i32(200).i32(200);             // margins
-    b.u32(0xFFFFFF).i32(1).i32(100);                   // paper colour, zoom mode, zoom
-    b.u16(0).u16(0);                                   // no header, no footer
-    b.i32(0).i32(5).i32(1).i32(0);                     // page numbers
-    b.i32(150).i32(170).i32(0);                        // head, foot margins, reserved
-    b.i32(1).i32(65).i32(0).i32(1).u32(0xC0C0C0).i32(1);   // columns
-    b.u8(0);                                           // no sheet password
-    b.u8(0).str(kSong).u16(5000).u32(0xE1E1E1).i32(0);   // watermark
-    b.i32(0).i32(0).i32(0);                            // object counter, total, below footer
+    b.i32(id).str(name).u16(0); // id, name, no background picture
+    b.i32(2100).i32(2970).i32(1); // page size, orientation
+    b.i32(200).i32(200).i32(200).i32(200); // margins
+    b.u32(0xFFFFFF).i32(1).i32(100); // paper colour, zoom mode, zoom
+    b.u16(0).u16(0); // no header, no footer
+    b.i32(0).i32(5).i32(1).i32(0); // page numbers
+    b.i32(150).i32(170).i32(0); // head, foot margins, reserved
+    b.i32(1).i32(65).i32(0).i32(1).u32(0xC0C0C0).i32(1); // columns
+    b.u8(0); // no sheet password
+    b.u8(0).str(kSong).u16(5000).u32(0xE1E1E1).i32(0); // watermark
+    b.i32(0).i32(0).i32(0); // object counter, total, below footer
 }
 
-}  // namespace
+} // namespace
 
 TEST(DocumentBytes, NewDocumentIsExactlyTheDocumentedHeaderAndRecords)
 {
@@ -66,12 +66,12 @@ TEST(DocumentBytes, NewDocumentIsExactlyTheDocumentedHeaderAndRecords)
     b.u16(1).newClass(2002, "CTablePage").rect(0, 0, 0, 0).i32(0).i32(0);
     b.u16(1);
     NewColumnRecord(b);
-    b.u16(0).u16(0);   // no objects above or below the text
+    b.u16(0).u16(0); // no objects above or below the text
     WorkFormFields(b, kSheet1, 0xE900);
-    b.u16(1).newClass(2002, "CDocInfo").u32(0x3F800000);   // docVersion 1.0
+    b.u16(1).newClass(2002, "CDocInfo").u32(0x3F800000); // docVersion 1.0
     for (int i = 0; i < 8; ++i)
-        b.u8(0);   // eight empty strings (no Owner or CompanyName in the test profile)
-    b.u16(0).i32(0).u8(0);   // no extra records, no revision marking, no reviser styles
+        b.u8(0); // eight empty strings (no Owner or CompanyName in the test profile)
+    b.u16(0).i32(0).u8(0); // no extra records, no revision marking, no reviser styles
 
     EXPECT_EQ(Hex(bytes), Hex(b.str()));
     // The work form's name as GBK bytes.
@@ -89,7 +89,8 @@ TEST(DocumentBytes, SecondWorkFormUsesTheClassIndexOfTheFirst)
     const std::string first = Bytes().u16(2).newClass(2005, "CWorkForm").str();
     ASSERT_NE(bytes.find(first), std::string::npos);
     const std::string kSheet2 = "\xB9\xA4\xD7\xF7\xB1\xED\x32";
-    const size_t second = bytes.find(std::string("\x01\x80", 2) + std::string("\x01\x00", 2) + std::string("\x03\x80", 2));
+    const size_t second
+        = bytes.find(std::string("\x01\x80", 2) + std::string("\x01\x00", 2) + std::string("\x03\x80", 2));
     EXPECT_NE(second, std::string::npos) << "0x8001, one page, page class 0x8003";
     EXPECT_NE(bytes.find("\x07" + kSheet2), std::string::npos);
 }
@@ -128,7 +129,7 @@ std::unique_ptr<CMirelData> RichDocument()
     doc->protectType = 2;
     doc->protectPassword = "fill";
     CWorkForm* first = doc->GetWorkForm(0);
-    first->watermarkText = "\xC3\xDC";   // 密
+    first->watermarkText = "\xC3\xDC"; // 密
     first->watermarkHorizontal = 1;
     first->sheetPassword = "sheet";
     first->AddPage();
@@ -150,14 +151,14 @@ std::unique_ptr<CMirelData> RichDocument()
     second->columnCount = 3;
     second->GetPage(0)->LayoutColumns(nullptr);
     doc->AddWorkForm(std::move(second));
-    doc->GetDocInfo()->title = "\xB1\xEA\xCC\xE2";   // 标题
+    doc->GetDocInfo()->title = "\xB1\xEA\xCC\xE2"; // 标题
     // As after the first load: objects named and the counter kept.
     first->objectCounter = 2;
     first->GetPage(1)->Objects()[1]->SetName("Obj2");
     return doc;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DocumentBytes, ReadingAndWritingAgainReproducesTheBytes)
 {
@@ -252,7 +253,7 @@ std::string NewDocumentArrays()
     const size_t header = 2 + 1 + doc.noticeText.size() + 2 + 2 + 4 + 1 + 4 + 1;
     return bytes.substr(header);
 }
-}  // namespace
+} // namespace
 
 TEST(DocumentBytes, VersionGates)
 {
@@ -263,12 +264,9 @@ TEST(DocumentBytes, VersionGates)
         int protectType;
     };
     const Case cases[] = {
-        {2000, 0, true, 1},   // version 2000 stores the protection inverted
-        {2000, 1, true, 0},
-        {2001, 1, true, 1},
-        {2004, 2, true, 2},
-        {2005, 0, true, 0},
-        {2006, 0, false, 0},   // newer than this program: refused
+        { 2000, 0, true, 1 }, // version 2000 stores the protection inverted
+        { 2000, 1, true, 0 }, { 2001, 1, true, 1 }, { 2004, 2, true, 2 }, { 2005, 0, true, 0 },
+        { 2006, 0, false, 0 }, // newer than this program: refused
     };
     const std::string arrays = NewDocumentArrays();
     for (const Case& c : cases) {

@@ -32,21 +32,21 @@ TEST_F(DocumentFilesTest, RefusedOpensLeaveTheDocumentAndAskNothing)
 
     struct Case {
         std::string name;
-        std::string message;   // a part of the message shown
+        std::string message; // a part of the message shown
     };
     const Case cases[] = {
-        {Path("absent.qwd"), Message(61729)},
-        {Path("absent.txt"), Message(61729)},
-        {Path("notes.xyz"), "不能打开这种类型的文件：notes.xyz"},
-        {Path("README"), "不能打开这种类型的文件：README"},
-        {Path("form.xml"), "暂不能打开XML文档：form.xml"},
-        {Path("letter.rtf"), "暂不能导入RTF文件：letter.rtf"},
-        {Path("folder.qwd"), "不是文件：folder.qwd"},
-        {Path("pipe.qwd"), "不是文件：pipe.qwd"},
-        {".", "文件名称错误！"},
-        {"..", "文件名称错误！"},
-        {Path("sub/"), "文件名称错误！"},
-        {Path(".."), "文件名称错误！"},
+        { Path("absent.qwd"), Message(61729) },
+        { Path("absent.txt"), Message(61729) },
+        { Path("notes.xyz"), "不能打开这种类型的文件：notes.xyz" },
+        { Path("README"), "不能打开这种类型的文件：README" },
+        { Path("form.xml"), "暂不能打开XML文档：form.xml" },
+        { Path("letter.rtf"), "暂不能导入RTF文件：letter.rtf" },
+        { Path("folder.qwd"), "不是文件：folder.qwd" },
+        { Path("pipe.qwd"), "不是文件：pipe.qwd" },
+        { ".", "文件名称错误！" },
+        { "..", "文件名称错误！" },
+        { Path("sub/"), "文件名称错误！" },
+        { Path(".."), "文件名称错误！" },
     };
     const Snapshot before = Take();
     for (const Case& c : cases) {
@@ -82,9 +82,9 @@ TEST_F(DocumentFilesTest, DamagedOrRefusedNativeFileKeepsTheDocument)
         std::string bytes, message;
     };
     const Case cases[] = {
-        {"damaged.qwd", damaged, Message(61728)},
-        {"garbage.mrl", std::string(100, '\x7F'), Message(61728)},
-        {"newer.qwd", newer, Message(41654)},
+        { "damaged.qwd", damaged, Message(61728) },
+        { "garbage.mrl", std::string(100, '\x7F'), Message(61728) },
+        { "newer.qwd", newer, Message(41654) },
     };
     for (const auto& [name, bytes, message] : cases) {
         prompt_.ClearCalls();
@@ -95,17 +95,17 @@ TEST_F(DocumentFilesTest, DamagedOrRefusedNativeFileKeepsTheDocument)
         EXPECT_EQ(Take(), before) << name;
         EXPECT_FALSE(files_.OpenDocument(Path(name))) << name;
         EXPECT_EQ(Take(), before) << name;
-        EXPECT_EQ(Read(Path(name)), bytes) << name;   // reading never changes the file
+        EXPECT_EQ(Read(Path(name)), bytes) << name; // reading never changes the file
     }
 }
 
 TEST_F(DocumentFilesTest, OpensANativeFileAfterTheSaveQuestion)
 {
     Write(Path("other.qwd"), NativeFileBytes(3));
-    prompt_.QueueAnswer(PromptAnswer::Yes);   // save the modified document first
+    prompt_.QueueAnswer(PromptAnswer::Yes); // save the modified document first
     const std::string mine = NativeBytes(doc_);
     ASSERT_TRUE(files_.OpenFile(Path("other.qwd")));
-    EXPECT_EQ(Read(Path("report.qwd")), mine);   // saved to its own path
+    EXPECT_EQ(Read(Path("report.qwd")), mine); // saved to its own path
     EXPECT_EQ(doc_.GetPathName(), Path("other.qwd"));
     EXPECT_FALSE(doc_.IsModified());
     EXPECT_EQ(doc_.isTempCopy, 0);
@@ -143,7 +143,7 @@ TEST_F(DocumentFilesTest, YesWhoseSaveFailsOrIsCancelledStopsTheOpen)
     EXPECT_EQ(LastMessage(), Message(61729));
 
     // The native open's own question: Yes with a failed save, then Cancel.
-    for (PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::Cancel}) {
+    for (PromptAnswer answer : { PromptAnswer::Yes, PromptAnswer::Cancel }) {
         prompt_.QueueAnswer(answer);
         EXPECT_FALSE(files_.OpenDocument(Path("other.qwd")));
         EXPECT_EQ(Take(), before);
@@ -165,7 +165,7 @@ TEST_F(DocumentFilesTest, OpenDialogsGiveTheName)
     ASSERT_TRUE(files_.OpenFile(""));
     EXPECT_EQ(doc_.GetPathName(), Path("chosen.qwd"));
 
-    prompt_.QueueText(std::nullopt);   // cancelled dialog
+    prompt_.QueueText(std::nullopt); // cancelled dialog
     EXPECT_FALSE(files_.OpenDocument(""));
     EXPECT_EQ(doc_.GetPathName(), Path("chosen.qwd"));
     EXPECT_FALSE(files_.OpenDocument("", {}, false));
@@ -180,10 +180,10 @@ TEST_F(DocumentFilesTest, ATemporaryCopyIsSavedUnderANewName)
 
     prompt_.QueueText(std::nullopt);
     EXPECT_FALSE(files_.SaveDocument(Path("letter.rtf")));
-    EXPECT_EQ(doc_.isTempCopy, 1);   // a cancelled save changes nothing
+    EXPECT_EQ(doc_.isTempCopy, 1); // a cancelled save changes nothing
     EXPECT_TRUE(doc_.IsModified());
 
-    prompt_.QueueText(Path("letter-saved"));   // typed without an extension
+    prompt_.QueueText(Path("letter-saved")); // typed without an extension
     ASSERT_TRUE(files_.SaveDocument(Path("letter.rtf")));
     EXPECT_EQ(Read(Path("letter.rtf")), "{\\rtf1 original}");
     EXPECT_EQ(doc_.GetPathName(), Path("letter-saved.qwd"));
@@ -204,13 +204,13 @@ TEST_F(DocumentFilesTest, ATemporaryCopyIsSavedUnderANewName)
 TEST_F(DocumentFilesTest, SaveRefusesNamesThatAreNoFiles)
 {
     const Snapshot before = Take();
-    for (const std::string& name : {std::string("."), std::string(".."), Path("."), Path("sub/")}) {
+    for (const std::string& name : { std::string("."), std::string(".."), Path("."), Path("sub/") }) {
         prompt_.ClearCalls();
         EXPECT_FALSE(files_.SaveNativeFile(name)) << name;
         EXPECT_EQ(LastMessage(), std::string(remote_msg::kBadFileName)) << name;
         EXPECT_EQ(Take(), before) << name;
     }
-    prompt_.QueueText("");   // an empty reply is a cancel
+    prompt_.QueueText(""); // an empty reply is a cancel
     EXPECT_FALSE(files_.SaveNativeFile(""));
     // A folder in the way: the save fails and says so.
     fs::create_directories(Path("taken.qwd"));
@@ -226,7 +226,7 @@ TEST_F(DocumentFilesTest, NewDocumentAsksAndResets)
     doc_.SetPathName({});
     const Snapshot unnamed = Take();
     prompt_.QueueAnswer(PromptAnswer::Yes);
-    prompt_.QueueText(std::nullopt);   // the save is cancelled: nothing is reset
+    prompt_.QueueText(std::nullopt); // the save is cancelled: nothing is reset
     EXPECT_FALSE(files_.NewDocument());
     EXPECT_EQ(Take(), unnamed);
 
@@ -295,5 +295,5 @@ TEST(DocumentKinds, FollowTheExtensionInAnyLetterCase)
     EXPECT_EQ(KindOfFileName("x."), DocumentKind::Unknown);
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

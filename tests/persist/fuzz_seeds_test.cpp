@@ -4,10 +4,9 @@
 // and write back the same bytes.
 #include "fuzz_checks.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 
@@ -30,17 +29,16 @@ std::map<std::string, bool> RunSeeds(const char* corpus, bool (*check)(std::stri
     return read;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FuzzSeeds, DocumentSeedsAreReadOrRefusedWhole)
 {
-    const std::map<std::string, bool> read = RunSeeds("archive_reader", [](std::string_view bytes) {
-        return mirel::fuzz::CheckDocumentBytes(bytes);
-    });
+    const std::map<std::string, bool> read
+        = RunSeeds("archive_reader", [](std::string_view bytes) { return mirel::fuzz::CheckDocumentBytes(bytes); });
     ASSERT_GE(read.size(), 11u);
     // Refused: the reference to the replaced inline object where a run must
     // stand, and the file whose password is not given.
-    const std::set<std::string> refused = {"replaced-inline-object.qwd", "password.qwd"};
+    const std::set<std::string> refused = { "replaced-inline-object.qwd", "password.qwd" };
     for (const auto& [name, ok] : read)
         EXPECT_EQ(ok, !refused.contains(name)) << name;
 }

@@ -9,11 +9,10 @@
 #include "persist/native_file.h"
 #include "platform/prompt.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -27,8 +26,9 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() / ("mirel-io-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path()
+            / ("mirel-io-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "tmp");
         if (const char* old = std::getenv("TMPDIR"))
@@ -118,14 +118,14 @@ protected:
         int32_t tempCopy = 0;
         bool operator==(const Snapshot&) const = default;
     };
-    Snapshot Take() { return {NativeBytes(doc_), doc_.GetPathName(), doc_.IsModified(), doc_.isTempCopy}; }
+    Snapshot Take() { return { NativeBytes(doc_), doc_.GetPathName(), doc_.IsModified(), doc_.isTempCopy }; }
 
     std::filesystem::path dir_;
     std::optional<std::string> oldTmp_;
     ScriptedPrompt prompt_;
     Prompt* previousPrompt_ = nullptr;
     CMirelData doc_;
-    DocumentFiles files_{doc_};
+    DocumentFiles files_ { doc_ };
 };
 
-}  // namespace mirel::test
+} // namespace mirel::test

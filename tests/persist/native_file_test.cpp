@@ -7,12 +7,11 @@
 #include "persist/native_file.h"
 #include "platform/messages.h"
 
-#include <gtest/gtest.h>
-
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -24,8 +23,9 @@ class NativeFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("mirel-native-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path()
+            / ("mirel-native-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -57,7 +57,7 @@ void MakeUsersDocument(CMirelData& doc)
     doc.SetModified(true);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(NativeFile, SaveAndOpenRoundTrip)
 {
@@ -98,10 +98,10 @@ TEST_F(NativeFile, FailedOpenKeepsTheOpenDocument)
         std::string message;
     };
     const Case cases[] = {
-        {"damaged.qwd", mirel::Message(61728)},
-        {"garbage.qwd", mirel::Message(61728)},
-        {"missing.qwd", mirel::Message(61729)},
-        {"folder.qwd", ""},
+        { "damaged.qwd", mirel::Message(61728) },
+        { "garbage.qwd", mirel::Message(61728) },
+        { "missing.qwd", mirel::Message(61729) },
+        { "folder.qwd", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +141,7 @@ TEST_F(NativeFile, FailedSaveLeavesThePreviousFile)
     // way, as a full disk would (and it binds root too).
     doc.GetWorkForm(0)->AddPage();
     doc.SetModified(true);
-    struct rlimit saved {};
+    struct rlimit saved { };
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
@@ -176,7 +176,7 @@ TEST_F(NativeFile, SaveKeepsThePermissionsOfTheReplacedFile)
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(mirel::SaveNativeFile(path, doc).ok());
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 // Every prefix of a valid file, and the file with bytes changed at random,

@@ -2,10 +2,10 @@
 // first bytes decide whether it is a document at all, the objects read are
 // bounded by what the file's size can describe, and a long read shows its
 // progress and can be stopped without touching the open document.
+#include "model/archive.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
-#include "model/archive.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -16,10 +16,9 @@
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,7 +37,7 @@ protected:
         return scratch_.P(name);
     }
 
-    test::ScratchDir scratch_{"mirel-bounds"};
+    test::ScratchDir scratch_ { "mirel-bounds" };
     ScriptedPrompt prompt_;
     Prompt* previous_ = nullptr;
 };
@@ -72,7 +71,11 @@ std::string FileOfManyWindows()
 // A source whose file was cut short after `cut` bytes while it was read.
 class ShrinkingSource : public ByteSource {
 public:
-    ShrinkingSource(std::string bytes, size_t cut) : bytes_(std::move(bytes)), cut_(cut) {}
+    ShrinkingSource(std::string bytes, size_t cut)
+        : bytes_(std::move(bytes))
+        , cut_(cut)
+    {
+    }
     uint64_t Size() const override { return bytes_.size(); }
     size_t ReadAt(uint64_t offset, char* dst, size_t n) override
     {
@@ -88,7 +91,7 @@ private:
     size_t cut_;
 };
 
-}  // namespace
+} // namespace
 
 // Bytes whose version is no year of the program are no document (not a
 // "newer version"); a version after 2005 is a newer program's file.
@@ -100,15 +103,16 @@ TEST_F(ReadingBounds, FirstBytesDecideWhetherItIsADocument)
         FileOutcome::Status status;
     };
     const Case cases[] = {
-        {"random bytes", 0x4A7B, FileOutcome::Status::Failed},
-        {"negative", -3, FileOutcome::Status::Failed},
-        {"before the first version", 1999, FileOutcome::Status::Failed},
-        {"a newer program's file", 2006, FileOutcome::Status::Refused},
+        { "random bytes", 0x4A7B, FileOutcome::Status::Failed },
+        { "negative", -3, FileOutcome::Status::Failed },
+        { "before the first version", 1999, FileOutcome::Status::Failed },
+        { "a newer program's file", 2006, FileOutcome::Status::Refused },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prompt_.ClearCalls();
-        const std::string bytes = Bytes().u16(1).str("x").u16(static_cast<uint16_t>(c.version)).raw(std::string(64, '\x5A'));
+        const std::string bytes
+            = Bytes().u16(1).str("x").u16(static_cast<uint16_t>(c.version)).raw(std::string(64, '\x5A'));
         CMirelData doc;
         const FileOutcome out = ReadNativeBytes(bytes, doc);
         EXPECT_EQ(out.status, c.status);
@@ -131,7 +135,7 @@ TEST_F(ReadingBounds, FirstBytesDecideWhetherItIsADocument)
             for (size_t i = 0; i < n; ++i)
                 dst[i] = static_cast<char>((offset + i) * 131 % 251);
             if (offset == 0 && n >= 8) {
-                dst[2] = '\xFF';   // a notice of 0xFFFF'FFFF bytes would be read whole
+                dst[2] = '\xFF'; // a notice of 0xFFFF'FFFF bytes would be read whole
                 dst[3] = '\xFF';
                 dst[4] = '\xFF';
             }

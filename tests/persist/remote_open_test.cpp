@@ -23,7 +23,7 @@ protected:
         root_ = dir_ / "served";
         fs::create_directories(root_);
         TransferOptions& options = files_.Settings().transfer;
-        options.useEnvironmentProxy = false;   // the servers are on loopback
+        options.useEnvironmentProxy = false; // the servers are on loopback
         options.connectTimeout = std::chrono::seconds(10);
         options.totalTimeout = std::chrono::seconds(60);
     }
@@ -35,17 +35,17 @@ protected:
     void StartHttp()
     {
         std::string error;
-        ASSERT_TRUE(server_.Start("http_test_server.py", {QString::fromStdString(root_.string())}, &error)) << error;
+        ASSERT_TRUE(server_.Start("http_test_server.py", { QString::fromStdString(root_.string()) }, &error)) << error;
     }
     void StartFtp()
     {
         std::string error;
-        ASSERT_TRUE(server_.Start("ftp_test_server.py", {QString::fromStdString(root_.string())}, &error)) << error;
+        ASSERT_TRUE(server_.Start("ftp_test_server.py", { QString::fromStdString(root_.string()) }, &error)) << error;
         files_.SetFtpServer(Ftp("writer", "secret"));
     }
     FtpServer Ftp(const std::string& user, const std::string& password) const
     {
-        return FtpServer{"127.0.0.1:" + std::to_string(server_.port()), user, password};
+        return FtpServer { "127.0.0.1:" + std::to_string(server_.port()), user, password };
     }
     std::string Url(const std::string& path) const
     {
@@ -57,7 +57,7 @@ protected:
         Write((root_ / name).string(), bytes);
     }
 
-    fs::path root_;   // what the servers serve
+    fs::path root_; // what the servers serve
     LocalServer server_;
 };
 
@@ -66,12 +66,13 @@ TEST_F(RemoteOpenTest, OpensANativeFileByHttpAndDeletesTheDownload)
     StartHttp();
     Serve("a.qwd", NativeFileBytes(3, "web"));
     doc_.SetModified(false);
-    for (std::string url : {Url("/files/a.qwd"), "HTTP://127.0.0.1:" + std::to_string(server_.port()) + "/files/a.qwd"}) {
+    for (std::string url :
+        { Url("/files/a.qwd"), "HTTP://127.0.0.1:" + std::to_string(server_.port()) + "/files/a.qwd" }) {
         ASSERT_TRUE(files_.OpenFile(url)) << url << ": " << LastMessage();
         EXPECT_EQ(doc_.GetWorkForm(0)->name, "web");
         EXPECT_EQ(doc_.GetWorkForm(0)->PageCount(), 3);
         EXPECT_EQ(doc_.GetPathName(), url);
-        EXPECT_EQ(doc_.isTempCopy, 1);   // its local copy is gone: saving asks for a name
+        EXPECT_EQ(doc_.isTempCopy, 1); // its local copy is gone: saving asks for a name
         EXPECT_FALSE(doc_.IsModified());
         EXPECT_EQ(LastTransferError(), "");
         EXPECT_TRUE(TempLeftovers().empty());
@@ -91,14 +92,14 @@ TEST_F(RemoteOpenTest, HttpFailuresKeepTheDocument)
     struct Case {
         std::string url;
         std::string message;
-        bool transfer;   // the last transfer error is set
+        bool transfer; // the last transfer error is set
     };
     const Case cases[] = {
-        {Url("/files/"), std::string(remote_msg::kBadFileName), true},
-        {Url("/files/missing.qwd"), std::string(remote_msg::kFileNotFound), true},
-        {Url("/files/fake.qwd"), std::string(remote_msg::kFileNotFound), true},
-        {Url("/files/page.html"), "不能打开这种类型的文件：page.html", false},
-        {Url("/files/damaged.qwd"), Message(61728), false},
+        { Url("/files/"), std::string(remote_msg::kBadFileName), true },
+        { Url("/files/missing.qwd"), std::string(remote_msg::kFileNotFound), true },
+        { Url("/files/fake.qwd"), std::string(remote_msg::kFileNotFound), true },
+        { Url("/files/page.html"), "不能打开这种类型的文件：page.html", false },
+        { Url("/files/damaged.qwd"), Message(61728), false },
     };
     const Snapshot before = Take();
     for (const Case& c : cases) {
@@ -130,7 +131,7 @@ TEST_F(RemoteOpenTest, OpensByFtpWithoutThePrefixAndDeletesTheDownload)
 {
     StartFtp();
     Serve("docs/b.qwd", NativeFileBytes(2, "ftp"));
-    for (const char* name : {"FTP:docs/b.qwd", "ftp:/docs/b.qwd"}) {
+    for (const char* name : { "FTP:docs/b.qwd", "ftp:/docs/b.qwd" }) {
         doc_.SetModified(false);
         ASSERT_TRUE(files_.OpenFile(name)) << name << ": " << LastMessage();
         EXPECT_EQ(doc_.GetWorkForm(0)->name, "ftp");
@@ -167,7 +168,7 @@ TEST_F(RemoteOpenTest, UploadsANeverSavedDocumentThroughAPrivateCopy)
     EXPECT_EQ(Read((root_ / "report.qwd").string()), expected);
     EXPECT_EQ(doc_.GetPathName(), "");
     EXPECT_FALSE(doc_.IsModified());
-    EXPECT_TRUE(TempLeftovers().empty());   // "mrltemp.mrl" went with its folder
+    EXPECT_TRUE(TempLeftovers().empty()); // "mrltemp.mrl" went with its folder
 
     // The server has what a local save writes.
     ASSERT_TRUE(files_.SaveNativeFile(Path("local.qwd")));
@@ -195,11 +196,11 @@ TEST_F(RemoteOpenTest, AFailedUploadChangesNothing)
         std::string remote, message;
     };
     const Case cases[] = {
-        {Ftp("writer", "wrong"), "report.qwd", std::string(remote_msg::kLoginFailed)},
-        {Ftp("reader", "look"), "report.qwd", std::string(remote_msg::kUploadFailed)},
-        {Ftp("writer", "secret"), "no-folder/report.qwd", std::string(remote_msg::kUploadFailed)},
-        {Ftp("writer", "secret"), "", std::string(remote_msg::kBadFileName)},
-        {FtpServer{}, "report.qwd", std::string(remote_msg::kNoServer)},
+        { Ftp("writer", "wrong"), "report.qwd", std::string(remote_msg::kLoginFailed) },
+        { Ftp("reader", "look"), "report.qwd", std::string(remote_msg::kUploadFailed) },
+        { Ftp("writer", "secret"), "no-folder/report.qwd", std::string(remote_msg::kUploadFailed) },
+        { Ftp("writer", "secret"), "", std::string(remote_msg::kBadFileName) },
+        { FtpServer {}, "report.qwd", std::string(remote_msg::kNoServer) },
     };
     for (const Case& c : cases) {
         files_.SetFtpServer(c.server);
@@ -231,19 +232,19 @@ TEST_F(RemoteOpenTest, LoadsDocumentsForTheCommandLine)
     EXPECT_EQ(got.document->GetPathName(), Path("d.qwd"));
 
     const std::pair<std::string, std::string> failures[] = {
-        {Url("/files/none.qwd"), std::string(remote_msg::kFileNotFound)},
-        {Url("/"), std::string(remote_msg::kBadFileName)},
-        {"FTP:x.qwd", std::string(remote_msg::kNoServer)},
-        {Path("none.qwd"), Message(61729)},
-        {Path("d.bin"), "不能打开这种类型的文件：d.bin"},
+        { Url("/files/none.qwd"), std::string(remote_msg::kFileNotFound) },
+        { Url("/"), std::string(remote_msg::kBadFileName) },
+        { "FTP:x.qwd", std::string(remote_msg::kNoServer) },
+        { Path("none.qwd"), Message(61729) },
+        { Path("d.bin"), "不能打开这种类型的文件：d.bin" },
     };
     for (const auto& [name, message] : failures) {
         got = LoadDocumentFile(name, settings);
         EXPECT_FALSE(got.document) << name;
         EXPECT_EQ(got.error, message) << name;
     }
-    EXPECT_TRUE(prompt_.Calls().empty());   // nothing is asked or shown
+    EXPECT_TRUE(prompt_.Calls().empty()); // nothing is asked or shown
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

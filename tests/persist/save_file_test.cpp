@@ -11,16 +11,15 @@
 #include "platform/messages.h"
 #include "support/scratch_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <csignal>
-#include <optional>
-#include <set>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
 #include <pwd.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,7 +49,7 @@ protected:
         return names;
     }
 
-    test::ScratchDir scratch_{"mirel-save"};
+    test::ScratchDir scratch_ { "mirel-save" };
     const fs::path& dir_ = scratch_.path();
 };
 
@@ -64,11 +63,11 @@ struct User {
 std::optional<User> UnprivilegedUser()
 {
     if (::geteuid() != 0)
-        return User{::geteuid(), ::getegid(), false};
+        return User { ::geteuid(), ::getegid(), false };
     const passwd* pw = ::getpwnam("nobody");
     if (!pw || ::access("/usr/bin/setpriv", X_OK) != 0)
         return std::nullopt;
-    return User{pw->pw_uid, pw->pw_gid, true};
+    return User { pw->pw_uid, pw->pw_gid, true };
 }
 
 // Runs the helper saving FILE as the unprivileged user; its output.
@@ -76,12 +75,12 @@ std::string SaveAs(const User& user, const std::string& file, const std::string&
 {
     std::string cmd;
     if (user.viaSetpriv)
-        cmd = "/usr/bin/setpriv --reuid=" + std::to_string(user.uid) + " --regid=" + std::to_string(user.gid) +
-              " --clear-groups env HOME=/nonexistent ";
+        cmd = "/usr/bin/setpriv --reuid=" + std::to_string(user.uid) + " --regid=" + std::to_string(user.gid)
+            + " --clear-groups env HOME=/nonexistent ";
     cmd += std::string("'") + SAVE_HELPER + "' '" + file + "' '" + name + "' 2>&1";
     std::string out;
     if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 512> buf{};
+        std::array<char, 512> buf {};
         size_t n;
         while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
             out.append(buf.data(), n);
@@ -97,7 +96,7 @@ void Own(const fs::path& p, const User& u)
     }
 }
 
-}  // namespace
+} // namespace
 
 // A read-only file in a writable folder is not replaced: the save is
 // refused with the message for files that cannot be written, and the file
@@ -114,9 +113,9 @@ TEST_F(SaveFile, ReadOnlyFileIsRefused)
     Own(file, *user);
     ::chmod(file.c_str(), 0444);
     const std::string out = SaveAs(*user, file, "new");
-    EXPECT_EQ(out, "failed: " + FormatText(Message(61732), std::array{MessageArg("ro.qwd")}) + "\n");
+    EXPECT_EQ(out, "failed: " + FormatText(Message(61732), std::array { MessageArg("ro.qwd") }) + "\n");
     EXPECT_EQ(Read(file), before);
-    EXPECT_EQ(Entries(dir_), (std::set<std::string>{"ro.qwd"}));
+    EXPECT_EQ(Entries(dir_), (std::set<std::string> { "ro.qwd" }));
 }
 
 // A writable file in a folder that may not be written is saved into the
@@ -129,24 +128,24 @@ TEST_F(SaveFile, WritableFileInReadOnlyFolderIsSavedInPlace)
     const fs::path folder = dir_ / "locked";
     fs::create_directories(folder);
     const std::string file = (folder / "doc.qwd").string();
-    Write(file, DocumentNamed("old") + std::string(5000, 'x'));   // longer than the new content
+    Write(file, DocumentNamed("old") + std::string(5000, 'x')); // longer than the new content
     Own(dir_, *user);
     Own(folder, *user);
     Own(file, *user);
     ::chmod(file.c_str(), 0640);
     ::chmod(folder.c_str(), 0555);
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     const std::string out = SaveAs(*user, file, "new");
     EXPECT_EQ(out, "ok\n");
     EXPECT_EQ(Read(file), DocumentNamed("new"));
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(Entries(folder), (std::set<std::string>{"doc.qwd"}));
+    EXPECT_EQ(Entries(folder), (std::set<std::string> { "doc.qwd" }));
     // The copy of the old content is gone again.
     const fs::path backups = TempFolder::SystemTempDir() / ("lanzhou-backups-" + std::to_string(user->uid));
     if (user->viaSetpriv && fs::exists(backups)) {
@@ -154,7 +153,7 @@ TEST_F(SaveFile, WritableFileInReadOnlyFolderIsSavedInPlace)
     }
     // A new file in that folder cannot be made: the message says so.
     const std::string refused = SaveAs(*user, (folder / "new.qwd").string(), "x");
-    EXPECT_EQ(refused, "failed: " + FormatText(Message(61732), std::array{MessageArg("new.qwd")}) + "\n");
+    EXPECT_EQ(refused, "failed: " + FormatText(Message(61732), std::array { MessageArg("new.qwd") }) + "\n");
 }
 
 // A file whose group the user cannot give a new file keeps its group: it is
@@ -167,10 +166,10 @@ TEST_F(SaveFile, OwnerAndGroupStay)
     const std::string file = P("shared.qwd");
     Write(file, DocumentNamed("old"));
     Own(dir_, *user);
-    ASSERT_EQ(::chown(file.c_str(), user->uid, 0), 0);   // group root
+    ASSERT_EQ(::chown(file.c_str(), user->uid, 0), 0); // group root
     ::chmod(file.c_str(), 0664);
     EXPECT_EQ(SaveAs(*user, file, "new"), "ok\n");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, user->uid);
     EXPECT_EQ(st.st_gid, 0u);
@@ -200,7 +199,7 @@ TEST_F(SaveFile, SymbolicLinkIsFollowed)
     Write(target, DocumentNamed("old"));
     ::chmod(target.c_str(), 0600);
     fs::create_symlink("../real/doc.qwd", dir_ / "links" / "doc.qwd");
-    fs::create_symlink("doc.qwd", dir_ / "links" / "again.qwd");   // a link to a link
+    fs::create_symlink("doc.qwd", dir_ / "links" / "again.qwd"); // a link to a link
 
     CMirelData doc;
     doc.GetWorkForm(0)->name = "new";
@@ -209,8 +208,8 @@ TEST_F(SaveFile, SymbolicLinkIsFollowed)
     EXPECT_TRUE(fs::is_symlink(dir_ / "links" / "again.qwd"));
     EXPECT_EQ(Read(target), DocumentNamed("new"));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(Entries(dir_ / "real"), (std::set<std::string>{"doc.qwd"}));
-    EXPECT_EQ(Entries(dir_ / "links"), (std::set<std::string>{"doc.qwd", "again.qwd"}));
+    EXPECT_EQ(Entries(dir_ / "real"), (std::set<std::string> { "doc.qwd" }));
+    EXPECT_EQ(Entries(dir_ / "links"), (std::set<std::string> { "doc.qwd", "again.qwd" }));
     EXPECT_EQ(doc.GetPathName(), P("links/again.qwd"));
 
     // A link to a file not there yet makes that file.
@@ -232,7 +231,7 @@ TEST_F(SaveFile, HardLinksKeepSharingTheContent)
     ASSERT_TRUE(SaveNativeFile(file, doc).ok());
     EXPECT_EQ(Read(P("second.qwd")), DocumentNamed("new"));
     EXPECT_EQ(fs::hard_link_count(file), 2u);
-    EXPECT_EQ(Entries(dir_), (std::set<std::string>{"doc.qwd", "second.qwd"}));
+    EXPECT_EQ(Entries(dir_), (std::set<std::string> { "doc.qwd", "second.qwd" }));
 }
 
 // Stale temporaries of our pattern are swept before a save; one a running
@@ -241,14 +240,14 @@ TEST_F(SaveFile, StaleTemporariesAreSweptAndNothingElse)
 {
     const std::string doc = P("doc.qwd");
     Write(doc, DocumentNamed("old"));
-    const std::vector<std::string> stale = {".doc.qwd.~lz-a1B2c3", ".other.qwd.~lz-ZZZZZZ"};
-    const std::vector<std::string> kept = {"doc.qwd.~lz-a1B2c3", ".doc.qwd.~lz-abc", ".doc.qwd.~lz-abcdefg",
-                                           ".doc.qwd.XXXXXX", "notes.txt", ".doc.qwd.~lz-held01"};
+    const std::vector<std::string> stale = { ".doc.qwd.~lz-a1B2c3", ".other.qwd.~lz-ZZZZZZ" };
+    const std::vector<std::string> kept = { "doc.qwd.~lz-a1B2c3", ".doc.qwd.~lz-abc", ".doc.qwd.~lz-abcdefg",
+        ".doc.qwd.XXXXXX", "notes.txt", ".doc.qwd.~lz-held01" };
     for (const auto& n : stale)
         Write(P(n), "partial");
     for (const auto& n : kept)
         Write(P(n), "keep");
-    fs::create_directories(P(".dir.qwd.~lz-folder"));   // a folder of that name is no temporary
+    fs::create_directories(P(".dir.qwd.~lz-folder")); // a folder of that name is no temporary
     // A temporary that a running save holds (another process's lock).
     const int held = ::open(P(".doc.qwd.~lz-held01").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);

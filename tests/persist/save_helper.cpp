@@ -24,14 +24,14 @@ namespace {
 
 int Loop(const std::string& file, const std::string& expectDir, int pages)
 {
-    std::unique_ptr<CMirelData> docs[2] = {mirel::bench::BigDocument(pages), mirel::bench::BigDocument(pages)};
+    std::unique_ptr<CMirelData> docs[2] = { mirel::bench::BigDocument(pages), mirel::bench::BigDocument(pages) };
     docs[0]->GetWorkForm(0)->name = "A";
     docs[1]->GetWorkForm(0)->name = "B";
     for (int i = 0; i < 2; ++i) {
         docs[i]->SetModified(false);
         const std::string expected = expectDir + "/" + docs[i]->GetWorkForm(0)->name + ".qwd";
-        if (!std::filesystem::exists(expected) &&
-            !mirel::WriteFileAtomically(expected, mirel::NativeBytes(*docs[i])).ok())
+        if (!std::filesystem::exists(expected)
+            && !mirel::WriteFileAtomically(expected, mirel::NativeBytes(*docs[i])).ok())
             return 1;
     }
     std::printf("ready\n");
@@ -46,7 +46,7 @@ int Loop(const std::string& file, const std::string& expectDir, int pages)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,11 +1,11 @@
 // Objects named from two places, records named again, and objects that go
 // during a read: crafted and foreign files are read or refused, and the
 // reader never reaches an object that is gone.
+#include "model/archive.h"
 #include "model/class_registry.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
-#include "model/archive.h"
 #include "persist/native_file.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
@@ -38,7 +38,7 @@ const CTextRow& FirstRow(const CMirelData& doc)
     return *doc.GetWorkForm(0)->GetPage(0)->TextColumn(0)->GetRow(0);
 }
 
-}  // namespace
+} // namespace
 
 // The run holds two inline objects; the first one is replaced and named
 // again afterwards. Where a sentence must stand the reference is refused;
@@ -58,7 +58,7 @@ TEST_F(SharedObjects, ReplacedInlineObjectIsNeverReachedAfterItGoes)
     EXPECT_EQ(page.Objects().size(), 0u);
     const CSentence* run = FirstRow(doc_).GetSentence(0);
     ASSERT_NE(run->FollowObj(), nullptr);
-    EXPECT_EQ(run->FollowObj()->GetRect(), (Rect{3, 3, 4, 4}));
+    EXPECT_EQ(run->FollowObj()->GetRect(), (Rect { 3, 3, 4, 4 }));
     // What was read saves and reads back the same.
     CMirelData again;
     ASSERT_TRUE(ReadNativeBytes(NativeBytes(doc_), again).ok());
@@ -83,7 +83,7 @@ TEST_F(SharedObjects, ObjectStoredFromTwoPlacesIsKeptOnce)
     const CSentence* run = FirstRow(doc_).GetSentence(0);
     const auto* box = DynamicCast<CTextObj>(run->FollowObj());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetRect(), (Rect{0, 0, 600, 300}));
+    EXPECT_EQ(box->GetRect(), (Rect { 0, 0, 600, 300 }));
     EXPECT_EQ(box->GetRow(0)->GetSentence(0)->GetText(), std::string("a\0b\0", 4));
 }
 
@@ -142,14 +142,14 @@ public:
     void Serialize(mirel::Archive& ar) override
     {
         if (ar.IsLoading()) {
-            ar.ReadOwned<CBasicObj>();   // destroyed here, still in the table
+            ar.ReadOwned<CBasicObj>(); // destroyed here, still in the table
             link = ar.ReadLink<CBasicObj>();
         }
     }
 };
 MIREL_IMPLEMENT_CLASS(CTestDropper, &CBasicObj::kClass, 2000)
 
-}  // namespace
+} // namespace
 
 // A page list that holds a group and then one of the group's members
 // again (and the reverse order): each object is read once, at its first
@@ -167,7 +167,7 @@ TEST_F(SharedObjects, GroupMemberSharedWithAList)
                                        .raw(member)
                                        .u16(0x8003)
                                        .raw(member)
-                                       .u16(4);   // the first member again, in the list
+                                       .u16(4); // the first member again, in the list
     {
         Archive in(groupFirst);
         const auto list = ReadObjectList(in);
@@ -183,7 +183,7 @@ TEST_F(SharedObjects, GroupMemberSharedWithAList)
                                         .raw(member)
                                         .newClass(2000, "CTestGroup")
                                         .u16(2)
-                                        .u16(2)   // the member already in the list
+                                        .u16(2) // the member already in the list
                                         .u16(0x8001)
                                         .raw(member);
     Archive in(memberFirst);

@@ -49,34 +49,50 @@ TEST(TextDecoding, TurnsBytesIntoCells)
     struct Case {
         const char* what;
         std::string bytes;
-        std::string gbk;   // the expected text before it becomes cells
+        std::string gbk; // the expected text before it becomes cells
         TextEncoding encoding;
         size_t replaced;
     };
     const Case cases[] = {
-        {"CR LF", "ab\r\ncd", "ab\rcd", TextEncoding::Gbk, 0},
-        {"LF and CR alone", "a\nb\rc\r\n\r\n", "a\rb\rc\r\r", TextEncoding::Gbk, 0},
-        {"GBK", "x" + kZhongWenGbk + "\r\n" + kZhongWenGbk, "x" + kZhongWenGbk + "\r" + kZhongWenGbk,
-         TextEncoding::Gbk, 0},
-        {"zero bytes and controls go, tabs stay", std::string("a\0b\x16" "c\td\x0C", 8), "abc\td",
-         TextEncoding::Gbk, 0},
+        { "CR LF", "ab\r\ncd", "ab\rcd", TextEncoding::Gbk, 0 },
+        { "LF and CR alone", "a\nb\rc\r\n\r\n", "a\rb\rc\r\r", TextEncoding::Gbk, 0 },
+        { "GBK", "x" + kZhongWenGbk + "\r\n" + kZhongWenGbk, "x" + kZhongWenGbk + "\r" + kZhongWenGbk,
+            TextEncoding::Gbk, 0 },
+        { "zero bytes and controls go, tabs stay",
+            std::string("a\0b\x16"
+                        "c\td\x0C",
+                8),
+            "abc\td", TextEncoding::Gbk, 0 },
         // A trail byte may be "\\" or a letter: it stays with its lead byte.
-        {"trail bytes that look like ASCII", "\x81\x5C\x81\x41", "\x81\x5C\x81\x41", TextEncoding::Gbk, 0},
-        {"a lead byte before a line end", "a\xD6\r\nb", "a?\rb", TextEncoding::Gbk, 1},
-        {"a lead byte at the end", "a\xD6", "a?", TextEncoding::Gbk, 1},
-        {"bytes that start nothing", "\x80" "a\xFF", "?a?", TextEncoding::Gbk, 2},
-        {"UTF-8 with a mark", "\xEF\xBB\xBF" + kZhongWenUtf8 + "\r\nok", kZhongWenGbk + "\rok", TextEncoding::Utf8, 0},
-        {"UTF-8 without a mark", "x" + kZhongWenUtf8 + "\r\n\t" + kZhongWenUtf8, "x" + kZhongWenGbk + "\r\t" + kZhongWenGbk,
-         TextEncoding::Utf8, 0},
-        {"UTF-8 without a mark beyond GBK", "a\xF0\x9F\x98\x80", "a?", TextEncoding::Utf8, 1},
-        {"broken UTF-8 is GBK", kZhongWenUtf8.substr(0, 2) + "a", "\xE4\xB8" "a", TextEncoding::Gbk, 0},
-        {"an overlong form is no UTF-8", "\xC0\xAF", "\xC0\xAF", TextEncoding::Gbk, 0},
-        {"UTF-8 beyond GBK", "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80", "a?", TextEncoding::Utf8, 1},
-        {"UTF-16LE with a mark", std::string("\xFF\xFE\x2D\x4E\x87\x65\x0A\x00" "A\x00", 10), kZhongWenGbk + "\rA",
-         TextEncoding::Utf16LE, 0},
-        {"UTF-16BE with a mark and half a unit", std::string("\xFE\xFF\x4E\x2D\x00", 5), "\xD6\xD0",
-         TextEncoding::Utf16BE, 1},
-        {"empty", "", "", TextEncoding::Gbk, 0},
+        { "trail bytes that look like ASCII", "\x81\x5C\x81\x41", "\x81\x5C\x81\x41", TextEncoding::Gbk, 0 },
+        { "a lead byte before a line end", "a\xD6\r\nb", "a?\rb", TextEncoding::Gbk, 1 },
+        { "a lead byte at the end", "a\xD6", "a?", TextEncoding::Gbk, 1 },
+        { "bytes that start nothing",
+            "\x80"
+            "a\xFF",
+            "?a?", TextEncoding::Gbk, 2 },
+        { "UTF-8 with a mark", "\xEF\xBB\xBF" + kZhongWenUtf8 + "\r\nok", kZhongWenGbk + "\rok", TextEncoding::Utf8,
+            0 },
+        { "UTF-8 without a mark", "x" + kZhongWenUtf8 + "\r\n\t" + kZhongWenUtf8,
+            "x" + kZhongWenGbk + "\r\t" + kZhongWenGbk, TextEncoding::Utf8, 0 },
+        { "UTF-8 without a mark beyond GBK", "a\xF0\x9F\x98\x80", "a?", TextEncoding::Utf8, 1 },
+        { "broken UTF-8 is GBK", kZhongWenUtf8.substr(0, 2) + "a",
+            "\xE4\xB8"
+            "a",
+            TextEncoding::Gbk, 0 },
+        { "an overlong form is no UTF-8", "\xC0\xAF", "\xC0\xAF", TextEncoding::Gbk, 0 },
+        { "UTF-8 beyond GBK",
+            "\xEF\xBB\xBF"
+            "a\xF0\x9F\x98\x80",
+            "a?", TextEncoding::Utf8, 1 },
+        { "UTF-16LE with a mark",
+            std::string("\xFF\xFE\x2D\x4E\x87\x65\x0A\x00"
+                        "A\x00",
+                10),
+            kZhongWenGbk + "\rA", TextEncoding::Utf16LE, 0 },
+        { "UTF-16BE with a mark and half a unit", std::string("\xFE\xFF\x4E\x2D\x00", 5), "\xD6\xD0",
+            TextEncoding::Utf16BE, 1 },
+        { "empty", "", "", TextEncoding::Gbk, 0 },
     };
     for (const Case& c : cases) {
         const DecodedText got = DecodeTextForImport(c.bytes);
@@ -126,7 +142,7 @@ TEST_F(TextFileTest, RefusesWhatIsNoReadableTextFile)
     out = ReadTextFile(Path("huge.txt"), bytes);
     EXPECT_EQ(out.message, "文本文件太大，不能导入：huge.txt");
 
-    ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0600), 0);   // never waits for a writer
+    ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0600), 0); // never waits for a writer
     EXPECT_EQ(ReadTextFile(Path("pipe.txt"), bytes).message, "不是文件：pipe.txt");
     EXPECT_EQ(ReadTextFile(Path("absent.txt"), bytes).message, Message(61729));
     EXPECT_FALSE(ReadTextFile("", bytes).ok());
@@ -147,7 +163,7 @@ TEST_F(TextFileTest, RefusesWhatIsNoReadableTextFile)
 
 TEST_F(TextFileTest, OpensTextFilesAsTemporaryCopies)
 {
-    const std::string gbk = "\xB5\xDA\xD2\xBB\xB6\xCE\r\n" + kZhongWenGbk + " and ASCII\r\nthird";   // 第一段
+    const std::string gbk = "\xB5\xDA\xD2\xBB\xB6\xCE\r\n" + kZhongWenGbk + " and ASCII\r\nthird"; // 第一段
     Write(Path("A.TXT"), gbk);
     const Snapshot before = Take();
     ASSERT_TRUE(files_.OpenFile(Path("A.TXT"))) << LastMessage();
@@ -155,7 +171,7 @@ TEST_F(TextFileTest, OpensTextFilesAsTemporaryCopies)
     const CTextObj* column = FirstTextColumn(doc_);
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(Paragraphs(*column),
-              (std::vector<std::string>{"\xB5\xDA\xD2\xBB\xB6\xCE", kZhongWenGbk + " and ASCII", "third"}));
+        (std::vector<std::string> { "\xB5\xDA\xD2\xBB\xB6\xCE", kZhongWenGbk + " and ASCII", "third" }));
     EXPECT_EQ(column->PositionToOffset(column->caret), column->PositionToOffset(column->EndPosition()));
     EXPECT_EQ(doc_.GetPathName(), Path("A.TXT"));
     EXPECT_EQ(doc_.isTempCopy, 1);
@@ -179,18 +195,18 @@ TEST_F(TextFileTest, ImportsUtf8WithAMarkAndLongGbkIntact)
 {
     Write(Path("u.txt"), "\xEF\xBB\xBF" + kZhongWenUtf8 + "\nline");
     ASSERT_TRUE(files_.OpenFile(Path("u.txt"))) << LastMessage();
-    EXPECT_EQ(Paragraphs(*FirstTextColumn(doc_)), (std::vector<std::string>{kZhongWenGbk, "line"}));
+    EXPECT_EQ(Paragraphs(*FirstTextColumn(doc_)), (std::vector<std::string> { kZhongWenGbk, "line" }));
 
     std::string text = std::string(254, 'a') + kZhongWenGbk;
     while (text.size() < 600)
         text += "b\xD6\xD0";
     Write(Path("long.txt"), text);
     ASSERT_TRUE(files_.OpenFile(Path("long.txt"))) << LastMessage();
-    EXPECT_EQ(Paragraphs(*FirstTextColumn(doc_)), std::vector<std::string>{text});
+    EXPECT_EQ(Paragraphs(*FirstTextColumn(doc_)), std::vector<std::string> { text });
 
     Write(Path("empty.txt"), "");
     ASSERT_TRUE(files_.OpenFile(Path("empty.txt"))) << LastMessage();
-    EXPECT_EQ(Paragraphs(*FirstTextColumn(doc_)), std::vector<std::string>{""});
+    EXPECT_EQ(Paragraphs(*FirstTextColumn(doc_)), std::vector<std::string> { "" });
     EXPECT_EQ(doc_.GetPathName(), Path("empty.txt"));
 }
 
@@ -199,9 +215,9 @@ TEST_F(TextFileTest, LoadsTextForTheCommandLine)
     Write(Path("a.txt"), "one\r\ntwo");
     LoadedDocument got = LoadDocumentFile(Path("a.txt"));
     ASSERT_TRUE(got.document) << got.error;
-    EXPECT_EQ(Paragraphs(*FirstTextColumn(*got.document)), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(Paragraphs(*FirstTextColumn(*got.document)), (std::vector<std::string> { "one", "two" }));
     EXPECT_EQ(got.document->isTempCopy, 1);
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

@@ -28,14 +28,15 @@ protected:
     {
         fs::create_directories(dir_ / "bin");
         const fs::path program = dir_ / "bin" / "soffice";
-        Write(program.string(), "#!/bin/sh\n"
-                                "while [ $# -gt 1 ]; do\n"
-                                "  if [ \"$1\" = --outdir ]; then out=\"$2\"; fi\n"
-                                "  shift\n"
-                                "done\n"
-                                "base=$(basename \"$1\"); cat \"$1\" > \"$out/${base%.*}.rtf\"\n");
+        Write(program.string(),
+            "#!/bin/sh\n"
+            "while [ $# -gt 1 ]; do\n"
+            "  if [ \"$1\" = --outdir ]; then out=\"$2\"; fi\n"
+            "  shift\n"
+            "done\n"
+            "base=$(basename \"$1\"); cat \"$1\" > \"$out/${base%.*}.rtf\"\n");
         ::chmod(program.c_str(), 0755);
-        files_.Settings().word.searchPath = std::vector<fs::path>{dir_ / "bin"};
+        files_.Settings().word.searchPath = std::vector<fs::path> { dir_ / "bin" };
     }
     // An RTF reader that keeps what it was given.
     void InstallRecordingImporter()
@@ -44,7 +45,7 @@ protected:
             importedFrom_ = path;
             imported_ = Read(path);
             fresh.GetWorkForm(0)->name = "from rtf";
-            return FileOutcome{};
+            return FileOutcome {};
         });
     }
     std::string importedFrom_, imported_;
@@ -88,7 +89,7 @@ TEST_F(WordOpenTest, WithoutAnRtfReaderTheConvertedFileIsRefused)
 TEST_F(WordOpenTest, WithoutLibreOfficeTheServiceCannotBeCreated)
 {
     InstallRecordingImporter();
-    files_.Settings().word.searchPath = std::vector<fs::path>{};
+    files_.Settings().word.searchPath = std::vector<fs::path> {};
     Write(Path("letter.doc"), kRtfDocument);
     const Snapshot before = Take();
     EXPECT_FALSE(files_.OpenFile(Path("letter.doc")));
@@ -121,5 +122,5 @@ TEST_F(WordOpenTest, ConvertsWithTheInstalledLibreOffice)
     EXPECT_TRUE(TempLeftovers().empty());
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

@@ -5,26 +5,25 @@
 
 #include <QProcess>
 #include <QStringList>
-
 #include <string>
 
 namespace mirel::test {
 
 class LocalServer {
- public:
-  LocalServer() = default;
-  ~LocalServer() { Stop(); }
-  LocalServer(const LocalServer&) = delete;
-  LocalServer& operator=(const LocalServer&) = delete;
+public:
+    LocalServer() = default;
+    ~LocalServer() { Stop(); }
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
 
-  // `script` is a file name in tests/remote; false with `error` set on failure.
-  bool Start(const std::string& script, const QStringList& args, std::string* error);
-  void Stop();
-  int port() const { return port_; }
+    // `script` is a file name in tests/remote; false with `error` set on failure.
+    bool Start(const std::string& script, const QStringList& args, std::string* error);
+    void Stop();
+    int port() const { return port_; }
 
- private:
-  QProcess process_;
-  int port_ = 0;
+private:
+    QProcess process_;
+    int port_ = 0;
 };
 
 // True when something accepts connections on 127.0.0.1:port.
@@ -33,4 +32,4 @@ bool PortAcceptsConnections(int port);
 // A port on 127.0.0.1 that nothing listens on (bound once, then released).
 int UnusedPort();
 
-}  // namespace mirel::test
+} // namespace mirel::test

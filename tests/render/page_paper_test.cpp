@@ -11,8 +11,8 @@
 TEST(TablePage, DrawsPaperShadowAndMarginMarks)
 {
     CWorkForm wf;
-    wf.backgroundColor = 0xE0F0FF;   // a pale paper, RGB(FF,F0,E0)
-    mirel::test::TestView view(10, 254);   // 1 unit = 0.1 pixel: the page is 210 x 297 pixels
+    wf.backgroundColor = 0xE0F0FF; // a pale paper, RGB(FF,F0,E0)
+    mirel::test::TestView view(10, 254); // 1 unit = 0.1 pixel: the page is 210 x 297 pixels
     QImage image(220, 310, QImage::Format_RGB32);
     image.fill(Qt::gray);
     {

@@ -22,7 +22,7 @@ public:
         s_.append(b);
         return *this;
     }
-    Bytes& str(std::string_view b)   // counted string, short form
+    Bytes& str(std::string_view b) // counted string, short form
     {
         return u8(static_cast<uint8_t>(b.size())).raw(b);
     }
@@ -50,4 +50,4 @@ inline std::string Hex(std::string_view b)
     return out;
 }
 
-}  // namespace mirel::test
+} // namespace mirel::test

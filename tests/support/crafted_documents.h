@@ -29,16 +29,16 @@ inline std::string DocumentWithColumn(const std::string& rows, const std::string
     // The text column: base record, no fill, its rows.
     b.u16(1).newClass(2000, "CTextObj").rect(200, 200, 1900, 2770).i32(0).i32(0).i32(1);
     b.raw(rows);
-    b.u16(0);   // the column's attribute list
+    b.u16(0); // the column's attribute list
     b.raw(objects);
     // The work form's own fields (schema 2005).
     b.i32(0).str("crafted").u16(0).i32(2100).i32(2970).i32(0).i32(200).i32(200).i32(200).i32(200);
     b.u32(0xFFFFFF).i32(0).i32(100).u16(0).u16(0);
     for (int i = 0; i < 7; ++i)
         b.i32(0);
-    b.i32(1).i32(0).i32(0).i32(0).i32(0).i32(0);   // columns
+    b.i32(1).i32(0).i32(0).i32(0).i32(0).i32(0); // columns
     b.str("").str("").str("").u16(0).u32(0).i32(0).i32(0).i32(0).i32(0);
-    b.u16(0);   // no information records
+    b.u16(0); // no information records
     return b.str();
 }
 
@@ -46,14 +46,15 @@ inline std::string DocumentWithColumn(const std::string& rows, const std::string
 // (their raw references).
 inline std::string DocumentAround(uint16_t sentenceCount, const std::string& sentences, const std::string& objects)
 {
-    const std::string rows =
-        Bytes().u16(1).newClass(2000, "CTextRow").rect(0, 0, 1700, 50).u16(0).u16(sentenceCount).raw(sentences);
+    const std::string rows
+        = Bytes().u16(1).newClass(2000, "CTextRow").rect(0, 0, 1700, 50).u16(0).u16(sentenceCount).raw(sentences);
     return DocumentWithColumn(rows, objects);
 }
 
 // A sentence holding the placeholder of an inline object with the given
 // attribute list (count, then references).
-inline std::string SentenceWithAttributes(const std::string& list, bool newClass, std::string_view text = std::string_view("\x16\0", 2))
+inline std::string SentenceWithAttributes(
+    const std::string& list, bool newClass, std::string_view text = std::string_view("\x16\0", 2))
 {
     Bytes b;
     if (newClass)
@@ -106,7 +107,7 @@ inline std::string ReplacedInlineObjectFormatText()
     Bytes b;
     b.u16(1).newClass(2000, "CTextRow").rect(0, 0, 1700, 50).u16(0).u16(2);
     b.newClass(2000, "CSentence").rect(0, 0, 100, 50).raw(list.str()).str(std::string_view("\x16\0", 2));
-    b.u16(8);   // the replaced object, where a sentence is expected
+    b.u16(8); // the replaced object, where a sentence is expected
     return b.str();
 }
 
@@ -119,10 +120,10 @@ inline std::string BoxSharedWithAListDocument()
 {
     Bytes list;
     list.u16(1).newClass(2000, "CAttrib_FollowObj").u16(29);
-    list.u16(0x8000 | 5).rect(0, 0, 600, 300).i32(0).i32(0).i32(1);   // the box, no fill
+    list.u16(0x8000 | 5).rect(0, 0, 600, 300).i32(0).i32(0).i32(1); // the box, no fill
     list.u16(1).u16(0x8000 | 7).rect(0, 0, 600, 50).u16(0).u16(1);
     list.u16(0x8000 | kFirstFreeIndex).rect(0, 0, 100, 50).u16(0).str(std::string_view("a\0b\0", 4));
-    list.u16(0);   // the box's attribute list
+    list.u16(0); // the box's attribute list
     return DocumentAround(1, SentenceWithAttributes(list.str(), true), Bytes().u16(1).u16(kSharedBox).u16(0).str());
 }
 
@@ -135,9 +136,9 @@ inline std::string SharedAttributeRecordDocument()
     first.u16(1).newClass(2000, "CAttrib_Int").u16(4).i32(700);
     Bytes second;
     second.u16(1).u16(12);
-    const std::string sentences = SentenceWithAttributes(first.str(), true, std::string_view("a\0", 2)) +
-                                  SentenceWithAttributes(second.str(), false, std::string_view("b\0", 2));
+    const std::string sentences = SentenceWithAttributes(first.str(), true, std::string_view("a\0", 2))
+        + SentenceWithAttributes(second.str(), false, std::string_view("b\0", 2));
     return DocumentAround(2, sentences, Bytes().u16(0).u16(0).str());
 }
 
-}  // namespace mirel::test
+} // namespace mirel::test

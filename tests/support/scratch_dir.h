@@ -2,10 +2,9 @@
 // A private folder for one test, named after the process and the test,
 // emptied first and removed afterwards (folders made read-only by the test
 // are opened up again first).
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -18,8 +17,9 @@ public:
     explicit ScratchDir(const std::string& prefix)
     {
         namespace fs = std::filesystem;
-        path_ = fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path_ = fs::temp_directory_path()
+            / (prefix + "-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
         ::chmod(path_.c_str(), 0755);
@@ -55,4 +55,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace mirel::test
+} // namespace mirel::test

@@ -9,7 +9,11 @@ namespace mirel::test {
 
 class TestView : public ViewContext {
 public:
-    TestView(int zoom = 100, int dpi = 96) : zoom_(zoom), dpi_(dpi) {}
+    TestView(int zoom = 100, int dpi = 96)
+        : zoom_(zoom)
+        , dpi_(dpi)
+    {
+    }
     int ZoomPercent() const override { return zoom_; }
     int DpiY() const override { return dpi_; }
     Point PageOrigin(const CTablePage*) const override { return {}; }
@@ -26,4 +30,4 @@ private:
     int dpi_;
 };
 
-}  // namespace mirel::test
+} // namespace mirel::test

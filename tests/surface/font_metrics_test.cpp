@@ -1,12 +1,10 @@
 #include "gui_app.h"
-
 #include "surface/fixed_font_metrics.h"
 #include "surface/font_mapper.h"
 #include "surface/qt_font_metrics.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 namespace mirel {
 namespace {
@@ -29,8 +27,14 @@ TEST(FixedFontMetrics, WidthsAndMetrics)
         int width;
     };
     const Case cases[] = {
-        {-370, U'公', 370}, {-370, U'a', 185}, {-370, U' ', 185}, {-371, U'W', 186},
-        {-20, U'，', 20},   {-20, U'\t', 0},   {-20, U'\r', 0},   {-20, 0x1F600, 20},
+        { -370, U'公', 370 },
+        { -370, U'a', 185 },
+        { -370, U' ', 185 },
+        { -371, U'W', 186 },
+        { -20, U'，', 20 },
+        { -20, U'\t', 0 },
+        { -20, U'\r', 0 },
+        { -20, 0x1F600, 20 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(m.charWidth(fontSpec(c.height), c.c), c.width) << int(c.c);
@@ -56,14 +60,14 @@ TEST(FixedFontMetrics, WidthsAndMetrics)
     m.setCharWidth(U'公', 900);
     EXPECT_EQ(m.charWidth(fontSpec(-40), U'i'), 10);
     EXPECT_EQ(m.gbkCharWidth(fontSpec(-40), 0xB9, 0xAB), 36);
-    EXPECT_EQ(m.charWidths(fontSpec(-40), u"公i文"), (std::vector<int>{36, 10, 40}));
+    EXPECT_EQ(m.charWidths(fontSpec(-40), u"公i文"), (std::vector<int> { 36, 10, 40 }));
     EXPECT_EQ(m.textWidth(fontSpec(-40), u"公i文"), 86);
     m.clearCharWidths();
     EXPECT_EQ(m.charWidth(fontSpec(-40), U'i'), 20);
 
     // A width asks for a horizontal stretch relative to the average width.
     FontSpec wide = fontSpec(-40);
-    wide.width = 40;  // twice the average of 20
+    wide.width = 40; // twice the average of 20
     EXPECT_DOUBLE_EQ(m.horizontalScale(wide), 2.0);
     EXPECT_EQ(m.charWidth(wide, U'公'), 80);
     EXPECT_EQ(m.metrics(wide).averageWidth, 40);
@@ -98,13 +102,19 @@ TEST_F(QtMetricsTest, FaceNamesMapToInstalledFonts)
         bool cjk;
     };
     const Case cases[] = {
-        {u"宋体", "Noto Serif CJK SC", true},       {u"@宋体", "Noto Serif CJK SC", true},
-        {u"黑体", "Noto Sans CJK SC", true},        {u"楷体_GB2312", "FandolKai", true},
-        {u"楷体", "FandolKai", true},               {u"仿宋_GB2312", "FandolFang", true},
-        {u"仿宋", "FandolFang", true},              {u"FangSong_GB2312", "FandolFang", true},
-        {u"隶书", "FandolKai", true},               {u"Times New Roman", "DejaVu Serif", false},
-        {u"arial", "DejaVu Sans", false},           {u"某个没有的字体", "Noto Serif CJK SC", true},
-        {u"DejaVu Sans Mono", "DejaVu Sans Mono", false},
+        { u"宋体", "Noto Serif CJK SC", true },
+        { u"@宋体", "Noto Serif CJK SC", true },
+        { u"黑体", "Noto Sans CJK SC", true },
+        { u"楷体_GB2312", "FandolKai", true },
+        { u"楷体", "FandolKai", true },
+        { u"仿宋_GB2312", "FandolFang", true },
+        { u"仿宋", "FandolFang", true },
+        { u"FangSong_GB2312", "FandolFang", true },
+        { u"隶书", "FandolKai", true },
+        { u"Times New Roman", "DejaVu Serif", false },
+        { u"arial", "DejaVu Sans", false },
+        { u"某个没有的字体", "Noto Serif CJK SC", true },
+        { u"DejaVu Sans Mono", "DejaVu Sans Mono", false },
     };
     for (const Case& c : cases) {
         const ResolvedFace r = FontMapper::instance().resolve(QString::fromUtf16(c.face), 134);
@@ -115,7 +125,7 @@ TEST_F(QtMetricsTest, FaceNamesMapToInstalledFonts)
         EXPECT_TRUE(r.families.contains(QStringLiteral("Noto Serif CJK SC")));
     }
     EXPECT_EQ(FontMapper::instance().resolve(QStringLiteral("NoSuchFace"), 0).families.front(),
-              QStringLiteral("DejaVu Sans"));
+        QStringLiteral("DejaVu Sans"));
     const QStringList names = FontMapper::instance().availableFaceNames();
     EXPECT_TRUE(names.contains(QStringLiteral(u"宋体")));
     EXPECT_TRUE(names.contains(QStringLiteral(u"仿宋_GB2312")));
@@ -124,7 +134,7 @@ TEST_F(QtMetricsTest, FaceNamesMapToInstalledFonts)
     const QStringList chinese = FontMapper::instance().chineseFaceNames();
     ASSERT_GE(chinese.size(), 5);
     EXPECT_EQ(names.mid(0, chinese.size()), chinese);
-    for (const char16_t* face : {u"宋体", u"黑体", u"楷体", u"楷体_GB2312", u"仿宋", u"仿宋_GB2312", u"隶书"})
+    for (const char16_t* face : { u"宋体", u"黑体", u"楷体", u"楷体_GB2312", u"仿宋", u"仿宋_GB2312", u"隶书" })
         EXPECT_TRUE(chinese.contains(QString::fromUtf16(face))) << QString::fromUtf16(face).toStdString();
     EXPECT_LT(chinese.indexOf(QStringLiteral(u"宋体")), chinese.indexOf(QStringLiteral(u"仿宋")));
 }
@@ -133,7 +143,7 @@ TEST_F(QtMetricsTest, ChineseIsWiderThanLatinAndMeasurementIsStable)
 {
     const QtFontMetrics a;
     const QtFontMetrics b;
-    for (const char16_t* face : {u"宋体", u"黑体", u"楷体"}) {
+    for (const char16_t* face : { u"宋体", u"黑体", u"楷体" }) {
         const FontSpec s = fontSpec(-370, face);
         const int han = a.charWidth(s, U'岚');
         const int i = a.charWidth(s, U'i');
@@ -145,7 +155,7 @@ TEST_F(QtMetricsTest, ChineseIsWiderThanLatinAndMeasurementIsStable)
         EXPECT_EQ(b.charWidth(s, U'i'), i);
         const FontSpec big = fontSpec(-3700, face);
         EXPECT_NEAR(a.charWidth(big, U'i'), 10 * i, 5);
-        EXPECT_EQ(a.charWidths(s, u"岚i"), (std::vector<int>{han, i}));
+        EXPECT_EQ(a.charWidths(s, u"岚i"), (std::vector<int> { han, i }));
         // The GBK pair entry point agrees with the code point one (岚 = E1 B0).
         EXPECT_EQ(a.gbkCharWidth(s, 0xE1, 0xB0), han);
     }
@@ -180,5 +190,5 @@ TEST_F(QtMetricsTest, GbkPairDecoding)
     EXPECT_EQ(m.gbkCharWidth(fontSpec(-100), 0xA3, 0xAC), m.charWidth(fontSpec(-100), U'，'));
 }
 
-}  // namespace
-}  // namespace mirel
+} // namespace
+} // namespace mirel

@@ -4,17 +4,13 @@
 // test program finishes, before static objects go away, as the program does.
 
 #include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
 namespace mirel::test {
 
 class GuiAppEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override
-    {
-        delete QGuiApplication::instance();
-    }
+    void TearDown() override { delete QGuiApplication::instance(); }
 };
 
 inline void ensureGuiApp()
@@ -25,9 +21,9 @@ inline void ensureGuiApp()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "surface_tests";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     new QGuiApplication(argc, argv);
     ::testing::AddGlobalTestEnvironment(new GuiAppEnvironment);
 }
 
-}  // namespace mirel::test
+} // namespace mirel::test

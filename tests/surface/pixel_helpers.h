@@ -5,7 +5,6 @@
 #include "surface/draw_surface.h"
 
 #include <QImage>
-
 #include <functional>
 #include <string>
 
@@ -28,18 +27,17 @@ inline int countColor(const DrawSurface& s, ColorRef c, int l, int t, int r, int
 
 // First pixel of [0, w) x [0, h) where `expected` and the image disagree,
 // as "x,y got 0x...", or empty when they all agree.
-inline std::string firstMismatch(const DrawSurface& s,
-                                 const std::function<ColorRef(int, int)>& expected)
+inline std::string firstMismatch(const DrawSurface& s, const std::function<ColorRef(int, int)>& expected)
 {
     const QImage& img = *s.image();
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const ColorRef got = pixelAt(s, x, y);
             if (got != expected(x, y))
-                return std::to_string(x) + "," + std::to_string(y) + " got " +
-                       std::to_string(got) + " expected " + std::to_string(expected(x, y));
+                return std::to_string(x) + "," + std::to_string(y) + " got " + std::to_string(got) + " expected "
+                    + std::to_string(expected(x, y));
         }
     return {};
 }
 
-}  // namespace mirel::test
+} // namespace mirel::test

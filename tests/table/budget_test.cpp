@@ -2,11 +2,11 @@
 // (横向求和) append a column, column totals (纵向求和) a row, the grand total
 // is repeated in capitals; a changed figure carries through to the
 // capitals; saved, reopened and drawn (table-budget.png).
-#include "render/page_renderer.h"
 #include "model/page.h"
 #include "persist/native_file.h"
 #include "platform/cells.h"
 #include "platform/prompt.h"
+#include "render/page_renderer.h"
 #include "table/cell_attributes.h"
 #include "table/formula/recalc.h"
 #include "table/table_compute.h"

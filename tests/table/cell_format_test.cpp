@@ -57,10 +57,10 @@ TEST_F(CellFormat, CurrencyNegativeStylesAndRed)
         int64_t color;
     };
     const Case cases[] = {
-        {0, "￥-2,000.20", 0},
-        {1, "￥-2,000.20", 0x0000FF},
-        {2, "(￥-2,000.20)", 0},
-        {3, "(￥-2,000.20)", 0x0000FF},
+        { 0, "￥-2,000.20", 0 },
+        { 1, "￥-2,000.20", 0x0000FF },
+        { 2, "(￥-2,000.20)", 0 },
+        { 3, "(￥-2,000.20)", 0x0000FF },
     };
     for (const Case& c : cases) {
         cell.SetFormat(nullptr, nullptr);
@@ -77,7 +77,7 @@ TEST_F(CellFormat, CurrencyNegativeStylesAndRed)
     EXPECT_EQ(Color(cell), 0);
 
     // Symbols by index; none (0) and unknown ones change nothing.
-    const char* symbols[] = {"", "￥", "＄", "US＄", "\\", "￡"};
+    const char* symbols[] = { "", "￥", "＄", "US＄", "\\", "￡" };
     for (int i = 0; i < 6; ++i) {
         cell.SetFormat(nullptr, nullptr);
         SetText(cell, "5");
@@ -96,16 +96,16 @@ TEST_F(CellFormat, AccountingPercentageSpecialAndText)
         int alignment;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<CAttrib_Accountant>(1, 2); }, "1234", "￥1,234.00", 4},
-        {[] { return std::make_unique<CAttrib_Accountant>(0, 0); }, "-1234.5", "-1,235", 2},
-        {[] { return std::make_unique<CAttrib_Percent>(-1); }, "0.125", "12.5%", 2},
-        {[] { return std::make_unique<CAttrib_Percent>(2); }, "0.125", "12.50%", 2},
-        {[] { return std::make_unique<CAttrib_Special>(2); }, "-10.05", "负壹拾元零伍分", 0},
-        {[] { return std::make_unique<CAttrib_Special>(0); }, "1203", "壹仟贰佰零叁", 0},
-        {[] { return std::make_unique<CAttrib_Special>(1); }, "1,203", "一千二百○三", 0},
-        {[] { return std::make_unique<CAttrib_Amount>(0, -1, 0); }, "1234.5", "1234.5", 2},
-        {[] { return std::make_unique<CAttrib_Amount>(1, -1, 3); }, "-1234.5", "(-1,234.5)", 2},
-        {[] { return std::make_unique<CAttrib_Text>(); }, "00123", "00123", 1},
+        { [] { return std::make_unique<CAttrib_Accountant>(1, 2); }, "1234", "￥1,234.00", 4 },
+        { [] { return std::make_unique<CAttrib_Accountant>(0, 0); }, "-1234.5", "-1,235", 2 },
+        { [] { return std::make_unique<CAttrib_Percent>(-1); }, "0.125", "12.5%", 2 },
+        { [] { return std::make_unique<CAttrib_Percent>(2); }, "0.125", "12.50%", 2 },
+        { [] { return std::make_unique<CAttrib_Special>(2); }, "-10.05", "负壹拾元零伍分", 0 },
+        { [] { return std::make_unique<CAttrib_Special>(0); }, "1203", "壹仟贰佰零叁", 0 },
+        { [] { return std::make_unique<CAttrib_Special>(1); }, "1,203", "一千二百○三", 0 },
+        { [] { return std::make_unique<CAttrib_Amount>(0, -1, 0); }, "1234.5", "1234.5", 2 },
+        { [] { return std::make_unique<CAttrib_Amount>(1, -1, 3); }, "-1234.5", "(-1,234.5)", 2 },
+        { [] { return std::make_unique<CAttrib_Text>(); }, "00123", "00123", 1 },
     };
     for (const Case& c : cases) {
         cell.SetFormat(nullptr, nullptr);
@@ -136,7 +136,7 @@ TEST_F(CellFormat, DecimalsAndChangingFormatsKeepTheRawText)
 {
     SetText(cell, "2.675");
     cell.SetFormat(nullptr, std::make_unique<CAttrib_Amount>(0, 2, 0));
-    EXPECT_EQ(TextOf(cell), "2.68");   // from the decimal text, not a double
+    EXPECT_EQ(TextOf(cell), "2.68"); // from the decimal text, not a double
     cell.Format()->SetDecimals(nullptr, cell, 1);
     EXPECT_EQ(TextOf(cell), "2.7");
     EXPECT_EQ(cell.Format()->GetDecimals(), 1);
@@ -197,7 +197,7 @@ TEST(CellFormatRecords, DecimalsOutOfRangeAreNormalised)
         int32_t stored;
         int read;
     };
-    for (const Case c : {Case{1000, 30}, Case{-7, -1}, Case{31, 30}, Case{-1, -1}, Case{5, 5}}) {
+    for (const Case c : { Case { 1000, 30 }, Case { -7, -1 }, Case { 31, 30 }, Case { -1, -1 }, Case { 5, 5 } }) {
         Bytes b;
         b.newClass(2000, "CAttrib_Amount").u16(101).i32(0).i32(1).i32(c.stored).u16(0);
         Archive in(b.str());
@@ -211,8 +211,8 @@ TEST(CellFormatRecords, DecimalsOutOfRangeAreNormalised)
     EXPECT_EQ(in.ReadOwned<CCell_Attrib>()->formatType, CCell_Attrib::kSpecial);
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test
 
 namespace mirel::test {
 namespace {
@@ -234,9 +234,9 @@ TEST_F(FormatCommands, StylesGoToEverySelectedUnlockedCell)
     EXPECT_EQ(ApplyCellFormatCommand(table, nullptr, kCurrencyStyle), 3);
     EXPECT_EQ(Shown(0, 0), "￥1,234.50");
     EXPECT_EQ(Shown(0, 1), "￥0.26");
-    EXPECT_EQ(Shown(1, 0), "-8");   // locked
+    EXPECT_EQ(Shown(1, 0), "-8"); // locked
     EXPECT_EQ(ApplyCellFormatCommand(table, nullptr, kPercentStyle), 3);
-    EXPECT_EQ(Shown(0, 1), "25.6%");   // from the raw text
+    EXPECT_EQ(Shown(0, 1), "25.6%"); // from the raw text
     EXPECT_EQ(ApplyCellFormatCommand(table, nullptr, kThousandsStyle), 3);
     EXPECT_EQ(Shown(0, 0), "1,234.50");
     // Nothing while the current cell is edited.
@@ -252,12 +252,12 @@ TEST_F(FormatCommands, DecimalsOneMoreOrOneFewer)
         const char* shown;
     };
     const Case cases[] = {
-        {"3.14159", {kMoreDecimals}, "3.141590"},          // a plain number: its decimals + 1
-        {"3.14159", {kFewerDecimals}, "3.1416"},
-        {"12", {kFewerDecimals}, "12"},                    // never fewer than none
-        {"1234", {kMoreDecimals, kMoreDecimals}, "1,234.00"},
-        {"-8.5", {kFewerDecimals, kFewerDecimals}, "-9"},  // style 6 leaves the colour
-        {"合计", {kFewerDecimals}, "合计"},
+        { "3.14159", { kMoreDecimals }, "3.141590" }, // a plain number: its decimals + 1
+        { "3.14159", { kFewerDecimals }, "3.1416" },
+        { "12", { kFewerDecimals }, "12" }, // never fewer than none
+        { "1234", { kMoreDecimals, kMoreDecimals }, "1,234.00" },
+        { "-8.5", { kFewerDecimals, kFewerDecimals }, "-9" }, // style 6 leaves the colour
+        { "合计", { kFewerDecimals }, "合计" },
     };
     for (const Case& c : cases) {
         CTableCell& cell = *table.CellAt(0, 0);
@@ -274,37 +274,37 @@ TEST_F(FormatCommands, DecimalsOneMoreOrOneFewer)
     cell.SetFormat(nullptr, std::make_unique<CAttrib_Percent>(-1));
     table.SelectCell(&cell);
     ApplyCellFormatCommand(table, nullptr, kMoreDecimals);
-    EXPECT_EQ(Shown(0, 1), "12.5%");   // -1 becomes 1
+    EXPECT_EQ(Shown(0, 1), "12.5%"); // -1 becomes 1
     ApplyCellFormatCommand(table, nullptr, kFewerDecimals);
     EXPECT_EQ(Shown(0, 1), "13%");
 }
 
 TEST_F(FormatCommands, CheckBoxesAndRadioButtonsSwitchNearTheirCentre)
 {
-    CTableCell& box = *table.CellAt(0, 0);   // 200 x 80: centre (100, 40)
+    CTableCell& box = *table.CellAt(0, 0); // 200 x 80: centre (100, 40)
     box.controlType = CTableCell::kCheckBox;
-    EXPECT_TRUE(box.ClickControl(nullptr, {110, 50}));
+    EXPECT_TRUE(box.ClickControl(nullptr, { 110, 50 }));
     EXPECT_EQ(box.checkState, 1);
-    EXPECT_FALSE(box.ClickControl(nullptr, {130, 40}));   // too far
-    EXPECT_TRUE(box.ClickControl(nullptr, {100, 40}));
+    EXPECT_FALSE(box.ClickControl(nullptr, { 130, 40 })); // too far
+    EXPECT_TRUE(box.ClickControl(nullptr, { 100, 40 }));
     EXPECT_EQ(box.checkState, 0);
     box.SetLock(1);
-    EXPECT_FALSE(box.ClickControl(nullptr, {100, 40}));
+    EXPECT_FALSE(box.ClickControl(nullptr, { 100, 40 }));
 
     CTableCell& a = *table.CellAt(1, 0);
     CTableCell& b = *table.CellAt(1, 1);
     CTableCell& other = *table.CellAt(0, 1);
-    for (CTableCell* c : {&a, &b, &other})
+    for (CTableCell* c : { &a, &b, &other })
         c->controlType = CTableCell::kRadioButton;
     other.radioGroup = 2;
     other.checkState = 1;
-    EXPECT_TRUE(a.ClickControl(nullptr, {100, 40}));
-    EXPECT_TRUE(b.ClickControl(nullptr, {100, 40}));
-    EXPECT_EQ(a.checkState, 0);   // one of a group
+    EXPECT_TRUE(a.ClickControl(nullptr, { 100, 40 }));
+    EXPECT_TRUE(b.ClickControl(nullptr, { 100, 40 }));
+    EXPECT_EQ(a.checkState, 0); // one of a group
     EXPECT_EQ(b.checkState, 1);
-    EXPECT_EQ(other.checkState, 1);   // another group
-    EXPECT_FALSE(table.CellAt(0, 0)->ClickControl(nullptr, {0, 0}));
+    EXPECT_EQ(other.checkState, 1); // another group
+    EXPECT_FALSE(table.CellAt(0, 0)->ClickControl(nullptr, { 0, 0 }));
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

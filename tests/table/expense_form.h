@@ -31,17 +31,17 @@ inline ExpenseForm BuildExpenseForm(CMirelData& doc)
     // The title above the table.
     auto title = std::make_unique<CTextObj>();
     title->SetRect(200, 200, 1900, 330);
-    InsertCells(*title, {0, 0, 0}, ToCells(gbk("费用报销单"), false), {});
+    InsertCells(*title, { 0, 0, 0 }, ToCells(gbk("费用报销单"), false), {});
     title->SetAlignment(nullptr, 1);
-    title->SetFontSize(nullptr, -4);   // 二号
+    title->SetFontSize(nullptr, -4); // 二号
     title->SetFaceName(nullptr, gbk("黑体"));
     title->SetCharSpacing(nullptr, 20);
     page.AddObject(std::move(title));
 
     // Columns 序号, 费用项目, 摘要, 金额（元）, 备注: 150 + 350 + 550 + 350 + 300.
-    const int widths[] = {150, 350, 550, 350, 300};
+    const int widths[] = { 150, 350, 550, 350, 300 };
     const int rows = 10;
-    std::unique_ptr<CTableFrame> made = CTableFrame::Create(rows, 5, {200, 350, 1900, 350 + rows * 90});
+    std::unique_ptr<CTableFrame> made = CTableFrame::Create(rows, 5, { 200, 350, 1900, 350 + rows * 90 });
     CTableFrame& t = *made;
     int x = 0;
     for (int c = 0; c < 5; ++c) {
@@ -53,7 +53,7 @@ inline ExpenseForm BuildExpenseForm(CMirelData& doc)
     }
     t.RebuildGrid();
     t.tableNumber = static_cast<uint16_t>(NextTableNumber(wf));
-    t.borderStyle = 101;   // a thick frame, thin lines inside
+    t.borderStyle = 101; // a thick frame, thin lines inside
 
     auto merge = [&](int r, int c0, int c1) {
         CTableCell* keep = t.CellAt(r, c0);
@@ -80,7 +80,7 @@ inline ExpenseForm BuildExpenseForm(CMirelData& doc)
     text(merge(0, 0, 1), "报销部门：财务部", 0);
     text(t.CellAt(0, 2), "报销日期：2024年5月20日", 0);
     text(merge(0, 3, 4), "附单据 3 张", 2);
-    const char* headers[] = {"序号", "费用项目", "摘要", "金额（元）", "备注"};
+    const char* headers[] = { "序号", "费用项目", "摘要", "金额（元）", "备注" };
     for (int c = 0; c < 5; ++c) {
         CTableCell* h = text(t.CellAt(1, c), headers[c], 1, true);
         h->SetNoFill(nullptr, 0);
@@ -93,11 +93,11 @@ inline ExpenseForm BuildExpenseForm(CMirelData& doc)
         const char* remark;
     };
     const Item items[] = {
-        {"差旅费", "北京—上海往返高铁二等座", "1106", "两人"},
-        {"住宿费", "上海 3 晚", "1260", ""},
-        {"业务招待费", "客户接待午餐", "856.5", "见发票"},
-        {"办公用品", "打印纸、硒鼓", "327.8", ""},
-        {"市内交通", "出租车", "48", ""},
+        { "差旅费", "北京—上海往返高铁二等座", "1106", "两人" },
+        { "住宿费", "上海 3 晚", "1260", "" },
+        { "业务招待费", "客户接待午餐", "856.5", "见发票" },
+        { "办公用品", "打印纸、硒鼓", "327.8", "" },
+        { "市内交通", "出租车", "48", "" },
     };
     for (int i = 0; i < 5; ++i) {
         const int r = 2 + i;
@@ -134,4 +134,4 @@ inline ExpenseForm BuildExpenseForm(CMirelData& doc)
     return form;
 }
 
-}  // namespace mirel::test
+} // namespace mirel::test

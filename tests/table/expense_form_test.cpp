@@ -2,14 +2,13 @@
 // 200 % with the fonts of the system (pictures written to the build folder
 // as table-expense-form-100.png and -200.png), and listed as text.
 #include "expense_form.h"
-#include "render/page_renderer.h"
 #include "model/view_context.h"
 #include "persist/native_file.h"
+#include "render/page_renderer.h"
 #include "surface/gui_app.h"
 #include "table/table_text.h"
 
 #include <QImage>
-
 #include <gtest/gtest.h>
 
 namespace mirel::test {
@@ -44,7 +43,7 @@ TEST(ExpenseForm, SavesDrawsAndListsTheForm)
     EXPECT_EQ(Utf8(rows[4]), "3\t业务招待费\t客户接待午餐\t856.50\t见发票");
     EXPECT_EQ(Utf8(rows[8]), "合计（大写）\t\t叁仟伍佰玖拾捌元叁角整\t\t");
 
-    for (const int zoom : {100, 200}) {
+    for (const int zoom : { 100, 200 }) {
         const QImage page = RenderPageImage(wf, 0, 96, zoom);
         ASSERT_FALSE(page.isNull());
         // The form's part of the page, with a margin.
@@ -54,7 +53,7 @@ TEST(ExpenseForm, SavesDrawsAndListsTheForm)
         ASSERT_TRUE(part.save(file, "PNG"));
         // The table's thick frame is black and sharp: along its top edge
         // every pixel of the line is pure black, none grey.
-        const int top = px(350) - px(150) - 1;   // the frame lies just outside the table
+        const int top = px(350) - px(150) - 1; // the frame lies just outside the table
         int black = 0, grey = 0;
         for (int x = px(400) - px(150); x < px(1800) - px(150); ++x) {
             const int g = qGray(part.pixel(x, top));
@@ -66,5 +65,5 @@ TEST(ExpenseForm, SavesDrawsAndListsTheForm)
     }
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

@@ -20,7 +20,7 @@ using TableDocument = TableTest;
 // and the rarer cell fields.
 void FillDocument(CMirelData& doc)
 {
-    const int styles[] = {0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103, 104, 105, 106};
+    const int styles[] = { 0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103, 104, 105, 106 };
     int y = 200;
     for (const int style : styles) {
         CTableFrame& t = *AddTable(doc, 2, 3, 200, y, 300, 40);
@@ -39,7 +39,7 @@ void FillDocument(CMirelData& doc)
     CTableFrame& forms = *AddTable(doc, 4, 4, 200, y, 400, 80);
     forms.tableName = Gbk("格式表");
     forms.styleIndex = 12;
-    forms.borderVisible = {1, 0, 1, 1};
+    forms.borderVisible = { 1, 0, 1, 1 };
     forms.SetWrapType(1);
     forms.SetNoPrint(2);
     forms.SetFillColor(nullptr, 0xF0F0F0);
@@ -51,16 +51,16 @@ void FillDocument(CMirelData& doc)
         std::function<std::unique_ptr<CCell_Attrib>()> make;
     };
     const Format formats[] = {
-        {1, 0, "1234567.891", [] { return std::make_unique<CAttrib_Amount>(1, 2, 0); }},
-        {1, 1, "-2000.2", [] { return std::make_unique<CAttrib_Money>(1, 2, 3); }},
-        {1, 2, "1234", [] { return std::make_unique<CAttrib_Accountant>(2, 1); }},
-        {1, 3, "0.125", [] { return std::make_unique<CAttrib_Percent>(-1); }},
-        {2, 0, "-10.05", [] { return std::make_unique<CAttrib_Special>(2); }},
-        {2, 1, "1203", [] { return std::make_unique<CAttrib_Special>(0); }},
-        {2, 2, "2024", [] { return std::make_unique<CAttrib_Special>(1); }},
-        {2, 3, "00123", [] { return std::make_unique<CAttrib_Text>(); }},
-        {3, 0, "合计", [] { return std::make_unique<CAttrib_Amount>(1, 2, 0); }},   // not applied
-        {3, 1, "5", [] { return std::make_unique<CAttrib_Money>(0, 2, 0); }},        // no symbol: not applied
+        { 1, 0, "1234567.891", [] { return std::make_unique<CAttrib_Amount>(1, 2, 0); } },
+        { 1, 1, "-2000.2", [] { return std::make_unique<CAttrib_Money>(1, 2, 3); } },
+        { 1, 2, "1234", [] { return std::make_unique<CAttrib_Accountant>(2, 1); } },
+        { 1, 3, "0.125", [] { return std::make_unique<CAttrib_Percent>(-1); } },
+        { 2, 0, "-10.05", [] { return std::make_unique<CAttrib_Special>(2); } },
+        { 2, 1, "1203", [] { return std::make_unique<CAttrib_Special>(0); } },
+        { 2, 2, "2024", [] { return std::make_unique<CAttrib_Special>(1); } },
+        { 2, 3, "00123", [] { return std::make_unique<CAttrib_Text>(); } },
+        { 3, 0, "合计", [] { return std::make_unique<CAttrib_Amount>(1, 2, 0); } }, // not applied
+        { 3, 1, "5", [] { return std::make_unique<CAttrib_Money>(0, 2, 0); } }, // no symbol: not applied
     };
     for (const Format& f : formats) {
         CTableCell& c = *forms.CellAt(f.row, f.column);
@@ -109,7 +109,7 @@ TEST_F(TableDocument, EveryStyleMergedCellsAndEveryFormatReopenToIdenticalBytes)
     EXPECT_EQ(tables, 15);
     ASSERT_TRUE(forms);
     EXPECT_EQ(forms->GetName(), Gbk("格式表"));
-    EXPECT_EQ(forms->SpanOfCell(forms->CellAt(0, 0)), (GridSpan{1, 4}));
+    EXPECT_EQ(forms->SpanOfCell(forms->CellAt(0, 0)), (GridSpan { 1, 4 }));
     EXPECT_EQ(TextOf(*forms->CellAt(1, 1)), "(￥-2,000.20)");
     EXPECT_EQ(Utf8(forms->CellAt(1, 1)->RawText()), "-2000.2");
     EXPECT_EQ(TextOf(*forms->CellAt(1, 3)), "12.5%");
@@ -133,7 +133,7 @@ TEST_F(TableDocument, TheListingShowsGridSpansTextsAndFormats)
     EXPECT_NE(dump.find("cell [1,0] span=1x1 (0,80,200,160) lines=0/0 text=\"\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("cell [1,1] span=1x1 (200,80,400,160) lines=0/0 text=\"贰角玖分\" raw=\"0.29\" "
                         "format=special kind=2 applied=1"),
-              std::string::npos)
+        std::string::npos)
         << dump;
 }
 
@@ -181,5 +181,5 @@ TEST_F(TableDocument, ChangingACellsTextLaysOutThatCellOnly)
     EXPECT_FALSE(fresh.CellAt(0, 1)->NeedsLayout());
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

@@ -9,7 +9,6 @@
 #include "text/text_row.h"
 
 #include <QImage>
-
 #include <gtest/gtest.h>
 
 namespace mirel::test {
@@ -17,7 +16,10 @@ namespace {
 
 class ScreenView : public TestView {
 public:
-    explicit ScreenView(int zoom = 100) : TestView(zoom) {}
+    explicit ScreenView(int zoom = 100)
+        : TestView(zoom)
+    {
+    }
     bool IsSelected(const CBasicObj* obj) const override { return obj == selected; }
     bool IsPrinting() const override { return printing; }
     const CBasicObj* selected = nullptr;
@@ -53,7 +55,7 @@ protected:
             if (!runs.empty() && runs.back().start + runs.back().length == x && runs.back().color == c)
                 ++runs.back().length;
             else
-                runs.push_back({x, 1, c});
+                runs.push_back({ x, 1, c });
         }
         return runs;
     }
@@ -65,10 +67,7 @@ protected:
         return RowRuns(image.transformed(flip).mirrored(true, false), x);
     }
     // A table of rows x columns cells of 200 x 80 at (20, 20) on its own.
-    CTableFrame& Table(int rows, int columns)
-    {
-        return *AddTable(doc, rows, columns, 20, 20);
-    }
+    CTableFrame& Table(int rows, int columns) { return *AddTable(doc, rows, columns, 20, 20); }
 };
 
 TEST_F(TableDraw, EveryCellLineStyleAsDrawn)
@@ -76,21 +75,29 @@ TEST_F(TableDraw, EveryCellLineStyleAsDrawn)
     struct Case {
         int style;
         int zoom;
-        int width;        // pixels across the line
-        bool solid;       // the whole length drawn
+        int width; // pixels across the line
+        bool solid; // the whole length drawn
         bool visible;
     };
     const Case cases[] = {
-        {0, 100, 1, true, true},    {0, 400, 3, true, true},   {6, 400, 3, true, true},
-        {1, 400, 1, false, true},   {2, 400, 1, false, true},  {3, 400, 1, false, true},
-        {4, 400, 1, false, true},   {5, 400, 0, false, false}, {100, 100, 2, true, true},
-        {101, 100, 3, true, true},  {100, 400, 6, true, true}, {102, 100, 1, true, true},
+        { 0, 100, 1, true, true },
+        { 0, 400, 3, true, true },
+        { 6, 400, 3, true, true },
+        { 1, 400, 1, false, true },
+        { 2, 400, 1, false, true },
+        { 3, 400, 1, false, true },
+        { 4, 400, 1, false, true },
+        { 5, 400, 0, false, false },
+        { 100, 100, 2, true, true },
+        { 101, 100, 3, true, true },
+        { 100, 400, 6, true, true },
+        { 102, 100, 1, true, true },
     };
     for (const Case& c : cases) {
         CMirelData d;
         CTableFrame& t = *AddTable(d, 1, 2, 20, 20);
         t.CellAt(0, 0)->MutableAttributes().rightLineStyle = c.style;
-        t.borderVisible = {0, 0, 0, 0};
+        t.borderVisible = { 0, 0, 0, 0 };
         ScreenView view(c.zoom);
         const QImage image = Draw(t, view, 2000, 800);
         const int x = view.ToPixels(220);
@@ -111,7 +118,7 @@ TEST_F(TableDraw, EveryCellLineStyleAsDrawn)
             ASSERT_EQ(along.size(), 1u) << c.style;
             EXPECT_GE(along[0].length, y1 - y0) << c.style;
         } else {
-            EXPECT_GT(along.size(), 3u) << c.style;   // dashes and dots
+            EXPECT_GT(along.size(), 3u) << c.style; // dashes and dots
         }
     }
 }
@@ -139,11 +146,15 @@ TEST_F(TableDraw, CompositeBordersDrawTheirLinesOutside)
 {
     struct Case {
         int style;
-        std::vector<int> widths;   // from the outside in, at 400 %
+        std::vector<int> widths; // from the outside in, at 400 %
     };
     // Thin 2 units, thick 4 units: 3 and 6 pixels at 400 % and 96 dpi.
     const Case cases[] = {
-        {102, {3, 3}}, {103, {6, 6}}, {104, {6, 3}}, {105, {3, 6}}, {106, {3, 6, 3}},
+        { 102, { 3, 3 } },
+        { 103, { 6, 6 } },
+        { 104, { 6, 3 } },
+        { 105, { 3, 6 } },
+        { 106, { 3, 6, 3 } },
     };
     for (const Case& c : cases) {
         CMirelData d;
@@ -173,8 +184,8 @@ TEST_F(TableDraw, CompositeBordersDrawTheirLinesOutside)
 
 TEST_F(TableDraw, LinesMeetWithoutDoublingOrNotches)
 {
-    CTableFrame& t = Table(2, 2);   // thin border (4 units), cell lines of 2 units
-    for (const int zoom : {100, 200, 300}) {
+    CTableFrame& t = Table(2, 2); // thin border (4 units), cell lines of 2 units
+    for (const int zoom : { 100, 200, 300 }) {
         ScreenView view(zoom);
         const QImage image = Draw(t, view, 1400, 700);
         const int border = view.ToPixels(4);
@@ -200,7 +211,7 @@ TEST_F(TableDraw, LinesMeetWithoutDoublingOrNotches)
 TEST_F(TableDraw, ANarrowLastCellHasARightLineOnlyWhenItStopsShortOfTheEdge)
 {
     CTableFrame& t = Table(2, 2);
-    t.CellAt(0, 1)->SetRight(397);   // 3 units narrower than the table
+    t.CellAt(0, 1)->SetRight(397); // 3 units narrower than the table
     t.RebuildGrid();
     EXPECT_EQ(t.GetRect().Width(), 400);
     // The right lines of the last column in red, to tell them from the border.
@@ -214,19 +225,19 @@ TEST_F(TableDraw, ANarrowLastCellHasARightLineOnlyWhenItStopsShortOfTheEdge)
             n += r.color == 0xFF0000u;
         return n;
     };
-    EXPECT_EQ(red(view.ToPixels(60)), 1);    // row 0 stops short: its own line, touching the border
-    EXPECT_EQ(red(view.ToPixels(140)), 0);   // row 1 reaches the edge: the border only
+    EXPECT_EQ(red(view.ToPixels(60)), 1); // row 0 stops short: its own line, touching the border
+    EXPECT_EQ(red(view.ToPixels(140)), 0); // row 1 reaches the edge: the border only
 }
 
 TEST_F(TableDraw, FillsSelectionFrameAndOverlayPrint)
 {
     CTableFrame& t = Table(1, 2);
-    t.CellAt(0, 1)->SetFillColor(nullptr, 0x00FFFF);   // yellow
+    t.CellAt(0, 1)->SetFillColor(nullptr, 0x00FFFF); // yellow
     t.CellAt(0, 1)->SetNoFill(nullptr, 0);
     ScreenView view;
     QImage image = Draw(t, view);
     const int y = view.ToPixels(60);
-    EXPECT_EQ(image.pixel(view.ToPixels(320), y) & 0xFFFFFF, 0xFFFF00u);   // QRgb is 0xRRGGBB
+    EXPECT_EQ(image.pixel(view.ToPixels(320), y) & 0xFFFFFF, 0xFFFF00u); // QRgb is 0xRRGGBB
     EXPECT_EQ(image.pixel(view.ToPixels(120), y) & 0xFFFFFF, 0xFFFFFFu);
 
     // One selected cell: a 2-pixel black frame just inside it, on screen.
@@ -235,20 +246,20 @@ TEST_F(TableDraw, FillsSelectionFrameAndOverlayPrint)
     const std::vector<PixelRun> runs = RowRuns(image, y);
     ASSERT_GE(runs.size(), 4u);
     const int left = view.ToPixels(20);
-    EXPECT_EQ(runs[0].start, left - 2);   // the border, outside the table
+    EXPECT_EQ(runs[0].start, left - 2); // the border, outside the table
     EXPECT_EQ(runs[0].length, 2);
-    EXPECT_EQ(runs[1].start, left + 1);   // the frame, inside the cell
+    EXPECT_EQ(runs[1].start, left + 1); // the frame, inside the cell
     EXPECT_EQ(runs[1].length, 2);
     view.printing = true;
     image = Draw(t, view);
-    EXPECT_EQ(RowRuns(image, y)[1].start, view.ToPixels(220));   // the next line is the cells' line
+    EXPECT_EQ(RowRuns(image, y)[1].start, view.ToPixels(220)); // the next line is the cells' line
 
     // Overlay print: contents only; no-print: nothing at all.
     SetText(*t.CellAt(0, 0), "套打");
     t.SetNoPrint(2);
     image = Draw(t, view);
-    EXPECT_TRUE(RowRuns(image, view.ToPixels(22)).empty());           // no top border
-    EXPECT_EQ(image.pixel(view.ToPixels(320), y) & 0xFFFFFF, 0xFFFFFFu);   // no fill
+    EXPECT_TRUE(RowRuns(image, view.ToPixels(22)).empty()); // no top border
+    EXPECT_EQ(image.pixel(view.ToPixels(320), y) & 0xFFFFFF, 0xFFFFFFu); // no fill
     bool text = false;
     for (int yy = view.ToPixels(20); yy < view.ToPixels(100); ++yy)
         text = text || !RowRuns(image, yy).empty();
@@ -275,9 +286,9 @@ TEST_F(TableDraw, TextStandsAtTheTopMiddleOrBottomOfItsCell)
     const int bottom = cell.GetRow(0)->GetBottom();
     struct Case {
         int verAlignment;
-        int textTop;   // where the text block starts
+        int textTop; // where the text block starts
     };
-    const Case cases[] = {{0, top}, {1, (200 - (bottom - top)) / 2}, {2, 200 - 5 - (bottom - top)}};
+    const Case cases[] = { { 0, top }, { 1, (200 - (bottom - top)) / 2 }, { 2, 200 - 5 - (bottom - top) } };
     for (const Case& c : cases) {
         cell.MutableAttributes().verAlignment = c.verAlignment;
         EXPECT_EQ(top + cell.RowsOffsetY(), c.textTop) << c.verAlignment;
@@ -285,7 +296,7 @@ TEST_F(TableDraw, TextStandsAtTheTopMiddleOrBottomOfItsCell)
     // Code 6 names the cell's placement, not the runs' within a row.
     EXPECT_EQ(cell.SetFormatByCode(nullptr, 6, 0), 1);
     EXPECT_EQ(cell.GetVerAlignment(), 0);
-    EXPECT_EQ(cell.GetRow(0)->Paragraph().verAlignment, 2);   // untouched: the paragraph default
+    EXPECT_EQ(cell.GetRow(0)->Paragraph().verAlignment, 2); // untouched: the paragraph default
     // Text taller than the cell starts at the top margin.
     cell.SetBottom(30);
     cell.MutableAttributes().verAlignment = 1;
@@ -297,7 +308,7 @@ TEST_F(TableDraw, ObjectsInACellStayInsideIt)
     // Diagonal header lines and pictures are objects held by the cell; here a
     // small red-framed table reaching out of the cell on the left.
     CTableFrame& t = Table(1, 2);
-    std::unique_ptr<CTableFrame> inner = CTableFrame::Create(1, 1, {-50, 20, 150, 60});
+    std::unique_ptr<CTableFrame> inner = CTableFrame::Create(1, 1, { -50, 20, 150, 60 });
     inner->borderStyle = 0;
     inner->borderWidth = 4;
     inner->borderColor = 0x0000FF;
@@ -309,9 +320,9 @@ TEST_F(TableDraw, ObjectsInACellStayInsideIt)
     for (const PixelRun& r : runs)
         if (r.color == 0xFF0000u) {
             ++red;
-            EXPECT_GE(r.start, view.ToPixels(20));   // clipped at the cell's left edge
+            EXPECT_GE(r.start, view.ToPixels(20)); // clipped at the cell's left edge
         }
-    EXPECT_EQ(red, 1);   // the inner table's right side; its left side is cut off
+    EXPECT_EQ(red, 1); // the inner table's right side; its left side is cut off
 }
 
 TEST_F(TableDraw, NotesMarkersAndCheckBoxes)
@@ -341,5 +352,5 @@ TEST_F(TableDraw, NotesMarkersAndCheckBoxes)
     EXPECT_EQ(image.pixel(right - 3, top + 2) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

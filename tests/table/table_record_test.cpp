@@ -24,14 +24,14 @@ void NewCell(Bytes& b, const Rect& r, int rowClass, int intClass, int runClass, 
     rowClass ? b.u16(0x8000 + rowClass) : b.newClass(2000, "CTextRow");
     b.rect(0, 0, 0, 0).u16(1);
     intClass ? b.u16(0x8000 + intClass) : b.newClass(2000, "CAttrib_Int");
-    b.u16(14).i32(1);   // paragraph alignment 1
+    b.u16(14).i32(1); // paragraph alignment 1
     b.u16(1);
     runClass ? b.u16(0x8000 + runClass) : b.newClass(2000, "CSentence");
     b.rect(0, 0, 0, 0).u16(0).u8(0);
-    b.u16(0);   // text-object attributes: margins of 5 are the file's reference
-    b.u16(0);   // children
-    b.u16(0);   // cell attributes
-    b.u16(0);   // no format
+    b.u16(0); // text-object attributes: margins of 5 are the file's reference
+    b.u16(0); // children
+    b.u16(0); // cell attributes
+    b.u16(0); // no format
     if (schema >= 2001)
         b.i32(0);
     if (schema >= 2002)
@@ -50,9 +50,9 @@ std::string TwoCellTable(int schema, int cellSchema = 2003)
     // Indices: table class 1, table 2, row class 3, row 4, cell class 5,
     // cell 6, text row class 7, row 8, CAttrib_Int 9, attribute 10, run class 11.
     b.newClass(static_cast<uint16_t>(cellSchema), "CTableCell");
-    NewCell(b, {0, 0, 200, 80}, 0, 0, 0, cellSchema);
+    NewCell(b, { 0, 0, 200, 80 }, 0, 0, 0, cellSchema);
     b.u16(0x8000 + 5);
-    NewCell(b, {200, 0, 400, 80}, 7, 9, 11, cellSchema);
+    NewCell(b, { 200, 0, 400, 80 }, 7, 9, 11, cellSchema);
     b.i32(1).i32(1).i32(1).i32(1).i32(100).i32(0).i32(2).u16(7);
     if (schema >= 2001)
         b.i32(-1);
@@ -65,7 +65,7 @@ std::string TwoCellTable(int schema, int cellSchema = 2003)
 
 TEST_F(TableRecord, ANewTableIsExactlyItsDocumentedRecord)
 {
-    std::unique_ptr<CTableFrame> t = CTableFrame::Create(1, 2, {100, 200, 500, 280});
+    std::unique_ptr<CTableFrame> t = CTableFrame::Create(1, 2, { 100, 200, 500, 280 });
     t->tableNumber = 7;
     Archive out;
     out.WriteObject(t.get());
@@ -104,7 +104,7 @@ TEST_F(TableRecord, AStoredRowNamedLaterInTheStreamIsStillAnObject)
 
 TEST_F(TableRecord, OlderSchemasReadWithDefaults)
 {
-    for (const int schema : {2000, 2001, 2002}) {
+    for (const int schema : { 2000, 2001, 2002 }) {
         const std::string bytes = TwoCellTable(schema, 2000);
         Archive in(bytes);
         const std::unique_ptr<CTableFrame> t = in.ReadOwned<CTableFrame>();
@@ -114,7 +114,7 @@ TEST_F(TableRecord, OlderSchemasReadWithDefaults)
         EXPECT_TRUE(t->tableName.empty());
         EXPECT_EQ(t->GetName(), "Tab7");
         EXPECT_EQ(t->GetWrapType(), 0);
-        EXPECT_EQ(t->GetWrapMargins(), (Rect{25, 0, 25, 0}));
+        EXPECT_EQ(t->GetWrapMargins(), (Rect { 25, 0, 25, 0 }));
         EXPECT_EQ(t->CellCount(), 2);
         EXPECT_EQ(t->CellAt(0, 1)->enterJumps, 0);
         EXPECT_EQ(t->CellAt(0, 1)->controlType, 0);
@@ -122,10 +122,10 @@ TEST_F(TableRecord, OlderSchemasReadWithDefaults)
     }
     // A schema this program does not know: an empty table, and nothing after
     // the filled-object record is read.
-    for (const int schema : {1999, 2004}) {
+    for (const int schema : { 1999, 2004 }) {
         Bytes b;
         b.newClass(static_cast<uint16_t>(schema), "CTableFrame").rect(0, 0, 100, 100).i32(0).i32(0).i32(1);
-        b.u16(0x1234);   // not part of the table
+        b.u16(0x1234); // not part of the table
         Archive in(b.str());
         const std::unique_ptr<CTableFrame> t = in.ReadOwned<CTableFrame>();
         ASSERT_TRUE(t);
@@ -138,16 +138,16 @@ TEST_F(TableRecord, CellAttributesAreWrittenInReverseOfTheirOrder)
 {
     struct Case {
         std::function<void(CellAttributes&)> set;
-        std::vector<int> codes;   // as they stand in the file
+        std::vector<int> codes; // as they stand in the file
     };
     const Case cases[] = {
-        {[](CellAttributes&) {}, {}},
-        {[](CellAttributes& a) {
+        { [](CellAttributes&) {}, {} },
+        { [](CellAttributes& a) {
              a.formula = "A1+B1";
              a.postil = Gbk("备注");
          },
-         {25, 24}},
-        {[](CellAttributes& a) {
+            { 25, 24 } },
+        { [](CellAttributes& a) {
              a.formula = "A1";
              a.verAlignment = 0;
              a.rightLineStyle = 5;
@@ -156,8 +156,8 @@ TEST_F(TableRecord, CellAttributesAreWrittenInReverseOfTheirOrder)
              a.bottomLineColor = 0xFF00;
              a.postil = "x";
          },
-         {25, 23, 22, 21, 20, 6, 24}},
-        {[](CellAttributes& a) { a.verAlignment = 2; }, {6}},
+            { 25, 23, 22, 21, 20, 6, 24 } },
+        { [](CellAttributes& a) { a.verAlignment = 2; }, { 6 } },
     };
     for (const Case& c : cases) {
         CTableCell cell;
@@ -177,7 +177,7 @@ TEST_F(TableRecord, CellAttributesAreWrittenInReverseOfTheirOrder)
         CTableCell plain;
         Archive plainOut;
         plainOut.WriteObject(&plain);
-        const size_t at = plainOut.Buffer().size() - 2 - 2 - 12;   // list count, format, three int32
+        const size_t at = plainOut.Buffer().size() - 2 - 2 - 12; // list count, format, three int32
         ASSERT_EQ(bytes.compare(0, at, plainOut.Buffer(), 0, at), 0);
         Archive list(std::string_view(bytes).substr(at));
         const uint32_t n = list.ReadCount(2);
@@ -207,9 +207,9 @@ TEST_F(TableRecord, StoredRowsAreDerivedAgainFromTheCells)
     b.newClass(2003, "CTableFrame").rect(0, 0, 1, 1).i32(0).i32(0).i32(1);
     b.u16(2).newClass(2000, "CTableRC").u16(2);
     b.newClass(2003, "CTableCell");
-    NewCell(b, {0, 80, 200, 160}, 0, 0, 0);
+    NewCell(b, { 0, 80, 200, 160 }, 0, 0, 0);
     b.u16(0x8000 + 5);
-    NewCell(b, {0, 0, 200, 80}, 7, 9, 11);
+    NewCell(b, { 0, 0, 200, 80 }, 7, 9, 11);
     b.u16(0x8000 + 3).u16(0);
     b.i32(1).i32(1).i32(1).i32(1).i32(100).i32(0).i32(2).u16(1).i32(-1).u16(0).rect(25, 0, 25, 0).u8(0);
     Archive in(b.str());
@@ -217,29 +217,29 @@ TEST_F(TableRecord, StoredRowsAreDerivedAgainFromTheCells)
     ASSERT_TRUE(t);
     EXPECT_EQ(t->RowCount(), 2);
     EXPECT_EQ(t->ColumnCount(), 1);
-    EXPECT_EQ(t->CellAt(0, 0)->GetRect(), (Rect{0, 0, 200, 80}));
+    EXPECT_EQ(t->CellAt(0, 0)->GetRect(), (Rect { 0, 0, 200, 80 }));
     // The table takes the size of its cells.
-    EXPECT_EQ(t->GetRect(), (Rect{0, 0, 200, 160}));
+    EXPECT_EQ(t->GetRect(), (Rect { 0, 0, 200, 160 }));
 }
 
 TEST_F(TableRecord, TablesThatContradictThemselvesRefuseTheFile)
 {
     struct Case {
         const char* what;
-        Rect first;    // the rectangle given to cell (0, 0)
+        Rect first; // the rectangle given to cell (0, 0)
         bool refused;
     };
     const Case cases[] = {
-        {"outside on the left", {-10, 0, 200, 80}, true},
-        {"outside above", {0, -1, 200, 80}, true},
-        {"beyond any page", {0, 0, 2000000, 80}, true},
-        {"no width", {0, 0, 0, 80}, true},
-        {"no height", {0, 0, 200, 0}, true},
-        {"over its neighbour", {0, 0, 201, 80}, true},
-        {"over the cell below", {0, 0, 200, 81}, true},
-        {"on the same spot as its neighbour", {200, 0, 400, 80}, true},
-        {"edges swapped", {200, 80, 0, 0}, false},
-        {"narrower (a gap is no damage)", {0, 0, 190, 80}, false},
+        { "outside on the left", { -10, 0, 200, 80 }, true },
+        { "outside above", { 0, -1, 200, 80 }, true },
+        { "beyond any page", { 0, 0, 2000000, 80 }, true },
+        { "no width", { 0, 0, 0, 80 }, true },
+        { "no height", { 0, 0, 200, 0 }, true },
+        { "over its neighbour", { 0, 0, 201, 80 }, true },
+        { "over the cell below", { 0, 0, 200, 81 }, true },
+        { "on the same spot as its neighbour", { 200, 0, 400, 80 }, true },
+        { "edges swapped", { 200, 80, 0, 0 }, false },
+        { "narrower (a gap is no damage)", { 0, 0, 190, 80 }, false },
     };
     for (const Case& c : cases) {
         CMirelData source;
@@ -249,11 +249,11 @@ TEST_F(TableRecord, TablesThatContradictThemselvesRefuseTheFile)
         const std::string bytes = NativeBytes(source);
 
         CMirelData target;
-        AddTable(target, 1, 1);   // what the user has open
+        AddTable(target, 1, 1); // what the user has open
         const FileOutcome read = ReadNativeBytes(bytes, target);
         EXPECT_EQ(!read.ok(), c.refused) << c.what;
         if (c.refused) {
-            EXPECT_EQ(read.message, Message(61728)) << c.what;   // 非预期的文件格式。
+            EXPECT_EQ(read.message, Message(61728)) << c.what; // 非预期的文件格式。
             EXPECT_EQ(FirstTable(target)->CellCount(), 1) << c.what;
         } else {
             const CTableFrame* back = FirstTable(target);
@@ -264,5 +264,5 @@ TEST_F(TableRecord, TablesThatContradictThemselvesRefuseTheFile)
     }
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

@@ -12,7 +12,6 @@
 #include "text/text_measure.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -29,11 +28,10 @@ inline std::string Utf8(std::string_view gbk)
 }
 
 // A table of rows x columns cells of w x h at (x, y) on the first page.
-inline CTableFrame* AddTable(CMirelData& doc, int rows, int columns, int x = 200, int y = 300, int w = 200,
-                             int h = 80)
+inline CTableFrame* AddTable(CMirelData& doc, int rows, int columns, int x = 200, int y = 300, int w = 200, int h = 80)
 {
     CWorkForm& wf = *doc.GetWorkForm(0);
-    std::unique_ptr<CTableFrame> table = CTableFrame::Create(rows, columns, {x, y, x + columns * w, y + rows * h});
+    std::unique_ptr<CTableFrame> table = CTableFrame::Create(rows, columns, { x, y, x + columns * w, y + rows * h });
     table->tableNumber = static_cast<uint16_t>(NextTableNumber(wf));
     return static_cast<CTableFrame*>(wf.GetPage(0)->AddObject(std::move(table)));
 }
@@ -45,7 +43,7 @@ inline CTableCell* Merge(CTableFrame& t, int r0, int c0, int r1, int c1)
     CTableCell* keep = t.CellAt(r0, c0);
     const int right = c1 + 1 < t.ColumnCount() ? t.GetColumnAt(c1 + 1)->GetLeft() : t.GetRect().Width();
     const int bottom = r1 + 1 < t.RowCount() ? t.GetRowAt(r1 + 1)->GetTop() : t.GetRect().Height();
-    const Rect area{keep->GetLeft(), keep->GetTop(), right, bottom};
+    const Rect area { keep->GetLeft(), keep->GetTop(), right, bottom };
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             if (CTableCell* cell = t.CellAt(r, c); cell && cell != keep)
@@ -84,8 +82,8 @@ inline std::string FirstDifference(const std::string& a, const std::string& b)
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i])
         ++i;
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
-           std::to_string(i);
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at "
+        + std::to_string(i);
 }
 
 // The first table on the first page.
@@ -101,8 +99,8 @@ inline CTableFrame* FirstTable(CMirelData& doc)
 class TableTest : public ::testing::Test {
 protected:
     FixedFontMetrics metrics;
-    ScopedLayoutMetrics scope{metrics};
+    ScopedLayoutMetrics scope { metrics };
     CMirelData doc;
 };
 
-}  // namespace mirel::test
+} // namespace mirel::test

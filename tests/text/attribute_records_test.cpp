@@ -21,8 +21,7 @@ std::string Write(const CMirelObject& obj)
     return ar.TakeBuffer();
 }
 
-template <class T>
-std::unique_ptr<T> Read(const std::string& bytes)
+template <class T> std::unique_ptr<T> Read(const std::string& bytes)
 {
     Archive ar(bytes);
     return ar.ReadOwned<T>();
@@ -38,7 +37,7 @@ std::vector<int> CodesAfter(const std::string& bytes, size_t from, int count, co
     for (int i = 0; i < count; ++i) {
         const auto tag = static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | (bytes[at + 1] << 8));
         at += 2;
-        if (tag == 0xFFFF) {   // a new class: schema, name length, name
+        if (tag == 0xFFFF) { // a new class: schema, name length, name
             const auto len = static_cast<uint16_t>(static_cast<unsigned char>(bytes[at + 2]) | (bytes[at + 3] << 8));
             at += 4 + len;
         }
@@ -48,7 +47,7 @@ std::vector<int> CodesAfter(const std::string& bytes, size_t from, int count, co
     return codes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AttributeRecords, DefaultSentenceWritesAnEmptyList)
 {
@@ -69,7 +68,7 @@ TEST(AttributeRecords, DefaultSentenceWritesAnEmptyList)
     EXPECT_EQ(a.scale, 100);
     EXPECT_EQ(a.backColor, 0xFFFFFFu);
     EXPECT_EQ(back->GetText(), Cells("ab"));
-    EXPECT_EQ(back->GetRect(), (Rect{1, 2, 3, 4}));
+    EXPECT_EQ(back->GetRect(), (Rect { 1, 2, 3, 4 }));
 }
 
 // The list is built by inserting each differing attribute at its head, in
@@ -113,8 +112,9 @@ TEST(AttributeRecords, SentenceAttributesAreWrittenInReverseOfCreation)
     const std::string full = Write(all);
     const size_t listAt = Bytes().newClass(2000, "CSentence").rect(0, 0, 0, 0).str().size();
     ASSERT_EQ(static_cast<unsigned char>(full[listAt]), 13);
-    const std::vector<size_t> sizes = {4, 4, 4, 1 + 3, 4, 4, 4, 4, 4, 4, 4, 4, 1 + 5};
-    EXPECT_EQ(CodesAfter(full, listAt + 2, 13, sizes), (std::vector<int>{32, 31, 19, 11, 10, 9, 8, 7, 5, 4, 3, 2, 1}));
+    const std::vector<size_t> sizes = { 4, 4, 4, 1 + 3, 4, 4, 4, 4, 4, 4, 4, 4, 1 + 5 };
+    EXPECT_EQ(
+        CodesAfter(full, listAt + 2, 13, sizes), (std::vector<int> { 32, 31, 19, 11, 10, 9, 8, 7, 5, 4, 3, 2, 1 }));
     const auto back = Read<CSentence>(full);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->Attributes().SameFormat(a));
@@ -148,7 +148,7 @@ TEST(AttributeRecords, RowParagraphAttributes)
     const auto back = Read<CTextRow>(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->Paragraph(), p);
-    EXPECT_FALSE(back->NeedsLayout());   // stored layout is kept
+    EXPECT_FALSE(back->NeedsLayout()); // stored layout is kept
 }
 
 // A new text object has margins of 15 and writes them; the archive's
@@ -168,14 +168,14 @@ TEST(AttributeRecords, TextObjectMargins)
     const size_t listAt = without.size() - 2;
     EXPECT_EQ(withMargins.substr(0, listAt), without.substr(0, listAt));
     EXPECT_EQ(static_cast<unsigned char>(withMargins[listAt]), 3);
-    EXPECT_EQ(CodesAfter(withMargins, listAt + 2, 3, {4, 4, 4}), (std::vector<int>{18, 17, 16}));
+    EXPECT_EQ(CodesAfter(withMargins, listAt + 2, 3, { 4, 4, 4 }), (std::vector<int> { 18, 17, 16 }));
 
     const auto back = Read<CTextObj>(withMargins);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->GetTextMargins(), (Rect{15, 15, 15, 0}));
+    EXPECT_EQ(back->GetTextMargins(), (Rect { 15, 15, 15, 0 }));
     const auto backFive = Read<CTextObj>(without);
     ASSERT_TRUE(backFive);
-    EXPECT_EQ(backFive->GetTextMargins(), (Rect{5, 5, 5, 0}));
+    EXPECT_EQ(backFive->GetTextMargins(), (Rect { 5, 5, 5, 0 }));
 }
 
 TEST(AttributeRecords, StoredSizesAreConvertedOnReading)
@@ -183,7 +183,7 @@ TEST(AttributeRecords, StoredSizesAreConvertedOnReading)
     struct Case {
         int stored, code;
     };
-    for (const Case c : {Case{370, 10}, Case{184, 184}, Case{500, 500}, Case{-3, -3}}) {
+    for (const Case c : { Case { 370, 10 }, Case { 184, 184 }, Case { 500, 500 }, Case { -3, -3 } }) {
         const std::string bytes = Bytes()
                                       .newClass(2000, "CSentence")
                                       .rect(0, 0, 0, 0)
@@ -209,11 +209,11 @@ TEST(AttributeRecords, ReadingAppliesInListOrder)
                                   .newClass(2000, "CAttrib_Int")
                                   .u16(4)
                                   .i32(700)
-                                  .u16(0x8000 | 3)   // CAttrib_Int again
+                                  .u16(0x8000 | 3) // CAttrib_Int again
                                   .u16(4)
                                   .i32(900)
                                   .u16(0x8000 | 3)
-                                  .u16(14)   // a row code: ignored by a sentence
+                                  .u16(14) // a row code: ignored by a sentence
                                   .i32(1)
                                   .u8(0);
     const auto s = Read<CSentence>(bytes);
@@ -237,6 +237,6 @@ TEST(AttributeRecords, InlineObjectTravelsWithItsSentence)
     ASSERT_TRUE(back);
     ASSERT_TRUE(back->FollowObj());
     EXPECT_EQ(back->FollowObj()->GetParent(), back.get());
-    EXPECT_EQ(back->FollowObj()->GetRect(), (Rect{0, 0, 120, 80}));
+    EXPECT_EQ(back->FollowObj()->GetRect(), (Rect { 0, 0, 120, 80 }));
     EXPECT_EQ(back->GetLineHeight(), 800);
 }

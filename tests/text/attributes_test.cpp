@@ -1,9 +1,8 @@
 // The attribute records: size resolution and the legacy sizes, the size
 // lists, Set and Matches by code, equality for merging, face names, cells.
-#include "text/attributes.h"
-
 #include "model/basic_obj.h"
 #include "support/bytes.h"
+#include "text/attributes.h"
 #include "text/emend.h"
 #include "text_support.h"
 
@@ -19,12 +18,32 @@ TEST(Attributes, SizeResolution)
         int code, hundredths;
     };
     const Case cases[] = {
-        {0, 1267},  {-1, 1110}, {-2, 966},   {-3, 842},  {-4, 740},  {-5, 637}, {-6, 555},  {-7, 493},
-        {-8, 425},  {-9, 370},  {-10, 315},  {-11, 281}, {-12, 247}, {-13, 221}, {-14, 185},
+        { 0, 1267 },
+        { -1, 1110 },
+        { -2, 966 },
+        { -3, 842 },
+        { -4, 740 },
+        { -5, 637 },
+        { -6, 555 },
+        { -7, 493 },
+        { -8, 425 },
+        { -9, 370 },
+        { -10, 315 },
+        { -11, 281 },
+        { -12, 247 },
+        { -13, 221 },
+        { -14, 185 },
         // below the table: like 五号
-        {-15, 370}, {-20, 370}, {-1000, 370},
+        { -15, 370 },
+        { -20, 370 },
+        { -1000, 370 },
         // points: × 2540 / 72, rounded half away from zero
-        {12, 423},  {10, 353},  {72, 2540},  {1, 35},    {5, 176},   {748, 26388},
+        { 12, 423 },
+        { 10, 353 },
+        { 72, 2540 },
+        { 1, 35 },
+        { 5, 176 },
+        { 748, 26388 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(SizeToHundredthsMm(c.code), c.hundredths) << "size code " << c.code;
@@ -36,9 +55,9 @@ TEST(Attributes, LegacySizeConversion)
         int stored, loaded;
     };
     const Case cases[] = {
-        {370, 10}, {185, 5}, {388, 11}, {1267, 36}, {26400, 748}, {1693, 48},
-        {184, 184}, {100, 100}, {12, 12}, {-9, -9}, {0, 0},   // below 185: kept
-        {500, 500}, {371, 371}, {30000, 30000},               // not in the table: kept
+        { 370, 10 }, { 185, 5 }, { 388, 11 }, { 1267, 36 }, { 26400, 748 }, { 1693, 48 }, { 184, 184 }, { 100, 100 },
+        { 12, 12 }, { -9, -9 }, { 0, 0 }, // below 185: kept
+        { 500, 500 }, { 371, 371 }, { 30000, 30000 }, // not in the table: kept
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertLegacySize(c.stored), c.loaded) << "stored " << c.stored;
@@ -48,14 +67,14 @@ TEST(Attributes, SizeListsHoldNamesThenPoints)
 {
     const auto list = FontSizeChoices();
     ASSERT_EQ(list.size(), 41u);
-    const char* names[] = {"初号", "小初号", "一号", "小一号", "二号", "小二号", "三号", "四号",
-                           "小四号", "五号", "小五号", "六号", "小六号", "七号", "小七号"};
+    const char* names[] = { "初号", "小初号", "一号", "小一号", "二号", "小二号", "三号", "四号", "小四号", "五号",
+        "小五号", "六号", "小六号", "七号", "小七号" };
     for (int i = 0; i < 15; ++i) {
         EXPECT_STREQ(list[i].name, names[i]);
         EXPECT_EQ(list[i].sizeCode, -i);
     }
-    const int points[] = {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 21, 24, 27, 31, 36, 48, 72, 96, 128, 168, 272, 405,
-                          524, 624, 748};
+    const int points[]
+        = { 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 21, 24, 27, 31, 36, 48, 72, 96, 128, 168, 272, 405, 524, 624, 748 };
     for (int i = 0; i < 26; ++i) {
         EXPECT_EQ(list[15 + i].sizeCode, points[i]);
         EXPECT_EQ(std::string(list[15 + i].name), std::to_string(points[i]));
@@ -88,10 +107,17 @@ TEST(Attributes, SentenceSetAndMatchesByCode)
         AttrValue other;
     };
     const Case cases[] = {
-        {kAttrSizeCode, -3, -9},     {kAttrColor, 0x0000FFu, 0},    {kAttrWeight, 700, 400},
-        {kAttrItalic, 1, 0},         {kAttrCharMargin, 5, 0},       {kAttrUnderline, 1, 0},
-        {kAttrStrikeOut, 1, 0},      {kAttrScale, 150, 100},        {kAttrSenType, 2, 0},
-        {kAttrEffect, 3, 0},         {kAttrBackColor, 0x00FFFFu, 0xFFFFFFu},
+        { kAttrSizeCode, -3, -9 },
+        { kAttrColor, 0x0000FFu, 0 },
+        { kAttrWeight, 700, 400 },
+        { kAttrItalic, 1, 0 },
+        { kAttrCharMargin, 5, 0 },
+        { kAttrUnderline, 1, 0 },
+        { kAttrStrikeOut, 1, 0 },
+        { kAttrScale, 150, 100 },
+        { kAttrSenType, 2, 0 },
+        { kAttrEffect, 3, 0 },
+        { kAttrBackColor, 0x00FFFFu, 0xFFFFFFu },
     };
     for (const Case& c : cases) {
         SentenceAttributes a;
@@ -100,7 +126,7 @@ TEST(Attributes, SentenceSetAndMatchesByCode)
         ASSERT_TRUE(a.Set(c.code, c.value)) << c.code;
         EXPECT_TRUE(a.Matches(c.code, c.value)) << c.code;
         EXPECT_FALSE(a.Matches(c.code, c.other)) << c.code;
-        EXPECT_FALSE(a.SameFormat(SentenceAttributes{})) << c.code;
+        EXPECT_FALSE(a.SameFormat(SentenceAttributes {})) << c.code;
     }
     // Text codes.
     SentenceAttributes a;
@@ -116,7 +142,7 @@ TEST(Attributes, SentenceSetAndMatchesByCode)
     // Code 36: no revision record counts as matching.
     EXPECT_TRUE(a.Matches(kAttrEmend, 0));
     // Codes that are not character codes are refused.
-    for (int code : {0, 6, 12, 14, 15, 16, 29, 35, 36, 99})
+    for (int code : { 0, 6, 12, 14, 15, 16, 29, 35, 36, 99 })
         EXPECT_FALSE(a.Set(code, 1)) << code;
 }
 
@@ -127,12 +153,12 @@ TEST(Attributes, ParagraphAndObjectCodes)
     EXPECT_TRUE(p.Set(kAttrAlignment, 1));
     EXPECT_TRUE(p.Set(kAttrVerAlignment, 0));
     EXPECT_TRUE(p.Set(kAttrFirstLineIndent, -35));
-    EXPECT_EQ(p, (ParagraphAttributes{35, 1, 0, -35}));
+    EXPECT_EQ(p, (ParagraphAttributes { 35, 1, 0, -35 }));
     EXPECT_TRUE(p.Matches(kAttrFirstLineIndent, -35));
     EXPECT_FALSE(p.Matches(kAttrLineSpace, 20));
     EXPECT_FALSE(p.Set(kAttrWeight, 700));
 
-    TextObjAttributes t;   // margins 15 in a new object
+    TextObjAttributes t; // margins 15 in a new object
     EXPECT_EQ(t.leftMargin, 15);
     EXPECT_TRUE(t.Set(kAttrLeftMargin, 5));
     // The three margin codes all compare with the left margin.
@@ -152,12 +178,12 @@ TEST(Attributes, ParagraphAndObjectCodes)
 TEST(Attributes, EqualityForMerging)
 {
     const SentenceAttributes base;
-    EXPECT_TRUE(base.SameFormat(SentenceAttributes{}));
+    EXPECT_TRUE(base.SameFormat(SentenceAttributes {}));
     SentenceAttributes face = base;
     face.faceName = "Arial";
     SentenceAttributes faceCase = base;
     faceCase.faceName = "arial";
-    EXPECT_FALSE(face.SameFormat(faceCase));   // byte for byte
+    EXPECT_FALSE(face.SameFormat(faceCase)); // byte for byte
     SentenceAttributes command = base;
     command.autoCommand = "CHECKBOX()";
     EXPECT_FALSE(command.SameFormat(base));
@@ -186,10 +212,19 @@ TEST(Attributes, PrintableFaceNames)
         bool ok;
     };
     const Case cases[] = {
-        {"", true},           {"Arial", true},    {"@Arial", true},  {"@", false},
-        {" Arial", false},    {"\x7F" "A", false}, {"\x01x", false}, {"@ x", false},
+        { "", true },
+        { "Arial", true },
+        { "@Arial", true },
+        { "@", false },
+        { " Arial", false },
+        { "\x7F"
+          "A",
+            false },
+        { "\x01x", false },
+        { "@ x", false },
         // Chinese face names pass (their first byte is a lead byte).
-        {Gbk("宋体"), true},   {"@" + Gbk("黑体"), true},
+        { Gbk("宋体"), true },
+        { "@" + Gbk("黑体"), true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPrintableFaceName(c.name), c.ok) << test::Hex(c.name);

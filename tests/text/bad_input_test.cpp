@@ -5,9 +5,8 @@
 #include "support/bytes.h"
 #include "text_support.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 using namespace mirel;
 using mirel::test::Bytes;
@@ -17,8 +16,7 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-template <class T>
-std::unique_ptr<T> Read(const std::string& bytes)
+template <class T> std::unique_ptr<T> Read(const std::string& bytes)
 {
     Archive ar(bytes);
     return ar.ReadOwned<T>();
@@ -36,9 +34,9 @@ std::unique_ptr<CTextRow> RawRow(std::vector<std::string> texts)
     return row;
 }
 
-}  // namespace
+} // namespace
 
-class BadInput : public test::LayoutTest {};
+class BadInput : public test::LayoutTest { };
 
 TEST_F(BadInput, OddLengthTextIsPadded)
 {
@@ -48,10 +46,10 @@ TEST_F(BadInput, OddLengthTextIsPadded)
     EXPECT_EQ(s->GetText(), std::string("abc\0", 4));
     auto box = Box(400);
     box->ClearRows();
-    box->InsertRow(0, RawRow({s->GetText()}));
+    box->InsertRow(0, RawRow({ s->GetText() }));
     Relayout(*box);
     // "ab" read as a cell with a stray second byte, then "c": two characters.
-    EXPECT_EQ(RowTexts(*box), (Rows{"ac"}));
+    EXPECT_EQ(RowTexts(*box), (Rows { "ac" }));
     EXPECT_EQ(box->GetRow(0)->GetSentence(0)->GetText(), std::string("a\0c\0", 4));
 }
 
@@ -67,9 +65,9 @@ TEST_F(BadInput, RowsWithoutSentencesAndObjectsWithoutRows)
                                 .rect(0, 0, 300, 200)
                                 .i32(0)
                                 .i32(0)
-                                .i32(1)   // no fill
-                                .u16(0)   // no rows
-                                .u16(0);  // no attributes
+                                .i32(1) // no fill
+                                .u16(0) // no rows
+                                .u16(0); // no attributes
     const auto t = Read<CTextObj>(obj);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->RowCount(), 1);
@@ -82,7 +80,7 @@ TEST_F(BadInput, RowsWithoutSentencesAndObjectsWithoutRows)
     box->InsertRow(1, std::make_unique<CTextRow>());
     Append(*box, "乙");
     Relayout(*box);
-    EXPECT_EQ(RowTexts(*box), (Rows{"甲乙"}));
+    EXPECT_EQ(RowTexts(*box), (Rows { "甲乙" }));
 }
 
 // A paragraph mark inside a sentence starts a new paragraph; no text is lost.
@@ -90,23 +88,23 @@ TEST_F(BadInput, ParagraphMarkInsideASentence)
 {
     auto box = Box(400);
     box->ClearRows();
-    box->InsertRow(0, RawRow({Cells("甲\r乙"), Cells("丙")}));
+    box->InsertRow(0, RawRow({ Cells("甲\r乙"), Cells("丙") }));
     Relayout(*box);
-    EXPECT_EQ(RowTexts(*box), (Rows{"甲", "¶乙丙"}));
+    EXPECT_EQ(RowTexts(*box), (Rows { "甲", "¶乙丙" }));
     EXPECT_TRUE(box->GetRow(1)->StartsParagraph());
 
     // A mark at the start of a sentence in the middle of a row, too.
     box->ClearRows();
-    box->InsertRow(0, RawRow({Cells("甲"), Cells("\r乙")}));
+    box->InsertRow(0, RawRow({ Cells("甲"), Cells("\r乙") }));
     Relayout(*box);
-    EXPECT_EQ(RowTexts(*box), (Rows{"甲", "¶乙"}));
+    EXPECT_EQ(RowTexts(*box), (Rows { "甲", "¶乙" }));
 }
 
 TEST_F(BadInput, SingleByteCellsWithAStraySecondByte)
 {
     auto box = Box(400);
     box->ClearRows();
-    box->InsertRow(0, RawRow({std::string("aXbY", 4)}));
+    box->InsertRow(0, RawRow({ std::string("aXbY", 4) }));
     Relayout(*box);
     EXPECT_EQ(box->GetRow(0)->GetSentence(0)->GetText(), std::string("a\0b\0", 4));
 }
@@ -116,18 +114,18 @@ TEST_F(BadInput, ControlBytesHaveADefinedWidth)
     const SentenceAttributes a;
     const TextMeasure m(a);
     EXPECT_EQ(m.CellAdvance('a', 0), 185);
-    EXPECT_EQ(m.CellAdvance(0x7F, 0), 185);   // as wide as a space
+    EXPECT_EQ(m.CellAdvance(0x7F, 0), 185); // as wide as a space
     EXPECT_EQ(m.CellAdvance(' ', 0), 185);
-    for (unsigned char c : {0x00, 0x01, 0x0A, 0x0D, 0x16, 0x1F})
+    for (unsigned char c : { 0x00, 0x01, 0x0A, 0x0D, 0x16, 0x1F })
         EXPECT_EQ(m.CellAdvance(c, 0), 0) << int(c);
-    EXPECT_EQ(m.CellAdvance(0x09, 0), 740);   // a tab: two Chinese characters
+    EXPECT_EQ(m.CellAdvance(0x09, 0), 740); // a tab: two Chinese characters
     EXPECT_EQ(m.CellAdvance(0xD6, 0xD0), 370);
-    EXPECT_EQ(m.CellAdvance(0x81, 0x00), 370);   // a lone lead byte stored as lead + 0
+    EXPECT_EQ(m.CellAdvance(0x81, 0x00), 370); // a lone lead byte stored as lead + 0
     EXPECT_EQ(m.TextWidth(std::string("a\0\x01\0\x7F\0b\0", 8)), 56);
 
     auto box = Box(400);
     box->ClearRows();
-    box->InsertRow(0, RawRow({std::string("a\0\x01\0\x7F\0b\0", 8), std::string("\x16\0", 2)}));
+    box->InsertRow(0, RawRow({ std::string("a\0\x01\0\x7F\0b\0", 8), std::string("\x16\0", 2) }));
     Relayout(*box);
     ASSERT_EQ(box->RowCount(), 1);
     EXPECT_EQ(box->GetRow(0)->GetRect().Width(), 56);
@@ -137,7 +135,7 @@ TEST_F(BadInput, MixedClassesInOneSentenceAreSplit)
 {
     auto box = Box(400);
     box->ClearRows();
-    box->InsertRow(0, RawRow({Cells("ab中文cd")}));
+    box->InsertRow(0, RawRow({ Cells("ab中文cd") }));
     Relayout(*box);
     const CTextRow& row = *box->GetRow(0);
     ASSERT_EQ(row.SentenceCount(), 3);
@@ -187,7 +185,7 @@ TEST_F(BadInput, InlineObjectReferringBackIsNotTaken)
                                   .u16(1)
                                   .newClass(2000, "CAttrib_FollowObj")
                                   .u16(29)
-                                  .u16(2)   // the sentence itself
+                                  .u16(2) // the sentence itself
                                   .u8(0);
     const auto s = Read<CSentence>(bytes);
     ASSERT_TRUE(s);

@@ -8,9 +8,8 @@
 #include "surface/recording_surface.h"
 #include "text_support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <numeric>
 
 using namespace mirel;
@@ -56,17 +55,17 @@ public:
     bool ShowsObjectNames() const override { return true; }
 };
 
-}  // namespace
+} // namespace
 
 class Drawing : public test::LayoutTest {
 protected:
-    test::TestView view;   // 100 %, 96 dpi: 1 unit = 0.378 pixels
+    test::TestView view; // 100 %, 96 dpi: 1 unit = 0.378 pixels
 
     // Glyph outlines (hollow and raised text) need the font database.
     void SetUp() override { test::ensureGuiApp(); }
 
-    std::unique_ptr<CTextObj> Laid(int inner, std::string_view text, const SentenceAttributes& a = {},
-                                   ParagraphAttributes para = {})
+    std::unique_ptr<CTextObj> Laid(
+        int inner, std::string_view text, const SentenceAttributes& a = {}, ParagraphAttributes para = {})
     {
         auto box = Box(inner);
         box->GetRow(0)->SetParagraph(para);
@@ -83,10 +82,10 @@ TEST_F(Drawing, PlainText)
     const auto box = Laid(400, "甲乙");
     RecordingSurface dc;
     box->Draw(view, dc);
-    EXPECT_EQ(Lines(dc, "intersectClipRect"), (std::vector<std::string>{"intersectClipRect 6,0,157,756"}));
-    EXPECT_EQ(Lines(dc, "font"), (std::vector<std::string>{"font -14 0 0 0 400 0 0 0 134 \"宋体\""}));
-    EXPECT_EQ(Lines(dc, "textOut"), (std::vector<std::string>{"textOut 6,13 \"甲乙\" [14 14]"}));
-    EXPECT_EQ(Lines(dc, "textColor"), (std::vector<std::string>{"textColor 0x000000"}));
+    EXPECT_EQ(Lines(dc, "intersectClipRect"), (std::vector<std::string> { "intersectClipRect 6,0,157,756" }));
+    EXPECT_EQ(Lines(dc, "font"), (std::vector<std::string> { "font -14 0 0 0 400 0 0 0 134 \"宋体\"" }));
+    EXPECT_EQ(Lines(dc, "textOut"), (std::vector<std::string> { "textOut 6,13 \"甲乙\" [14 14]" }));
+    EXPECT_EQ(Lines(dc, "textColor"), (std::vector<std::string> { "textColor 0x000000" }));
     EXPECT_EQ(dc.calls().front(), "saveState");
     EXPECT_EQ(dc.calls().back().rfind("restoreState", 0), 0u);
 
@@ -101,23 +100,33 @@ TEST_F(Drawing, PlainText)
     const auto latin = Laid(400, "Hi", a);
     RecordingSurface dc2;
     latin->Draw(view, dc2);
-    EXPECT_EQ(Lines(dc2, "font"), (std::vector<std::string>{"font -16 0 0 0 700 1 1 0 0 \"Arial\""}));
-    EXPECT_EQ(Lines(dc2, "textColor"), (std::vector<std::string>{"textColor 0x0000FF"}));
+    EXPECT_EQ(Lines(dc2, "font"), (std::vector<std::string> { "font -16 0 0 0 700 1 1 0 0 \"Arial\"" }));
+    EXPECT_EQ(Lines(dc2, "textColor"), (std::vector<std::string> { "textColor 0x0000FF" }));
 }
 
 TEST_F(Drawing, Effects)
 {
     struct Case {
         int effect;
-        std::vector<std::string> calls;   // the text-drawing calls, in order
+        std::vector<std::string> calls; // the text-drawing calls, in order
     };
     const Case cases[] = {
-        {1, {"textColor 0xC0C0C0", "textOut 8,15 \"甲乙\" [14 14]", "textColor 0x000000", "textOut 6,13 \"甲乙\" [14 14]"}},
-        {3, {"pen 0 1 0x000000", "beginPath", "textOut 6,13 \"甲乙\" [14 14]", "endPath", "strokePath"}},
-        {4, {"textColor 0xAAAAAA", "textOut 7,14 \"甲乙\" [14 14]", "textColor 0x000000", "textOut 6,13 \"甲乙\" [14 14]"}},
-        {5, {"textColor 0x000000", "textOut 7,14 \"甲乙\" [14 14]", "textColor 0x000000", "textOut 6,13 \"甲乙\" [14 14]"}},
-        {6, {"textColor 0xAAAAAA", "textOut 5,12 \"甲乙\" [14 14]", "textColor 0x000000", "textOut 6,13 \"甲乙\" [14 14]"}},
-        {7, {"textColor 0x000000", "textOut 5,12 \"甲乙\" [14 14]", "textColor 0x000000", "textOut 6,13 \"甲乙\" [14 14]"}},
+        { 1,
+            { "textColor 0xC0C0C0", "textOut 8,15 \"甲乙\" [14 14]", "textColor 0x000000",
+                "textOut 6,13 \"甲乙\" [14 14]" } },
+        { 3, { "pen 0 1 0x000000", "beginPath", "textOut 6,13 \"甲乙\" [14 14]", "endPath", "strokePath" } },
+        { 4,
+            { "textColor 0xAAAAAA", "textOut 7,14 \"甲乙\" [14 14]", "textColor 0x000000",
+                "textOut 6,13 \"甲乙\" [14 14]" } },
+        { 5,
+            { "textColor 0x000000", "textOut 7,14 \"甲乙\" [14 14]", "textColor 0x000000",
+                "textOut 6,13 \"甲乙\" [14 14]" } },
+        { 6,
+            { "textColor 0xAAAAAA", "textOut 5,12 \"甲乙\" [14 14]", "textColor 0x000000",
+                "textOut 6,13 \"甲乙\" [14 14]" } },
+        { 7,
+            { "textColor 0x000000", "textOut 5,12 \"甲乙\" [14 14]", "textColor 0x000000",
+                "textOut 6,13 \"甲乙\" [14 14]" } },
     };
     for (const Case& c : cases) {
         SentenceAttributes a;
@@ -127,7 +136,7 @@ TEST_F(Drawing, Effects)
         box->Draw(view, dc);
         std::vector<std::string> text;
         for (const std::string& line : dc.calls())
-            for (const char* p : {"textColor", "textOut", "beginPath", "endPath", "strokePath", "pen "})
+            for (const char* p : { "textColor", "textOut", "beginPath", "endPath", "strokePath", "pen " })
                 if (line.rfind(p, 0) == 0)
                     text.push_back(line);
         // The pen of the hollow effect is put back afterwards.
@@ -141,7 +150,7 @@ TEST_F(Drawing, Effects)
     const auto box = Laid(400, "甲乙", raised);
     RecordingSurface dc;
     box->Draw(view, dc);
-    EXPECT_EQ(Lines(dc, "beginPath").size(), 10u);   // d = 5 layers for each of two characters
+    EXPECT_EQ(Lines(dc, "beginPath").size(), 10u); // d = 5 layers for each of two characters
     const auto outs = Lines(dc, "textOut");
     ASSERT_EQ(outs.size(), 10u);
     EXPECT_EQ(outs[0], "textOut 10,17 \"甲\" [14]");
@@ -160,7 +169,7 @@ TEST_F(Drawing, BackgroundColour)
     const auto box = Laid(400, "甲乙", a);
     RecordingSurface dc;
     box->Draw(view, dc);
-    EXPECT_EQ(Lines(dc, "fillRect"), (std::vector<std::string>{"fillRect 6,13,34,27 solid 0x00FFFF"}));
+    EXPECT_EQ(Lines(dc, "fillRect"), (std::vector<std::string> { "fillRect 6,13,34,27 solid 0x00FFFF" }));
 }
 
 // The advances of a widened run add up to its width, the extra spread over
@@ -174,7 +183,7 @@ TEST_F(Drawing, JustifiedAdvancesFillTheRun)
     box->Draw(view, dc);
     const auto outs = Lines(dc, "textOut");
     ASSERT_EQ(outs.size(), 2u);
-    const std::vector<int> adv = Advances(outs[0]);   // the first row
+    const std::vector<int> adv = Advances(outs[0]); // the first row
     ASSERT_EQ(adv.size(), 4u);
     EXPECT_EQ(std::accumulate(adv.begin(), adv.end(), 0), view.ToPixels(15 + 160) - view.ToPixels(15));
     EXPECT_GE(*std::min_element(adv.begin(), adv.end()), 14);
@@ -198,7 +207,7 @@ TEST_F(Drawing, NameOfAnEmptyObjectOnScreenOnly)
     NamesView names;
     RecordingSurface dc;
     box->Draw(names, dc);
-    EXPECT_EQ(Lines(dc, "textColor"), (std::vector<std::string>{"textColor 0xC0C0C0", "textColor 0x000000"}));
+    EXPECT_EQ(Lines(dc, "textColor"), (std::vector<std::string> { "textColor 0xC0C0C0", "textColor 0x000000" }));
     ASSERT_EQ(Lines(dc, "textOut").size(), 1u);
     EXPECT_NE(Lines(dc, "textOut")[0].find("\"Field1\""), std::string::npos);
 
@@ -214,7 +223,7 @@ TEST_F(Drawing, NameOfAnEmptyObjectOnScreenOnly)
     Relayout(*box);
     RecordingSurface filled;
     box->Draw(names, filled);
-    EXPECT_EQ(Lines(filled, "textOut"), (std::vector<std::string>{"textOut 6,13 \"甲\" [14]"}));
+    EXPECT_EQ(Lines(filled, "textOut"), (std::vector<std::string> { "textOut 6,13 \"甲\" [14]" }));
 }
 
 TEST_F(Drawing, RulingLines)
@@ -226,7 +235,7 @@ TEST_F(Drawing, RulingLines)
     Relayout(*box);
     RecordingSurface dc;
     box->Draw(view, dc);
-    EXPECT_EQ(Lines(dc, "pen"), (std::vector<std::string>{"pen 0 1 0x0000FF", "pen 0 1 0x000000"}));
+    EXPECT_EQ(Lines(dc, "pen"), (std::vector<std::string> { "pen 0 1 0x0000FF", "pen 0 1 0x000000" }));
     // Under the row (bottom 72), then every 57 units (37 + 20) down to 300.
     const auto moves = Lines(dc, "moveTo");
     ASSERT_EQ(moves.size(), 1u + 4u);
@@ -241,22 +250,22 @@ TEST_F(Drawing, RowsAndSentencesDrawThemselves)
     const auto box = Laid(400, "甲乙");
     RecordingSurface rowDc;
     box->GetRow(0)->Draw(view, rowDc);
-    EXPECT_EQ(Lines(rowDc, "textOut"), (std::vector<std::string>{"textOut 6,13 \"甲乙\" [14 14]"}));
+    EXPECT_EQ(Lines(rowDc, "textOut"), (std::vector<std::string> { "textOut 6,13 \"甲乙\" [14 14]" }));
     RecordingSurface sentenceDc;
     box->GetRow(0)->GetSentence(0)->Draw(view, sentenceDc);
-    EXPECT_EQ(Lines(sentenceDc, "textOut"), (std::vector<std::string>{"textOut 6,13 \"甲乙\" [14 14]"}));
+    EXPECT_EQ(Lines(sentenceDc, "textOut"), (std::vector<std::string> { "textOut 6,13 \"甲乙\" [14 14]" }));
     // At 200 % everything doubles.
     test::TestView zoomed(200);
     RecordingSurface big;
     box->Draw(zoomed, big);
-    EXPECT_EQ(Lines(big, "textOut"), (std::vector<std::string>{"textOut 11,26 \"甲乙\" [28 28]"}));
+    EXPECT_EQ(Lines(big, "textOut"), (std::vector<std::string> { "textOut 11,26 \"甲乙\" [28 28]" }));
 }
 
 // Real glyphs in an image: ink inside the row, none outside the clip.
 TEST_F(Drawing, PixelsOfChineseText)
 {
     test::ensureGuiApp();
-    test::TestView big(100, 254);   // one unit is one pixel
+    test::TestView big(100, 254); // one unit is one pixel
     const auto box = Laid(400, "永和九年岁在癸丑暮春之初会于会稽山阴之兰亭");
     QImage image(460, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -274,9 +283,9 @@ TEST_F(Drawing, PixelsOfChineseText)
     // Row 0: 15 … 72 (text 35 … 72), row 1 below it; 10 characters a row.
     EXPECT_GT(ink(15, 35, 415, 72), 1000);
     EXPECT_GT(ink(15, 92, 415, 129), 1000);
-    EXPECT_EQ(ink(0, 0, 15, 200), 0);      // left margin
-    EXPECT_EQ(ink(415, 0, 460, 200), 0);   // right margin (clip)
-    EXPECT_EQ(ink(15, 0, 415, 30), 0);     // above the first row
+    EXPECT_EQ(ink(0, 0, 15, 200), 0); // left margin
+    EXPECT_EQ(ink(415, 0, 460, 200), 0); // right margin (clip)
+    EXPECT_EQ(ink(15, 0, 415, 30), 0); // above the first row
     // Each of the ten characters of the first row is inked in its own cell.
     for (int i = 0; i < 10; ++i)
         EXPECT_GT(ink(15 + 40 * i, 35, 15 + 40 * i + 37, 72), 50) << i;

@@ -3,14 +3,14 @@
 // here as the reference renderer), on images and on PDF pages rasterised
 // with pdftoppm; and exported pages carry none of the screen's shadow and
 // margin marks.
-#include "render/page_renderer.h"
-#include "persist/native_file.h"
-#include "text/text_layout.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "persist/native_file.h"
+#include "render/page_renderer.h"
 #include "support/test_view.h"
 #include "surface/draw_surface.h"
 #include "surface/gui_app.h"
+#include "text/text_layout.h"
 #include "varied_document.h"
 
 #include <QFontMetricsF>

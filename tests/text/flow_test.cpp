@@ -6,7 +6,6 @@
 #include "text_support.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 using namespace mirel;
@@ -19,15 +18,15 @@ namespace {
 // A text of n distinct-looking Chinese characters.
 std::string Chinese(int n, int seed = 0)
 {
-    static const char* const kChars[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十",
-                                         "甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸"};
+    static const char* const kChars[] = { "一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "甲", "乙", "丙",
+        "丁", "戊", "己", "庚", "辛", "壬", "癸" };
     std::string out;
     for (int i = 0; i < n; ++i)
         out += kChars[(i + seed) % 20];
     return out;
 }
 
-}  // namespace
+} // namespace
 
 class Flow : public test::LayoutTest {
 protected:
@@ -77,11 +76,11 @@ protected:
         for (CTextObj* col : Columns()) {
             const int len = col->TextLength();
             if (offset <= len)
-                return {col, col->OffsetToPosition(offset)};
+                return { col, col->OffsetToPosition(offset) };
             offset -= len;
         }
         CTextObj* last = Columns().back();
-        return {last, last->EndPosition()};
+        return { last, last->EndPosition() };
     }
 };
 
@@ -95,18 +94,18 @@ TEST_F(Flow, TextFlowsOverPagesAddedAsNeeded)
     EXPECT_EQ(stats.pagesAdded, 3);
     const std::vector<CTextObj*> cols = Columns();
     ASSERT_EQ(cols.size(), 4u);
-    const int rows[] = {4, 4, 4, 1};
+    const int rows[] = { 4, 4, 4, 1 };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(cols[i]->RowCount(), rows[i]) << i;
         EXPECT_EQ(cols[i]->GetFlowIndex(), i);
-        EXPECT_EQ(cols[i]->GetRect(), (Rect{20, 20, 380, 280}));
+        EXPECT_EQ(cols[i]->GetRect(), (Rect { 20, 20, 380, 280 }));
         // The first row of every column has no line space above it.
         EXPECT_EQ(cols[i]->GetRow(0)->GetRect().top, 15);
         EXPECT_EQ(cols[i]->GetRow(0)->GetRect().bottom, 52);
     }
     EXPECT_EQ(cols[0]->GetRow(3)->GetRect().bottom, 223);
     EXPECT_EQ(Text(FlowText()), Chinese(100));
-    EXPECT_EQ(ColumnTexts(), (Strings{Chinese(32), Chinese(32, 32), Chinese(32, 64), Chinese(4, 96)}));
+    EXPECT_EQ(ColumnTexts(), (Strings { Chinese(32), Chinese(32, 32), Chinese(32, 64), Chinese(4, 96) }));
     // Rows go on justified across a column end: the paragraph continues.
     EXPECT_EQ(cols[0]->GetRow(3)->GetSentence(0)->GetRect().Width(), 330);
     EXPECT_EQ(cols[3]->GetRow(0)->GetSentence(0)->GetRect().Width(), 148);
@@ -118,13 +117,13 @@ TEST_F(Flow, PositionsAcrossTheFlow)
     Append(First(), Chinese(40));
     LayoutText(First());
     const std::vector<CTextObj*> chain = Columns();
-    ASSERT_EQ(chain.size(), 2u);   // 32 characters, then 8
-    EXPECT_EQ(FlowToOffset(chain, {1, {0, 0, 2}}), 66);
-    EXPECT_EQ(OffsetToFlow(chain, 66), (FlowPosition{1, {0, 0, 2}}));
+    ASSERT_EQ(chain.size(), 2u); // 32 characters, then 8
+    EXPECT_EQ(FlowToOffset(chain, { 1, { 0, 0, 2 } }), 66);
+    EXPECT_EQ(OffsetToFlow(chain, 66), (FlowPosition { 1, { 0, 0, 2 } }));
     // The end of a column is found in that column; beyond the end is the end.
     EXPECT_EQ(OffsetToFlow(chain, 64).object, 0);
-    EXPECT_EQ(OffsetToFlow(chain, 9999), (FlowPosition{1, chain[1]->EndPosition()}));
-    EXPECT_EQ(OffsetToFlow(chain, -5), (FlowPosition{0, {0, 0, 0}}));
+    EXPECT_EQ(OffsetToFlow(chain, 9999), (FlowPosition { 1, chain[1]->EndPosition() }));
+    EXPECT_EQ(OffsetToFlow(chain, -5), (FlowPosition { 0, { 0, 0, 0 } }));
     for (int offset = 0; offset <= 80; offset += 2)
         EXPECT_EQ(FlowToOffset(chain, OffsetToFlow(chain, offset)), offset);
 }
@@ -136,9 +135,9 @@ TEST_F(Flow, TwoColumnsReadInOrder)
     LayoutText(First());
     // Three characters a row, twelve a column, 60 characters: five columns.
     EXPECT_EQ(wf.PageCount(), 3);
-    EXPECT_EQ(ColumnTexts(), (Strings{Chinese(12), Chinese(12, 12), Chinese(12, 24), Chinese(12, 36),
-                                      Chinese(12, 48), ""}));
-    EXPECT_EQ(wf.GetPage(2)->TextColumn(1)->RowCount(), 1);   // an empty column keeps one empty row
+    EXPECT_EQ(ColumnTexts(),
+        (Strings { Chinese(12), Chinese(12, 12), Chinese(12, 24), Chinese(12, 36), Chinese(12, 48), "" }));
+    EXPECT_EQ(wf.GetPage(2)->TextColumn(1)->RowCount(), 1); // an empty column keeps one empty row
 }
 
 TEST_F(Flow, ContinuationRowsAreNotIndented)
@@ -173,7 +172,7 @@ TEST_F(Flow, TrailingEmptyPagesGo)
     // Keep 20 characters: the rest of the first column and the other
     // columns are deleted, column by column as the text tool would.
     for (CTextObj* c : Columns())
-        DeleteRange(*c, c == &First() ? c->OffsetToPosition(40) : TextPosition{0, 0, 0}, c->EndPosition());
+        DeleteRange(*c, c == &First() ? c->OffsetToPosition(40) : TextPosition { 0, 0, 0 }, c->EndPosition());
     const LayoutStats stats = LayoutText(First());
     EXPECT_EQ(wf.PageCount(), 1);
     EXPECT_EQ(stats.pagesRemoved, 3);
@@ -190,7 +189,7 @@ TEST_F(Flow, PagesWithObjectsStay)
     stamp->SetRect(50, 50, 60, 60);
     wf.GetPage(2)->AddObject(std::move(stamp));
     for (CTextObj* c : Columns())
-        DeleteRange(*c, c == &First() ? TextPosition{0, 0, 10} : TextPosition{0, 0, 0}, c->EndPosition());
+        DeleteRange(*c, c == &First() ? TextPosition { 0, 0, 10 } : TextPosition { 0, 0, 0 }, c->EndPosition());
     LayoutText(First());
     // Page 3 held nothing and went; page 2 holds an object, page 1 stays before it.
     EXPECT_EQ(wf.PageCount(), 3);
@@ -203,13 +202,13 @@ TEST_F(Flow, RowTallerThanAnyColumn)
 {
     Setup(1);
     SentenceAttributes huge;
-    huge.sizeCode = 200;   // 70.56 mm, the column is 26 mm
+    huge.sizeCode = 200; // 70.56 mm, the column is 26 mm
     Append(First(), "甲乙");
     Append(First(), "大", huge);
     Append(First(), "丙丁");
     LayoutText(First());
     EXPECT_EQ(wf.PageCount(), 3);
-    EXPECT_EQ(ColumnTexts(), (Strings{"甲乙", "大", "丙丁"}));
+    EXPECT_EQ(ColumnTexts(), (Strings { "甲乙", "大", "丙丁" }));
     const CTextRow& tall = *Columns()[1]->GetRow(0);
     EXPECT_EQ(tall.GetTop(), 15);
     EXPECT_GT(tall.GetBottom(), 260);
@@ -234,19 +233,19 @@ TEST_F(Flow, RowTallerThanAnyColumn)
 TEST_F(Flow, ARowThatDoesNotFitGoesToTheNextColumn)
 {
     Setup(1);
-    Append(First(), Chinese(24));   // three rows: 15-52, 52-109, 109-166
+    Append(First(), Chinese(24)); // three rows: 15-52, 52-109, 109-166
     SentenceAttributes big;
-    big.sizeCode = -2;   // 97 units
-    Append(First(), "大", big);       // 166 + 20 + 97 = 283 > 245
+    big.sizeCode = -2; // 97 units
+    Append(First(), "大", big); // 166 + 20 + 97 = 283 > 245
     LayoutText(First());
-    EXPECT_EQ(ColumnTexts(), (Strings{Chinese(24), "大"}));
+    EXPECT_EQ(ColumnTexts(), (Strings { Chinese(24), "大" }));
 }
 
 TEST_F(Flow, ObjectsOnAPageShapeItsColumns)
 {
     Setup(1);
     auto block = std::make_unique<CBasicObj>();
-    block->SetRect(0, 0, 400, 300);   // the whole page
+    block->SetRect(0, 0, 400, 300); // the whole page
     block->SetWrapType(2);
     wf.GetPage(0)->AddObject(std::move(block));
     Append(First(), Chinese(10));
@@ -254,7 +253,7 @@ TEST_F(Flow, ObjectsOnAPageShapeItsColumns)
     // No room on the first page: the text starts on the second, the first
     // column keeps an empty row.
     EXPECT_EQ(wf.PageCount(), 2);
-    EXPECT_EQ(ColumnTexts(), (Strings{"", Chinese(10)}));
+    EXPECT_EQ(ColumnTexts(), (Strings { "", Chinese(10) }));
     EXPECT_EQ(First().RowCount(), 1);
 }
 
@@ -277,8 +276,8 @@ TEST_F(Flow, IncrementalLayoutMatchesFullLayout)
     // Some larger print, so that columns end with room to spare and moved
     // rows come to rest.
     for (int k = 1; k < 6; ++k)
-        SetCharFormat(First(), First().OffsetToPosition(k * 90), First().OffsetToPosition(k * 90 + 12), kAttrSizeCode,
-                      -6);
+        SetCharFormat(
+            First(), First().OffsetToPosition(k * 90), First().OffsetToPosition(k * 90 + 12), kAttrSizeCode, -6);
     LayoutText(First());
 
     SentenceAttributes bold;
@@ -289,10 +288,15 @@ TEST_F(Flow, IncrementalLayoutMatchesFullLayout)
         const int offset = static_cast<int>(rng() % (total / 2 + 1)) * 2;
         auto [col, pos] = At(offset);
         switch (step % 5) {
-        case 0: InsertCells(*col, pos, Cells("字"), {}); break;
-        case 1: InsertCells(*col, pos, Cells("\r"), {}); break;
+        case 0:
+            InsertCells(*col, pos, Cells("字"), {});
+            break;
+        case 1:
+            InsertCells(*col, pos, Cells("\r"), {});
+            break;
         case 2: {
-            const TextPosition end = col->OffsetToPosition(std::min(col->TextLength(), col->PositionToOffset(pos) + 14));
+            const TextPosition end
+                = col->OffsetToPosition(std::min(col->TextLength(), col->PositionToOffset(pos) + 14));
             DeleteRange(*col, pos, end);
             break;
         }
@@ -301,7 +305,9 @@ TEST_F(Flow, IncrementalLayoutMatchesFullLayout)
             SetCharFormat(*col, pos, end, kAttrSizeCode, (step % 2) ? -3 : -9);
             break;
         }
-        default: InsertCells(*col, pos, Cells("abc def 中文，"), bold); break;
+        default:
+            InsertCells(*col, pos, Cells("abc def 中文，"), bold);
+            break;
         }
         // The length each column keeps follows every edit (before layout)
         // and every row moved (after it).
@@ -327,7 +333,7 @@ TEST_F(Flow, IncrementalLayoutMatchesFullLayout)
         ASSERT_EQ(pages, wf.PageCount()) << "step " << step;
         ASSERT_EQ(content, FlowText()) << "step " << step;
     }
-    EXPECT_GT(shifted, 0);   // rows were moved, not only rebuilt
+    EXPECT_GT(shifted, 0); // rows were moved, not only rebuilt
 }
 
 // An edit costs the paragraph it touches; later rows only move.
@@ -336,7 +342,7 @@ TEST_F(Flow, AnEditCostsItsParagraph)
     Setup(2);
     std::string text;
     for (int p = 0; p < 40; ++p)
-        text += (p ? "\r" : "") + Chinese(20, p);   // 7 rows a paragraph
+        text += (p ? "\r" : "") + Chinese(20, p); // 7 rows a paragraph
     Append(First(), text);
     LayoutText(First());
     const int pages = wf.PageCount();

@@ -34,8 +34,8 @@ TEST_F(Layout, RowGeometry)
 {
     const auto box = LaidOut(370, "甲乙丙丁戊己庚辛壬癸子");
     EXPECT_EQ(DumpLayout(*box),
-              "15,15,385,72| 0-370@20 \"甲乙丙丁戊己庚辛壬癸\" |\n"
-              "15,72,52,129| 0-37@20 \"子\" |\n");
+        "15,15,385,72| 0-370@20 \"甲乙丙丁戊己庚辛壬癸\" |\n"
+        "15,72,52,129| 0-37@20 \"子\" |\n");
     for (const auto& row : box->Rows())
         EXPECT_FALSE(row->NeedsLayout());
     EXPECT_FALSE(box->NeedsLayout());
@@ -50,18 +50,18 @@ TEST_F(Layout, BreakRules)
         Rows rows;
     };
     const Case cases[] = {
-        {"a Latin word moves down whole", 148, "中文hello world", {"中文", "hello ", "world"}},
-        {"a word longer than the row breaks inside", 148, "abcdefghij", {"abcdefgh", "ij"}},
-        {"no row starts with a comma", 148, "甲乙丙丁，戊", {"甲乙丙", "丁，戊"}},
-        {"a one-character row keeps it", 37, "甲，", {"甲", "，"}},
-        {"repeated commas", 148, "甲乙丙丁，，戊", {"甲乙丙", "丁，，戊"}},
-        {"no row ends with 《", 148, "甲乙丙《丁》", {"甲乙丙", "《丁》"}},
-        {"unless the next row begins a paragraph", 148, "甲乙丙《\r丁", {"甲乙丙《", "¶丁"}},
-        {"word wrap after the line-start rule", 111, "中文ab,cd", {"中文", "ab,cd"}},
-        {"spaces hang at the end of a row", 148, "ab cd ef gh", {"ab cd ef ", "gh"}},
-        {"closing quote and full stop", 148, "甲乙丙丁”。", {"甲乙丙", "丁”。"}},
-        {"digits stay together", 111, "第123456号", {"第", "123456", "号"}},
-        {"the mark never moves", 37, "\r甲，", {"", "¶甲", "，"}},
+        { "a Latin word moves down whole", 148, "中文hello world", { "中文", "hello ", "world" } },
+        { "a word longer than the row breaks inside", 148, "abcdefghij", { "abcdefgh", "ij" } },
+        { "no row starts with a comma", 148, "甲乙丙丁，戊", { "甲乙丙", "丁，戊" } },
+        { "a one-character row keeps it", 37, "甲，", { "甲", "，" } },
+        { "repeated commas", 148, "甲乙丙丁，，戊", { "甲乙丙", "丁，，戊" } },
+        { "no row ends with 《", 148, "甲乙丙《丁》", { "甲乙丙", "《丁》" } },
+        { "unless the next row begins a paragraph", 148, "甲乙丙《\r丁", { "甲乙丙《", "¶丁" } },
+        { "word wrap after the line-start rule", 111, "中文ab,cd", { "中文", "ab,cd" } },
+        { "spaces hang at the end of a row", 148, "ab cd ef gh", { "ab cd ef ", "gh" } },
+        { "closing quote and full stop", 148, "甲乙丙丁”。", { "甲乙丙", "丁”。" } },
+        { "digits stay together", 111, "第123456号", { "第", "123456", "号" } },
+        { "the mark never moves", 37, "\r甲，", { "", "¶甲", "，" } },
     };
     for (const Case& c : cases) {
         const auto box = LaidOut(c.inner, c.text);
@@ -74,10 +74,10 @@ TEST_F(Layout, BreakRules)
 // token is tried at every place across the end of a ten-character row.
 TEST_F(Layout, NumbersDashesAndMarksNearTheRowEnd)
 {
-    const char* whole[] = {"1,234,567.89", "2024-01-15", "12.5%", "￥1,200", "——", "……", "50℃", "30°", "8‰",
-                           "-273.15", "12:30"};
-    const char* noStart[] = {"％", "‰", "℃", "°", "·", "～", "）", "》", "”"};
-    const char* together[] = {"（《", "“‘", "《（"};
+    const char* whole[]
+        = { "1,234,567.89", "2024-01-15", "12.5%", "￥1,200", "——", "……", "50℃", "30°", "8‰", "-273.15", "12:30" };
+    const char* noStart[] = { "％", "‰", "℃", "°", "·", "～", "）", "》", "”" };
+    const char* together[] = { "（《", "“‘", "《（" };
     auto rowsOf = [&](const std::string& token, int before) {
         std::string text;
         for (int i = 0; i < before; ++i)
@@ -110,8 +110,7 @@ TEST_F(Layout, NumbersDashesAndMarksNearTheRowEnd)
         for (int before = 8; before <= 11; ++before) {
             const Rows rows = rowsOf(mark, before);
             for (size_t r = 1; r < rows.size(); ++r)
-                EXPECT_FALSE(startsWith(rows[r], mark)) << mark << " after " << before << ": "
-                                                        << show(rows);
+                EXPECT_FALSE(startsWith(rows[r], mark)) << mark << " after " << before << ": " << show(rows);
         }
     }
     for (const char* pair : together) {
@@ -121,9 +120,8 @@ TEST_F(Layout, NumbersDashesAndMarksNearTheRowEnd)
             bool inOneRow = false;
             for (const std::string& r : rows) {
                 inOneRow = inOneRow || r.find(pair) != std::string::npos;
-                for (const std::string mark : {"（", "《", "“", "‘"})
-                    EXPECT_FALSE(endsWith(r, mark)) << pair << " after " << before << ": "
-                                                    << show(rows);
+                for (const std::string mark : { "（", "《", "“", "‘" })
+                    EXPECT_FALSE(endsWith(r, mark)) << pair << " after " << before << ": " << show(rows);
             }
             EXPECT_TRUE(inOneRow) << pair << " after " << before << ": " << show(rows);
         }
@@ -153,34 +151,34 @@ TEST_F(Layout, FirstLineIndent)
     };
     const int H = 400;
     const Case cases[] = {
-        {2, 3, 74},     // two characters of 3.70 mm
-        {-35, 3, 35},   // 3.5 mm
-        {0, 3, 0},
-        {2, 1, 0},      // centred
-        {2, 2, 0},      // right-aligned
-        {2, 0, 74},     // left
-        {20, 3, H - 37}, // never more than the width less one character
-        {-1000, 3, H - 37},
+        { 2, 3, 74 }, // two characters of 3.70 mm
+        { -35, 3, 35 }, // 3.5 mm
+        { 0, 3, 0 },
+        { 2, 1, 0 }, // centred
+        { 2, 2, 0 }, // right-aligned
+        { 2, 0, 74 }, // left
+        { 20, 3, H - 37 }, // never more than the width less one character
+        { -1000, 3, H - 37 },
     };
     SentenceAttributes run;
     for (const Case& c : cases) {
         para.firstLineIndent = c.value;
         para.alignment = c.alignment;
         EXPECT_EQ(FirstLineIndent(para, run, H, false), c.expected) << c.value << " " << c.alignment;
-        EXPECT_EQ(FirstLineIndent(para, run, H, true), 0);   // a table cell
+        EXPECT_EQ(FirstLineIndent(para, run, H, true), 0); // a table cell
     }
-    run.sizeCode = -2;   // 一号, 9.66 mm
+    run.sizeCode = -2; // 一号, 9.66 mm
     para.firstLineIndent = 2;
     para.alignment = 3;
     EXPECT_EQ(FirstLineIndent(para, run, H, false), 192);
-    run.senType = 1;     // the first run's 75 %: 7.25 mm
+    run.senType = 1; // the first run's 75 %: 7.25 mm
     EXPECT_EQ(FirstLineIndent(para, run, H, false), 144);
 
     // In a layout: the first row of each paragraph only.
     para = {};
     para.firstLineIndent = 2;
     const auto box = LaidOut(185, "甲乙丙丁戊己\r子丑寅卯", para);
-    EXPECT_EQ(RowTexts(*box), (Rows{"甲乙丙", "丁戊己", "¶子丑寅", "卯"}));
+    EXPECT_EQ(RowTexts(*box), (Rows { "甲乙丙", "丁戊己", "¶子丑寅", "卯" }));
     EXPECT_EQ(box->GetRow(0)->GetSentence(0)->GetLeft(), 74);
     EXPECT_EQ(box->GetRow(1)->GetSentence(0)->GetLeft(), 0);
     EXPECT_EQ(box->GetRow(2)->GetSentence(0)->GetLeft(), 74);
@@ -189,21 +187,21 @@ TEST_F(Layout, FirstLineIndent)
 
 TEST_F(Layout, JustifiedRows)
 {
-    ParagraphAttributes para;   // 匀齐
+    ParagraphAttributes para; // 匀齐
     auto box = LaidOut(150, "甲乙丙丁戊己", para);
-    ASSERT_EQ(RowTexts(*box), (Rows{"甲乙丙丁", "戊己"}));
-    EXPECT_EQ(box->GetRow(0)->GetSentence(0)->GetRect().Width(), 150);   // stretched
-    EXPECT_EQ(box->GetRow(1)->GetSentence(0)->GetRect().Width(), 74);    // last row: natural
+    ASSERT_EQ(RowTexts(*box), (Rows { "甲乙丙丁", "戊己" }));
+    EXPECT_EQ(box->GetRow(0)->GetSentence(0)->GetRect().Width(), 150); // stretched
+    EXPECT_EQ(box->GetRow(1)->GetSentence(0)->GetRect().Width(), 74); // last row: natural
     EXPECT_EQ(box->GetRow(1)->GetRight(), 15 + 74);
 
-    para.alignment = 4;   // 全匀齐: the last row too
+    para.alignment = 4; // 全匀齐: the last row too
     box = LaidOut(150, "甲乙丙丁戊己", para);
     EXPECT_EQ(box->GetRow(1)->GetSentence(0)->GetRect().Width(), 150);
     // A single character is not stretched, even in full justification.
     box = LaidOut(150, "甲乙丙丁戊", para);
     EXPECT_EQ(box->GetRow(1)->GetSentence(0)->GetRect().Width(), 37);
 
-    para.alignment = 0;   // left: nothing stretched
+    para.alignment = 0; // left: nothing stretched
     box = LaidOut(150, "甲乙丙丁戊己", para);
     EXPECT_EQ(box->GetRow(0)->GetSentence(0)->GetRect().Width(), 148);
 }
@@ -245,7 +243,7 @@ TEST_F(Layout, JustificationShares)
 TEST_F(Layout, VerticalPlacement)
 {
     SentenceAttributes big, sup, sub;
-    big.sizeCode = -2;   // 9.66 mm: 97 units high
+    big.sizeCode = -2; // 9.66 mm: 97 units high
     sup.senType = 1;
     sub.senType = 2;
     struct Case {
@@ -253,7 +251,7 @@ TEST_F(Layout, VerticalPlacement)
         int bigTop, normalTop;
     };
     // c = 97, d = 20.
-    for (const Case c : {Case{0, 20, 20}, Case{1, 20, 50}, Case{2, 20, 80}}) {
+    for (const Case c : { Case { 0, 20, 20 }, Case { 1, 20, 50 }, Case { 2, 20, 80 } }) {
         ParagraphAttributes para;
         para.verAlignment = c.verAlignment;
         auto box = Box(400);
@@ -264,7 +262,7 @@ TEST_F(Layout, VerticalPlacement)
         const CTextRow& row = *box->GetRow(0);
         EXPECT_EQ(row.GetSentence(0)->GetTop(), c.bigTop) << c.verAlignment;
         EXPECT_EQ(row.GetSentence(1)->GetTop(), c.normalTop) << c.verAlignment;
-        EXPECT_EQ(row.GetRect(), (Rect{15, 15, 15 + 97 + 37, 15 + 20 + 97}));
+        EXPECT_EQ(row.GetRect(), (Rect { 15, 15, 15 + 97 + 37, 15 + 20 + 97 }));
     }
     // A superscript after normal text sits a quarter of its own height (28)
     // above the normal text's top; a subscript ends a third below its bottom.
@@ -276,7 +274,7 @@ TEST_F(Layout, VerticalPlacement)
     Relayout(*box);
     const CTextRow& row = *box->GetRow(0);
     EXPECT_EQ(row.GetSentence(0)->GetTop(), 20);
-    EXPECT_EQ(row.GetSentence(1)->GetRect(), (Rect{37, 13, 37 + 28, 41}));
+    EXPECT_EQ(row.GetSentence(1)->GetRect(), (Rect { 37, 13, 37 + 28, 41 }));
     EXPECT_EQ(row.GetSentence(3)->GetTop(), 57 - 18);
     EXPECT_EQ(row.GetSentence(3)->GetBottom(), 57 - 18 + 28);
 }
@@ -284,7 +282,7 @@ TEST_F(Layout, VerticalPlacement)
 // Centring uses the whole object width; right alignment the right margin.
 TEST_F(Layout, HorizontalAlignment)
 {
-    for (int alignment : {0, 1, 2}) {
+    for (int alignment : { 0, 1, 2 }) {
         ParagraphAttributes para;
         para.alignment = alignment;
         auto box = std::make_unique<CTextObj>();
@@ -294,7 +292,7 @@ TEST_F(Layout, HorizontalAlignment)
         box->GetRow(0)->SetParagraph(para);
         Append(*box, "甲乙");
         Relayout(*box);
-        const int expected[] = {15, (500 - 74) / 2, 500 - 45 - 74};
+        const int expected[] = { 15, (500 - 74) / 2, 500 - 45 - 74 };
         EXPECT_EQ(box->GetRow(0)->GetLeft(), expected[alignment]) << alignment;
         EXPECT_EQ(box->GetRow(0)->GetRect().Width(), 74);
     }
@@ -309,9 +307,9 @@ TEST_F(Layout, EmptyParagraphsAndEmptyObjects)
     Relayout(*box);
     // An empty paragraph's mark is 1.5 mm wide.
     EXPECT_EQ(DumpLayout(*box),
-              "15,15,52,72| 0-37@20 \"甲\" |\n"
-              "15,72,30,129| 0-15@20 \"¶\" |\n"
-              "15,129,52,186| 0-37@20 \"¶乙\" |\n");
+        "15,15,52,72| 0-37@20 \"甲\" |\n"
+        "15,72,30,129| 0-15@20 \"¶\" |\n"
+        "15,129,52,186| 0-37@20 \"¶乙\" |\n");
 }
 
 // Runs with equal attributes and class are merged by layout; a bare mark
@@ -324,11 +322,11 @@ TEST_F(Layout, RunsAreMerged)
     Append(*box, "甲");
     Append(*box, "乙", bold);
     Append(*box, "ab");
-    InsertCells(*box, {0, 0, 2}, Cells("丙"), {});   // into the first run
+    InsertCells(*box, { 0, 0, 2 }, Cells("丙"), {}); // into the first run
     InsertCells(*box, box->EndPosition(), Cells("\r"), {});
     Append(*box, "丁", bold);
     Relayout(*box);
-    EXPECT_EQ(RowTexts(*box), (Rows{"甲丙乙ab", "¶丁"}));
+    EXPECT_EQ(RowTexts(*box), (Rows { "甲丙乙ab", "¶丁" }));
     ASSERT_EQ(box->GetRow(0)->SentenceCount(), 3);
     ASSERT_EQ(box->GetRow(1)->SentenceCount(), 1);
     EXPECT_EQ(box->GetRow(1)->GetSentence(0)->GetWeight(), 700);
@@ -339,7 +337,7 @@ TEST_F(Layout, InlineObjectsMoveWithTheirText)
     auto box = Box(148);
     Append(*box, "甲乙丙");
     auto picture = std::make_unique<CBasicObj>();
-    picture->SetRect(500, 500, 600, 580);   // 100 × 80
+    picture->SetRect(500, 500, 600, 580); // 100 × 80
     std::unique_ptr<CBasicObj> owned = std::move(picture);
     CBasicObj* raw = owned.get();
     InsertInlineObject(*box, box->EndPosition(), owned, {});
@@ -351,7 +349,7 @@ TEST_F(Layout, InlineObjectsMoveWithTheirText)
     ASSERT_TRUE(second.GetSentence(0)->FollowObj());
     EXPECT_EQ(second.GetSentence(0)->FollowObj(), raw);
     EXPECT_EQ(raw->GetParent(), second.GetSentence(0));
-    EXPECT_EQ(raw->GetRect(), (Rect{0, 0, 100, 80}));   // at its sentence's origin
+    EXPECT_EQ(raw->GetRect(), (Rect { 0, 0, 100, 80 })); // at its sentence's origin
     // The row is as tall as the object: c = 80.
     EXPECT_EQ(second.GetRect().Height(), 20 + 80);
     EXPECT_EQ(second.GetSentence(1)->GetTop(), 20 + 80 - 37);
@@ -365,14 +363,14 @@ protected:
     void SetUp() override
     {
         auto text = std::make_unique<CTextObj>();
-        text->SetRect(0, 0, 430, 1000);   // inner width 400
+        text->SetRect(0, 0, 430, 1000); // inner width 400
         box = static_cast<CTextObj*>(page.AddObject(std::move(text)));
     }
-    void AddObstacle(int mode, Rect r = {215, 0, 255, 200})
+    void AddObstacle(int mode, Rect r = { 215, 0, 255, 200 })
     {
         auto shape = std::make_unique<CBasicObj>();
         shape->SetRect(r);
-        shape->SetWrapType(mode);   // wrap distances 25 left and right
+        shape->SetWrapType(mode); // wrap distances 25 left and right
         page.AddObject(std::move(shape));
     }
 };
@@ -386,16 +384,20 @@ TEST_F(Wrapping, AroundAnObject)
     // The object stands at 190 … 280 with its distances: row slots 0 … 175
     // and 265 … 400.
     const Case cases[] = {
-        {0, "15,15,415,72| 0-400@20 \"甲乙丙丁戊己庚辛壬癸\" |\n15,72,89,129| 0-74@20 \"子丑\" |\n"},
-        {1, "15,15,415,72| 0-175@20 \"甲乙丙丁\" | 265-400@20 \"戊己庚\" |\n"
-            "15,72,317,129| 0-148@20 \"辛壬癸子\" | 265-302@20 \"丑\" |\n"},
-        {2, "15,200,415,257| 0-400@20 \"甲乙丙丁戊己庚辛壬癸\" |\n15,257,89,314| 0-74@20 \"子丑\" |\n"},
-        {4, "15,15,190,72| 0-175@20 \"甲乙丙丁\" |\n15,72,190,129| 0-175@20 \"戊己庚辛\" |\n"
-            "15,129,163,186| 0-148@20 \"壬癸子丑\" |\n"},
-        {5, "15,15,415,72| 265-400@20 \"甲乙丙\" |\n15,72,415,129| 265-400@20 \"丁戊己\" |\n"
-            "15,129,415,186| 265-400@20 \"庚辛壬\" |\n15,186,391,243| 265-376@20 \"癸子丑\" |\n"},
-        {3, "15,15,190,72| 0-175@20 \"甲乙丙丁\" |\n15,72,190,129| 0-175@20 \"戊己庚辛\" |\n"
-            "15,129,163,186| 0-148@20 \"壬癸子丑\" |\n"},
+        { 0, "15,15,415,72| 0-400@20 \"甲乙丙丁戊己庚辛壬癸\" |\n15,72,89,129| 0-74@20 \"子丑\" |\n" },
+        { 1,
+            "15,15,415,72| 0-175@20 \"甲乙丙丁\" | 265-400@20 \"戊己庚\" |\n"
+            "15,72,317,129| 0-148@20 \"辛壬癸子\" | 265-302@20 \"丑\" |\n" },
+        { 2, "15,200,415,257| 0-400@20 \"甲乙丙丁戊己庚辛壬癸\" |\n15,257,89,314| 0-74@20 \"子丑\" |\n" },
+        { 4,
+            "15,15,190,72| 0-175@20 \"甲乙丙丁\" |\n15,72,190,129| 0-175@20 \"戊己庚辛\" |\n"
+            "15,129,163,186| 0-148@20 \"壬癸子丑\" |\n" },
+        { 5,
+            "15,15,415,72| 265-400@20 \"甲乙丙\" |\n15,72,415,129| 265-400@20 \"丁戊己\" |\n"
+            "15,129,415,186| 265-400@20 \"庚辛壬\" |\n15,186,391,243| 265-376@20 \"癸子丑\" |\n" },
+        { 3,
+            "15,15,190,72| 0-175@20 \"甲乙丙丁\" |\n15,72,190,129| 0-175@20 \"戊己庚辛\" |\n"
+            "15,129,163,186| 0-148@20 \"壬癸子丑\" |\n" },
     };
     for (const Case& c : cases) {
         SetUp();
@@ -409,7 +411,7 @@ TEST_F(Wrapping, AroundAnObject)
 
 TEST_F(Wrapping, AnObjectAcrossTheWholeWidthPushesRowsBelowIt)
 {
-    AddObstacle(1, {0, 100, 430, 160});
+    AddObstacle(1, { 0, 100, 430, 160 });
     InsertCells(*box, {}, Cells("甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥"), {});
     Relayout(*box);
     ASSERT_GE(box->RowCount(), 2);
@@ -425,12 +427,12 @@ TEST_F(Layout, ReflowAfterAChangeMadeInPlace)
     auto box = Box(148);
     Append(*box, "甲乙丙丁戊");
     Relayout(*box);
-    ASSERT_EQ(RowTexts(*box), (Rows{"甲乙丙丁", "戊"}));
+    ASSERT_EQ(RowTexts(*box), (Rows { "甲乙丙丁", "戊" }));
     CSentence& s = *box->GetRow(1)->GetSentence(0);
     s.SetText(Cells("戊己庚辛壬"));
     test::TestView view;
-    EXPECT_EQ(box->Reflow(&view, 1), -1);   // a free object
-    EXPECT_EQ(RowTexts(*box), (Rows{"甲乙丙丁", "戊己庚辛", "壬"}));
+    EXPECT_EQ(box->Reflow(&view, 1), -1); // a free object
+    EXPECT_EQ(RowTexts(*box), (Rows { "甲乙丙丁", "戊己庚辛", "壬" }));
     EXPECT_FALSE(view.invalidated.empty());
 }
 
@@ -447,5 +449,5 @@ TEST_F(Layout, PendingTextOfAWorkForm)
     LayoutPendingText(wf);
     EXPECT_FALSE(raw->NeedsLayout());
     EXPECT_FALSE(wf.GetPage(0)->TextColumn(0)->NeedsLayout());
-    EXPECT_EQ(RowTexts(*raw), (Rows{"甲乙丙丁", "戊"}));
+    EXPECT_EQ(RowTexts(*raw), (Rows { "甲乙丙丁", "戊" }));
 }

@@ -1,12 +1,12 @@
 // End to end: Chinese and Latin body text in two columns over several pages
 // is laid out with the installed fonts, written to PDF, and pdftotext gives
 // the text back in reading order. One page is also rendered to PNG.
-#include "render/page_renderer.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
 #include "persist/document_source.h"
 #include "platform/progress.h"
+#include "render/page_renderer.h"
 #include "surface/gui_app.h"
 #include "text_support.h"
 
@@ -15,10 +15,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace mirel;
 using mirel::test::Cells;
@@ -39,7 +37,8 @@ std::string Comparable(const std::string& utf8)
 std::string PdfText(const std::filesystem::path& pdf)
 {
     QProcess proc;
-    proc.start(QStandardPaths::findExecutable("pdftotext"), {"-enc", "UTF-8", QString::fromStdString(pdf.string()), "-"});
+    proc.start(
+        QStandardPaths::findExecutable("pdftotext"), { "-enc", "UTF-8", QString::fromStdString(pdf.string()), "-" });
     if (!proc.waitForFinished(120000) || proc.exitCode() != 0)
         return {};
     return proc.readAllStandardOutput().toStdString();
@@ -62,8 +61,8 @@ std::string Gb2312LevelOne()
     std::string gbk;
     for (int lead = 0xB0; lead <= 0xD7; ++lead)
         for (int trail = 0xA1; trail <= 0xFE; ++trail)
-            if (lead != 0xD7 || trail <= 0xF9)   // row 55 ends at 0xF9
-                gbk += {static_cast<char>(lead), static_cast<char>(trail)};
+            if (lead != 0xD7 || trail <= 0xF9) // row 55 ends at 0xF9
+                gbk += { static_cast<char>(lead), static_cast<char>(trail) };
     return gbk;
 }
 
@@ -71,8 +70,17 @@ std::string Gb2312LevelOne()
 std::string Paragraph(int i)
 {
     static const char* const kPieces[] = {
-        "岚舟文字排版测试，", "中文段落与", "Latin words ", "在两栏之间流动。", "第", "部分的文字",
-        "reading order ", "必须保持正确；", "公文格式", "and justification ", "均匀分布。",
+        "岚舟文字排版测试，",
+        "中文段落与",
+        "Latin words ",
+        "在两栏之间流动。",
+        "第",
+        "部分的文字",
+        "reading order ",
+        "必须保持正确；",
+        "公文格式",
+        "and justification ",
+        "均匀分布。",
     };
     std::string out;
     for (int k = 0; k < 9 + i % 5; ++k)
@@ -80,7 +88,7 @@ std::string Paragraph(int i)
     return out + std::to_string(i) + "。";
 }
 
-}  // namespace
+} // namespace
 
 TEST(PdfOutput, TwoColumnsOverSeveralPagesReadBackInOrder)
 {
@@ -119,7 +127,7 @@ TEST(PdfOutput, TwoColumnsOverSeveralPagesReadBackInOrder)
     ASSERT_TRUE(WriteDocumentPdf(doc, pdf, &error)) << error;
 
     QProcess info;
-    info.start(QStandardPaths::findExecutable("pdfinfo"), {QString::fromStdString(pdf.string())});
+    info.start(QStandardPaths::findExecutable("pdfinfo"), { QString::fromStdString(pdf.string()) });
     if (info.waitForFinished(30000)) {
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+" + QString::number(wf.PageCount()) + "\\n")))
@@ -132,8 +140,8 @@ TEST(PdfOutput, TwoColumnsOverSeveralPagesReadBackInOrder)
     const std::string want = Comparable(GbkToUtf8(expected).text);
     if (got != want) {
         // Written out for a look; the assertion shows where they part.
-        std::filesystem::copy_file(pdf, std::string(MIREL_BINARY_DIR) + "/text-flow.pdf",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            pdf, std::string(MIREL_BINARY_DIR) + "/text-flow.pdf", std::filesystem::copy_options::overwrite_existing);
         size_t at = 0;
         while (at < got.size() && at < want.size() && got[at] == want[at])
             ++at;
@@ -179,7 +187,9 @@ TEST(PdfOutput, LongExportShowsProgressAndCanBeStopped)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path target = (dir.path() + "/doc.pdf").toStdString();
-    { std::ofstream(target) << "the earlier export"; }
+    {
+        std::ofstream(target) << "the earlier export";
+    }
 
     ScriptedProgress progress;
     ScopedProgress scope(progress);
@@ -209,7 +219,7 @@ TEST(PdfOutput, GivesBackEveryCharacterOfGb2312LevelOneInEveryChineseFace)
     const std::string want = GbkToUtf8(level1).text;
     ASSERT_EQ(QString::fromUtf8(want).size(), 3755);
 
-    for (const char* face : {"宋体", "黑体", "楷体_GB2312", "仿宋_GB2312"}) {
+    for (const char* face : { "宋体", "黑体", "楷体_GB2312", "仿宋_GB2312" }) {
         CMirelData doc;
         CTextObj& body = *doc.GetWorkForm(0)->GetPage(0)->TextColumn(0);
         SentenceAttributes a;

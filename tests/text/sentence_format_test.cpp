@@ -20,17 +20,17 @@ TEST(SentenceFormat, SetFormatByCodeDispatchesCharacterCodes)
         int expected;
     };
     const Case cases[] = {
-        {kAttrSizeCode, -3, [](const CSentence& s) { return s.GetFontSize(); }, -3},
-        {kAttrColor, 0x123456u, [](const CSentence& s) { return int(s.GetTextColor()); }, 0x123456},
-        {kAttrWeight, 700, [](const CSentence& s) { return s.GetWeight(); }, 700},
-        {kAttrItalic, 1, [](const CSentence& s) { return s.GetItalic(); }, 1},
-        {kAttrCharMargin, 4, [](const CSentence& s) { return s.GetCharSpacing(); }, 4},
-        {kAttrUnderline, 1, [](const CSentence& s) { return s.GetUnderline(); }, 1},
-        {kAttrStrikeOut, 1, [](const CSentence& s) { return s.GetStrikeOut(); }, 1},
-        {kAttrScale, 120, [](const CSentence& s) { return s.GetHorzScale(); }, 120},
-        {kAttrSenType, 2, [](const CSentence& s) { return s.GetScriptType(); }, 2},
-        {kAttrEffect, 5, [](const CSentence& s) { return s.GetTextEffect(); }, 5},
-        {kAttrBackColor, 0x00FF00u, [](const CSentence& s) { return int(s.GetBackColor()); }, 0x00FF00},
+        { kAttrSizeCode, -3, [](const CSentence& s) { return s.GetFontSize(); }, -3 },
+        { kAttrColor, 0x123456u, [](const CSentence& s) { return int(s.GetTextColor()); }, 0x123456 },
+        { kAttrWeight, 700, [](const CSentence& s) { return s.GetWeight(); }, 700 },
+        { kAttrItalic, 1, [](const CSentence& s) { return s.GetItalic(); }, 1 },
+        { kAttrCharMargin, 4, [](const CSentence& s) { return s.GetCharSpacing(); }, 4 },
+        { kAttrUnderline, 1, [](const CSentence& s) { return s.GetUnderline(); }, 1 },
+        { kAttrStrikeOut, 1, [](const CSentence& s) { return s.GetStrikeOut(); }, 1 },
+        { kAttrScale, 120, [](const CSentence& s) { return s.GetHorzScale(); }, 120 },
+        { kAttrSenType, 2, [](const CSentence& s) { return s.GetScriptType(); }, 2 },
+        { kAttrEffect, 5, [](const CSentence& s) { return s.GetTextEffect(); }, 5 },
+        { kAttrBackColor, 0x00FF00u, [](const CSentence& s) { return int(s.GetBackColor()); }, 0x00FF00 },
     };
     for (const Case& c : cases) {
         CSentence s;
@@ -45,7 +45,7 @@ TEST(SentenceFormat, SetFormatByCodeDispatchesCharacterCodes)
     EXPECT_EQ(s.SetFormatByCode(nullptr, kAttrAutoCommand, std::string("RUN(1)")), 1);
     EXPECT_EQ(s.GetAutoCommand(), "RUN(1)");
     const SentenceAttributes before = s.Attributes();
-    for (int code : {0, 6, 12, 14, 15, 16, 17, 18, 26, 29, 33, 35, 36, 99}) {
+    for (int code : { 0, 6, 12, 14, 15, 16, 17, 18, 26, 29, 33, 35, 36, 99 }) {
         EXPECT_EQ(s.SetFormatByCode(nullptr, code, 1), 0) << code;
         EXPECT_TRUE(s.Attributes().SameFormat(before)) << code;
     }
@@ -60,7 +60,7 @@ TEST(SentenceFormat, HeightsAndAdvance)
     EXPECT_EQ(s.GetCharAdvance(), 37);
     s.SetCharSpacing(nullptr, 3);
     EXPECT_EQ(s.GetCharAdvance(), 40);
-    s.SetScriptType(nullptr, 1);   // superscript: 75 % of the size, not of the advance
+    s.SetScriptType(nullptr, 1); // superscript: 75 % of the size, not of the advance
     EXPECT_EQ(s.GetLineHeight(), 278);
     EXPECT_EQ(s.GetFontHeight(), 278);
     EXPECT_EQ(s.GetCharAdvance(), 40);
@@ -115,14 +115,14 @@ TEST(SentenceFormat, CheckBoxCommandOnlyOnOneBox)
     EXPECT_EQ(prompt.Calls()[0].caption, kComponentCaption);
     EXPECT_EQ(prompt.Calls()[0].icon, PromptIcon::Information);
 
-    for (const char* ok : {"□", " □ ", "\r□"}) {
+    for (const char* ok : { "□", " □ ", "\r□" }) {
         CSentence one;
         one.SetText(Cells(ok));
         EXPECT_TRUE(one.SetAutoCommand(nullptr, "CHECKBOX()")) << ok;
         EXPECT_EQ(one.GetAutoCommand(), "CHECKBOX()");
-        EXPECT_EQ(one.GetTextColor(), 0xFF0000u);   // blue
+        EXPECT_EQ(one.GetTextColor(), 0xFF0000u); // blue
     }
-    for (const char* bad : {"x", "", "□x", "■"}) {
+    for (const char* bad : { "x", "", "□x", "■" }) {
         CSentence s;
         s.SetText(Cells(bad));
         EXPECT_FALSE(s.SetAutoCommand(nullptr, "CHECKBOX()")) << bad;
@@ -151,7 +151,7 @@ TEST(SentenceFormat, BaseDefaultsOfObjectsWithoutText)
     EXPECT_EQ(obj.GetBackColor(), 0xFFFFFFu);
     EXPECT_EQ(obj.GetVerAlignment(), -1);
     EXPECT_EQ(obj.GetAlignment(), -1);
-    EXPECT_EQ(obj.GetTextMargins(), (Rect{}));
+    EXPECT_EQ(obj.GetTextMargins(), (Rect {}));
     EXPECT_EQ(obj.SetFormatByCode(nullptr, kAttrWeight, 700), 0);
     EXPECT_FALSE(obj.SetAutoCommand(nullptr, "X"));
     obj.SetWeight(nullptr, 700);
@@ -176,7 +176,7 @@ TEST(SentenceFormat, CaretPositionsAndHitTest)
     FixedFontMetrics metrics;
     ScopedLayoutMetrics scope(metrics);
     CSentence s;
-    s.SetText(Cells("ab中"));   // 18.5, 18.5 and 37 units
+    s.SetText(Cells("ab中")); // 18.5, 18.5 and 37 units
     EXPECT_EQ(s.GetCaretX(0), 0);
     EXPECT_EQ(s.GetCaretX(2), 19);
     EXPECT_EQ(s.GetCaretX(4), 37);
@@ -184,8 +184,8 @@ TEST(SentenceFormat, CaretPositionsAndHitTest)
     struct Case {
         int x, offset;
     };
-    for (const Case c : {Case{0, 0}, Case{9, 0}, Case{10, 2}, Case{27, 2}, Case{28, 4}, Case{55, 4}, Case{56, 6},
-                         Case{500, 6}}) {
+    for (const Case c : { Case { 0, 0 }, Case { 9, 0 }, Case { 10, 2 }, Case { 27, 2 }, Case { 28, 4 }, Case { 55, 4 },
+             Case { 56, 6 }, Case { 500, 6 } }) {
         EXPECT_EQ(s.HitTest(c.x), c.offset) << c.x;
     }
     CSentence marked;
@@ -199,7 +199,7 @@ TEST(SentenceFormat, CaretPositionsAndHitTest)
     EXPECT_EQ(holder.HitTest(50), 2);
 }
 
-class TextObjectFormat : public test::LayoutTest {};
+class TextObjectFormat : public test::LayoutTest { };
 
 // Not being edited, a text object formats its whole text; being edited,
 // its selection (and the typing attributes).
@@ -269,7 +269,7 @@ TEST_F(TextObjectFormat, MarginsLayOutAgain)
     Relayout(*box);
     ASSERT_EQ(box->RowCount(), 1);
     box->SetTextMargins(nullptr, 15 + 37, 15, 15, 99);
-    EXPECT_EQ(box->GetTextMargins(), (Rect{52, 15, 15, 0}));
-    EXPECT_EQ(test::RowTexts(*box), (std::vector<std::string>{"甲乙丙丁戊己庚辛壬", "癸"}));
+    EXPECT_EQ(box->GetTextMargins(), (Rect { 52, 15, 15, 0 }));
+    EXPECT_EQ(test::RowTexts(*box), (std::vector<std::string> { "甲乙丙丁戊己庚辛壬", "癸" }));
     EXPECT_EQ(box->GetRow(0)->GetLeft(), 52);
 }

@@ -14,7 +14,6 @@
 #include "text/text_row.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +43,7 @@ inline std::vector<std::string> RowTexts(const CTextObj& obj)
 class LayoutTest : public ::testing::Test {
 protected:
     FixedFontMetrics metrics;
-    ScopedLayoutMetrics scope{metrics};
+    ScopedLayoutMetrics scope { metrics };
 
     // A free text box: margins 15, inner width `inner` (0.1 mm), tall enough.
     static std::unique_ptr<CTextObj> Box(int inner, int height = 2000)
@@ -59,4 +58,4 @@ protected:
     }
 };
 
-}  // namespace mirel::test
+} // namespace mirel::test

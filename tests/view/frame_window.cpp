@@ -3,9 +3,9 @@
 //   view_frame_window [FILE.qwd] [--zoom PERCENT] [--grab OUT.png]
 // Without a file it shows a small sample document.
 #include "platform/prompt.h"
-#include "view/page/page_grid.h"
 #include "view/dialogs/qt_file_dialogs.h"
 #include "view/dialogs/qt_prompt.h"
+#include "view/page/page_grid.h"
 #include "view/sample_document.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 // Internal: addresses on the configured FTP server.
 
+#include "persist/remote/remote_result.h"
+
 #include <string>
 #include <string_view>
-
-#include "persist/remote/remote_result.h"
 
 namespace mirel::detail {
 
@@ -15,4 +15,4 @@ namespace mirel::detail {
 // port, and paths with control characters.
 RemoteResult<std::string> BuildFtpUrl(std::string_view server, std::string_view path);
 
-}  // namespace mirel::detail
+} // namespace mirel::detail

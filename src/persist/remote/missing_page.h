@@ -15,4 +15,4 @@ inline constexpr std::size_t kMissingPageSniffBytes = 512;
 // (UTF-8 or GBK).
 bool LooksLikeMissingPage(std::string_view body);
 
-}  // namespace mirel
+} // namespace mirel

@@ -30,4 +30,4 @@ inline constexpr std::string_view kDeleteFailed = "删除文件失败。";
 inline constexpr std::string_view kLocalFileFailed = "写临时文件失败！";
 inline constexpr std::string_view kWordConvertFailed = "Word文件转换失败！";
 
-}  // namespace mirel::remote_msg
+} // namespace mirel::remote_msg

@@ -2,17 +2,17 @@
 // Names of remote documents: which kind of address a name is, and the local
 // file name a download of it gets.
 
+#include "persist/remote/remote_result.h"
+
 #include <string>
 #include <string_view>
-
-#include "persist/remote/remote_result.h"
 
 namespace mirel {
 
 enum class RemoteNameKind {
-  Local,  // a local path
-  Http,   // begins with "HTTP://" or "HTTPS://" (any letter case)
-  Ftp,    // begins with "FTP:" (any letter case): a file on the configured FTP server
+    Local, // a local path
+    Http, // begins with "HTTP://" or "HTTPS://" (any letter case)
+    Ftp, // begins with "FTP:" (any letter case): a file on the configured FTP server
 };
 
 RemoteNameKind ClassifyRemoteName(std::string_view name);
@@ -42,4 +42,4 @@ bool IsValidUtf8(std::string_view text);
 // lower-cased (ASCII only); empty when there is no ".".
 std::string LowerExtension(std::string_view name);
 
-}  // namespace mirel
+} // namespace mirel

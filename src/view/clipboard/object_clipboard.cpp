@@ -30,8 +30,6 @@ namespace {
 
 constexpr char kPngMime[] = "image/png";
 
-
-
 // The selected objects standing directly on a page, the current one first.
 std::vector<const CBasicObj*> Copyable(const CTableView& view)
 {

@@ -5,7 +5,6 @@
 #include <QFormLayout>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 namespace mirel {
@@ -23,7 +22,7 @@ QDoubleSpinBox* Millimetres(QWidget* parent, double value, double low, double hi
     return box;
 }
 
-}  // namespace
+} // namespace
 
 InsertTableDialog::InsertTableDialog(QWidget* parent)
     : QDialog(parent)
@@ -60,4 +59,4 @@ NewTableSize InsertTableDialog::Value() const
     return size;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -9,10 +9,10 @@ class QDoubleSpinBox;
 namespace mirel {
 
 struct NewTableSize {
-    int rows = 5;             // 1 … 9999
-    int columns = 6;          // 1 … 100
-    int rowHeight = 80;       // 0.1 mm (8.0 mm)
-    int columnWidth = 200;    // 0.1 mm (20.0 mm)
+    int rows = 5; // 1 … 9999
+    int columns = 6; // 1 … 100
+    int rowHeight = 80; // 0.1 mm (8.0 mm)
+    int columnWidth = 200; // 0.1 mm (20.0 mm)
     friend bool operator==(const NewTableSize&, const NewTableSize&) = default;
 };
 
@@ -33,4 +33,4 @@ private:
     QDoubleSpinBox* columnWidth_;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace mirel {
@@ -20,7 +19,7 @@ namespace {
 
 constexpr int kFirstCategory = CCell_Attrib::kGeneral;
 
-const char* const kCategories[] = {"常规", "数值", "货币", "会计专用", "百分比", "特殊", "文本"};
+const char* const kCategories[] = { "常规", "数值", "货币", "会计专用", "百分比", "特殊", "文本" };
 const char* const kExplanations[] = {
     "说明：常规表元不包含任何数字格式。",
     "说明：数值格式可以使数值按特定的格式输出。",
@@ -44,7 +43,7 @@ QWidget* Row(QWidget* parent, const QString& label, QWidget* control)
     return row;
 }
 
-}  // namespace
+} // namespace
 
 NumberFormatDialog::NumberFormatDialog(const CellFormatChoice& current, QWidget* parent)
     : QDialog(parent)
@@ -64,11 +63,12 @@ NumberFormatDialog::NumberFormatDialog(const CellFormatChoice& current, QWidget*
     // special text for -1.
     decimals_->setMinimum(-1);
     decimals_->setSpecialValueText(QStringLiteral("自动"));
-    negative_->addItems({QStringLiteral("-2000.20"), QStringLiteral("-2000.20（红色）"), QStringLiteral("(-2000.20)"),
-                         QStringLiteral("(-2000.20)（红色）")});
+    negative_->addItems({ QStringLiteral("-2000.20"), QStringLiteral("-2000.20（红色）"), QStringLiteral("(-2000.20)"),
+        QStringLiteral("(-2000.20)（红色）") });
     for (int i = 0; i < kCurrencySymbolCount; ++i)
         currency_->addItem(QString::fromUtf8(CurrencyName(i)));
-    numerals_->addItems({QStringLiteral("中文大写数字"), QStringLiteral("中文小写数字"), QStringLiteral("小写金额转为大写金额")});
+    numerals_->addItems(
+        { QStringLiteral("中文大写数字"), QStringLiteral("中文小写数字"), QStringLiteral("小写金额转为大写金额") });
     explanation_->setWordWrap(true);
 
     decimalsRow_ = Row(this, QStringLiteral("小数位数(&D):"), decimals_);
@@ -133,4 +133,4 @@ CellFormatChoice NumberFormatDialog::Value() const
     return choice;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -43,4 +43,4 @@ private:
     QWidget* numeralRow_;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -1,16 +1,15 @@
 // The progress interface shown with a Qt dialog, for the program.
 #pragma once
 
+#include "platform/progress.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "platform/progress.h"
 
 class QProgressDialog;
 
@@ -23,35 +22,35 @@ namespace mirel {
 // takes the Cancel click and Esc. Before the dialog shows, input is held
 // back, so nothing else can start in the middle of the operation.
 class QtProgress : public Progress {
- public:
-  explicit QtProgress(QWidget* parent = nullptr);
-  ~QtProgress() override;
+public:
+    explicit QtProgress(QWidget* parent = nullptr);
+    ~QtProgress() override;
 
-  void Begin(std::string_view text, std::uint64_t total, bool cancellable) override;
-  bool Update(std::uint64_t done, std::uint64_t total) override;
-  void End() override;
+    void Begin(std::string_view text, std::uint64_t total, bool cancellable) override;
+    bool Update(std::uint64_t done, std::uint64_t total) override;
+    void End() override;
 
-  // The dialog while it shows (tests), else null.
-  QProgressDialog* Dialog() const { return dialog_.get(); }
+    // The dialog while it shows (tests), else null.
+    QProgressDialog* Dialog() const { return dialog_.get(); }
 
-  static constexpr int kShowAfterMs = 500;
+    static constexpr int kShowAfterMs = 500;
 
- private:
-  struct Operation {
-    QString text;
-    std::uint64_t total = 0;
-    bool cancellable = false;
-  };
-  void ShowDialog();
-  void Refresh(std::uint64_t done);
-  void Pump();
+private:
+    struct Operation {
+        QString text;
+        std::uint64_t total = 0;
+        bool cancellable = false;
+    };
+    void ShowDialog();
+    void Refresh(std::uint64_t done);
+    void Pump();
 
-  QPointer<QWidget> parent_;
-  std::vector<Operation> operations_;
-  std::unique_ptr<QProgressDialog> dialog_;
-  QElapsedTimer running_;   // since the outermost operation began
-  QElapsedTimer pumped_;    // since the event loop last had a moment
-  bool cancelled_ = false;
+    QPointer<QWidget> parent_;
+    std::vector<Operation> operations_;
+    std::unique_ptr<QProgressDialog> dialog_;
+    QElapsedTimer running_; // since the outermost operation began
+    QElapsedTimer pumped_; // since the event loop last had a moment
+    bool cancelled_ = false;
 };
 
-}  // namespace mirel
+} // namespace mirel

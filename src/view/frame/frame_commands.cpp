@@ -2,9 +2,9 @@
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/object_clip.h"
-#include "view/page/command_ids.h"
 #include "view/dialogs/document_protection.h"
 #include "view/frame/o_frame.h"
+#include "view/page/command_ids.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,8 +31,11 @@ void COFrame::RegisterCommands()
     // Posted by a view that finds no work form to show (a file holding
     // none): the document is closed, leaving a new empty one.
     commands_.Add(Command { cmd::kCloseDocument, {},
-        [this] { QMetaObject::invokeMethod(this, [this] { CloseEmptyDocument(); }, Qt::QueuedConnection); }, nullptr,
-        nullptr });
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { CloseEmptyDocument(); }, Qt::QueuedConnection);
+        },
+        nullptr, nullptr });
     commands_.Add(Command { cmd::kExportPageBitmaps, "输出页面位图(&B)", [this] { ExportPageBitmaps({}); },
         [this] { return active_ != nullptr; }, nullptr });
 

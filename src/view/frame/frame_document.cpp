@@ -19,8 +19,8 @@ bool COFrame::SaveModified(bool withCancel)
 {
     if (!document_->IsModified())
         return true;
-    const mirel::PromptAnswer answer = mirel::ShowComponentMessage(mirel::open_msg::kSaveModified, mirel::PromptIcon::Question,
-        withCancel ? mirel::PromptButtons::YesNoCancel : mirel::PromptButtons::YesNo);
+    const mirel::PromptAnswer answer = mirel::ShowComponentMessage(mirel::open_msg::kSaveModified,
+        mirel::PromptIcon::Question, withCancel ? mirel::PromptButtons::YesNoCancel : mirel::PromptButtons::YesNo);
     if (answer == mirel::PromptAnswer::Cancel)
         return false;
     if (answer == mirel::PromptAnswer::No)

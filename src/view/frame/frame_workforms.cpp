@@ -1,16 +1,16 @@
 // COFrame: inserting, activating, deleting, renaming and moving work forms,
 // and their passwords.
 #include "model/mirel_data.h"
-#include "model/work_form.h"
 #include "model/password.h"
+#include "model/work_form.h"
+#include "persist/object_clip.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
-#include "persist/object_clip.h"
 #include "platform/prompt.h"
-#include "view/page/command_ids.h"
+#include "view/dialogs/sheet_password.h"
 #include "view/frame/label_bar.h"
 #include "view/frame/o_frame.h"
-#include "view/dialogs/sheet_password.h"
+#include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 
 #include <QClipboard>

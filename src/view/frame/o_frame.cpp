@@ -6,9 +6,9 @@
 #include "platform/gbk.h"
 #include "platform/settings.h"
 #include "surface/system_colors.h"
-#include "view/page/command_ids.h"
 #include "view/frame/label_bar.h"
 #include "view/frame/ruler_bar.h"
+#include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 
 #include <QMenu>

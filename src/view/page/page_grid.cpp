@@ -193,13 +193,20 @@ namespace {
 int ScrolledPosition(ScrollAction action, const ScrollBarState& bar, int line, int page, int thumb)
 {
     switch (action) {
-    case ScrollAction::LineBack: return bar.position - line;
-    case ScrollAction::LineForward: return bar.position + line;
-    case ScrollAction::PageBack: return bar.position - page;
-    case ScrollAction::PageForward: return bar.position + page;
-    case ScrollAction::ToStart: return 0;
-    case ScrollAction::ToEnd: return bar.MaxPosition();
-    case ScrollAction::Thumb: return thumb;
+    case ScrollAction::LineBack:
+        return bar.position - line;
+    case ScrollAction::LineForward:
+        return bar.position + line;
+    case ScrollAction::PageBack:
+        return bar.position - page;
+    case ScrollAction::PageForward:
+        return bar.position + page;
+    case ScrollAction::ToStart:
+        return 0;
+    case ScrollAction::ToEnd:
+        return bar.MaxPosition();
+    case ScrollAction::Thumb:
+        return thumb;
     }
     return bar.position;
 }

@@ -14,15 +14,17 @@ void CTableView::RegisterCommands()
     commands_.Add(Command { cmd::kCaretToDocumentStart, {}, [this] { GoToDocumentEnd(false); }, nullptr, nullptr });
     commands_.Add(Command { cmd::kCaretToDocumentEnd, {}, [this] { GoToDocumentEnd(true); }, nullptr, nullptr });
 
-    commands_.Add(Command { cmd::kUndo, "撤消(&U)\tCtrl+Z", [this] {
-        EndComposition();
-        undo_->Undo();
-    },
+    commands_.Add(Command { cmd::kUndo, "撤消(&U)\tCtrl+Z",
+        [this] {
+            EndComposition();
+            undo_->Undo();
+        },
         [this] { return undo_ && undo_->CanUndo(); }, nullptr });
-    commands_.Add(Command { cmd::kRedo, "恢复(&R)\tCtrl+Y", [this] {
-        EndComposition();
-        undo_->Redo();
-    },
+    commands_.Add(Command { cmd::kRedo, "恢复(&R)\tCtrl+Y",
+        [this] {
+            EndComposition();
+            undo_->Redo();
+        },
         [this] { return undo_ && undo_->CanRedo(); }, nullptr });
 
     // Extending the text selection: keys for the text tool, with Shift (and

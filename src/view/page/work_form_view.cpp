@@ -11,8 +11,8 @@
 
 #include <QGuiApplication>
 #include <QResizeEvent>
-#include <QStyleHints>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <algorithm>
 #include <cstdlib>
 

@@ -2,10 +2,10 @@
 #include "model/basic_obj.h"
 #include "model/page.h"
 #include "model/work_form.h"
-#include "surface/draw_surface.h"
-#include "surface/system_colors.h"
 #include "render/page_paper.h"
 #include "render/page_renderer.h"
+#include "surface/draw_surface.h"
+#include "surface/system_colors.h"
 #include "view/page/work_form_view.h"
 
 #include <QPaintEvent>

@@ -1,7 +1,5 @@
 #include "view/table/table_actions.h"
 
-#include "view/table/table_tool.h"
-
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
@@ -9,6 +7,7 @@
 #include "text/text_flow.h"
 #include "text/text_layout.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_tool.h"
 
 #include <algorithm>
 
@@ -57,7 +56,7 @@ void Finish(UndoManager& manager, const CBasicObj* changed)
         view->Invalidate(CTableView::kInvalidateAll, changed);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- cells
 
@@ -65,7 +64,7 @@ CellsAction::CellsAction(const std::vector<CTableCell*>& cells)
 {
     saved_.reserve(cells.size());
     for (CTableCell* cell : cells)
-        saved_.push_back({cell, cell->Clone()});
+        saved_.push_back({ cell, cell->Clone() });
 }
 
 bool CellsAction::Execute(UndoManager& manager)
@@ -182,4 +181,4 @@ bool TablePlacedAction::Execute(UndoManager& manager)
     return true;
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -71,4 +71,4 @@ private:
     std::unique_ptr<CellsAction> before_;
 };
 
-}  // namespace mirel
+} // namespace mirel

@@ -88,10 +88,10 @@ bool CellsSelectedNotEditing(const CTableView& view)
 // the text.
 Point NewTablePlace(CTableView& view, CTablePage& page)
 {
-    Point at{200, 200};
+    Point at { 200, 200 };
     if (!page.TextColumns().empty()) {
         const Rect col = page.TextColumns().front()->GetPageRect();
-        at = Point{col.left, col.top};
+        at = Point { col.left, col.top };
     }
     const CTextTool* text = TextToolOf(view);
     if (text && text->Target().IsBody() && view.GetWorkForm()) {
@@ -123,8 +123,8 @@ void InsertTable(CTableView& view)
         text->Cancel(view);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Point at = NewTablePlace(view, *page);
-    std::unique_ptr<CTableFrame> created =
-        CTableFrame::Create(rows, columns, Rect{at.x, at.y, at.x + columns * w, at.y + rows * h});
+    std::unique_ptr<CTableFrame> created
+        = CTableFrame::Create(rows, columns, Rect { at.x, at.y, at.x + columns * w, at.y + rows * h });
     created->tableNumber = static_cast<uint16_t>(NextTableNumber(*wf));
     auto* table = static_cast<CTableFrame*>(page->AddObject(std::move(created)));
     table->ForEachInner([&view](CBasicObj& inner) {
@@ -147,8 +147,7 @@ void InsertTable(CTableView& view)
 }
 
 // Runs a change of the selected cells' contents as one undo step.
-template <typename Change>
-void ChangeSelectedCells(CTableView& view, Change change)
+template <typename Change> void ChangeSelectedCells(CTableView& view, Change change)
 {
     CTableFrame* table = SelectedTable(view);
     CTableTool* tool = TableToolOf(view);
@@ -168,7 +167,7 @@ void ChangeSelectedCells(CTableView& view, Change change)
 // Replaces a command of the view by one that runs `ours` while `when`
 // holds and the former command otherwise.
 void Chain(CommandTable& commands, int id, std::function<bool()> when, std::function<void()> ours,
-           std::function<bool()> oursEnabled = nullptr)
+    std::function<bool()> oursEnabled = nullptr)
 {
     const Command* found = commands.Find(id);
     Command former;
@@ -190,7 +189,7 @@ void Chain(CommandTable& commands, int id, std::function<bool()> when, std::func
     commands.Add(std::move(chained));
 }
 
-}  // namespace
+} // namespace
 
 CTableTool* TableToolOf(const CTableView& view)
 {
@@ -238,11 +237,11 @@ void InstallTableEditing(CTableView& view)
         int id;
         const char* text;
     } styles[] = {
-        {kCurrencyStyle, "货币样式"},
-        {kThousandsStyle, "千位分隔样式"},
-        {kPercentStyle, "百分比样式"},
-        {kMoreDecimals, "增加小数位数"},
-        {kFewerDecimals, "减少小数位数"},
+        { kCurrencyStyle, "货币样式" },
+        { kThousandsStyle, "千位分隔样式" },
+        { kPercentStyle, "百分比样式" },
+        { kMoreDecimals, "增加小数位数" },
+        { kFewerDecimals, "减少小数位数" },
     };
     for (const auto& style : styles) {
         const int id = style.id;
@@ -306,10 +305,10 @@ void InstallTableEditing(CTableView& view)
         int dRow;
         int dColumn;
     } extends[] = {
-        {cmd::kExtendLeft, 0, -1},
-        {cmd::kExtendRight, 0, 1},
-        {cmd::kExtendUp, -1, 0},
-        {cmd::kExtendDown, 1, 0},
+        { cmd::kExtendLeft, 0, -1 },
+        { cmd::kExtendRight, 0, 1 },
+        { cmd::kExtendUp, -1, 0 },
+        { cmd::kExtendDown, 1, 0 },
     };
     for (const auto& e : extends) {
         const int dRow = e.dRow;
@@ -323,4 +322,4 @@ void InstallTableEditing(CTableView& view)
     }
 }
 
-}  // namespace mirel
+} // namespace mirel

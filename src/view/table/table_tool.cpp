@@ -5,8 +5,8 @@
 #include "model/work_form.h"
 #include "platform/settings.h"
 #include "table/cell_attributes.h"
-#include "table/table_append_row.h"
 #include "table/formula/recalc.h"
+#include "table/table_append_row.h"
 #include "table/table_classes.h"
 #include "text/flow_geometry.h"
 #include "text/text_flow.h"
@@ -34,7 +34,7 @@ bool StartsWithMark(const TextFlow& flow)
     return flow.Length() >= 2 && flow.Cells(0, 2)[0] == '\r';
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- lookups
 
@@ -70,7 +70,7 @@ CTableFrame* CTableTool::TableAt(const CTableView& view, Point gridPoint, Point*
     if (!page)
         return nullptr;
     const Point origin = view.PageOrigin(page);
-    const Point doc = view.PixelsToDoc(Point{gridPoint.x - origin.x, gridPoint.y - origin.y});
+    const Point doc = view.PixelsToDoc(Point { gridPoint.x - origin.x, gridPoint.y - origin.y });
     const auto& objects = page->Objects();
     // The topmost table under the point: objects are drawn in list order.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
@@ -80,7 +80,7 @@ CTableFrame* CTableTool::TableAt(const CTableView& view, Point gridPoint, Point*
         const Rect r = table->GetRect().Normalized();
         if (r.Contains(doc)) {
             if (inTable)
-                *inTable = Point{doc.x - r.left, doc.y - r.top};
+                *inTable = Point { doc.x - r.left, doc.y - r.top };
             return table;
         }
     }
@@ -151,7 +151,7 @@ bool CTableTool::EditCurrentCell(CTableView& view, int caret)
         format->Restore(&view, *cell);
     startedCell_ = cell;
     textAtStart_ = cell->PlainText();
-    text->EditText(view, TextTarget{cell}, caret < 0 ? INT_MAX : caret);
+    text->EditText(view, TextTarget { cell }, caret < 0 ? INT_MAX : caret);
     cell->SetActiveFlag(true);
     table->Invalidate(&view);
     return true;
@@ -161,7 +161,7 @@ void CTableTool::FinishEditing(CTableView& view)
 {
     CTextTool* text = TextToolOf(view);
     if (EditingCell(view) && text)
-        text->Cancel(view);  // back to the body text; the leave hook ends the cell
+        text->Cancel(view); // back to the body text; the leave hook ends the cell
     if (view.CurrentTool() == text && Table(view))
         view.SetCurrentTool(this);
 }
@@ -181,14 +181,14 @@ void CTableTool::TextLeft(CTableView& view, const CTextObj* left)
         const bool changed = typed;
         // The format shows the text again; a changed text is one more undo
         // step, so that undoing the typing finds the text it typed.
-        CellsChange change(changed ? UndoManagerOf(view) : nullptr, {cell});
+        CellsChange change(changed ? UndoManagerOf(view) : nullptr, { cell });
         format->applied = 0;
         format->rawText.clear();
         format->Apply(&view, *cell);
         if (changed)
             change.Commit();
     }
-    if (typed) {   // typing finished: the formulas that name the cell follow
+    if (typed) { // typing finished: the formulas that name the cell follow
         mirel::RecalcAction action;
         mirel::CellChanged(*cell, &view);
     }
@@ -205,11 +205,16 @@ void CTableTool::MoveCurrent(CTableView& view, Move move)
     auto step = [&](const CTableCell* c) -> CTableCell* {
         switch (move) {
         case Move::Next:
-        case Move::NextOrAppend: return table->NextCell(c);
-        case Move::Previous: return table->PreviousCell(c);
-        case Move::Below: return table->CellBelow(c);
-        case Move::Above: return table->CellAbove(c);
-        default: return nullptr;
+        case Move::NextOrAppend:
+            return table->NextCell(c);
+        case Move::Previous:
+            return table->PreviousCell(c);
+        case Move::Below:
+            return table->CellBelow(c);
+        case Move::Above:
+            return table->CellAbove(c);
+        default:
+            return nullptr;
         }
     };
     CTableCell* target = nullptr;
@@ -259,11 +264,11 @@ void CTableTool::ExtendSelection(CTableView& view, int dRow, int dColumn)
     const int top = table->GetRowAt(rangeRow_)->GetTop();
     const int right = rangeColumn_ + 1 < table->ColumnCount() ? table->GetColumnAt(rangeColumn_ + 1)->GetLeft()
                                                               : table->GetRect().Width();
-    const int bottom =
-        rangeRow_ + 1 < table->RowCount() ? table->GetRowAt(rangeRow_ + 1)->GetTop() : table->GetRect().Height();
+    const int bottom
+        = rangeRow_ + 1 < table->RowCount() ? table->GetRowAt(rangeRow_ + 1)->GetTop() : table->GetRect().Height();
     const Rect c = current->GetRect();
-    const Rect r{std::min(c.left, left), std::min(c.top, top), std::max(c.right, right) - 1,
-                 std::max(c.bottom, bottom) - 1};
+    const Rect r { std::min(c.left, left), std::min(c.top, top), std::max(c.right, right) - 1,
+        std::max(c.bottom, bottom) - 1 };
     table->Invalidate(&view);
     table->SelectCellsInRect(r);
     table->Invalidate(&view);
@@ -321,7 +326,7 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
     SelectCell(view, *table, cell);
     if (cell->controlType != CTableCell::kTextCell) {
         if (ProtectionOf(view) != 1)
-            cell->ClickControl(&view, Point{at.x - cell->GetLeft(), at.y - cell->GetTop()});
+            cell->ClickControl(&view, Point { at.x - cell->GetLeft(), at.y - cell->GetTop() });
         return;
     }
     if (EditCurrentCell(view, 0) && text->WantsClick(view, gridPoint)) {
@@ -352,8 +357,8 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
         const Rect r = pressed->GetPageRect();
         const CTablePage* page = pressed->GetTopPage();
         const Point origin = view.PageOrigin(page);
-        const Point doc = view.PixelsToDoc(Point{gridPoint.x - origin.x, gridPoint.y - origin.y});
-        at = Point{std::clamp(doc.x - r.left, 0, r.Width() - 1), std::clamp(doc.y - r.top, 0, r.Height() - 1)};
+        const Point doc = view.PixelsToDoc(Point { gridPoint.x - origin.x, gridPoint.y - origin.y });
+        at = Point { std::clamp(doc.x - r.left, 0, r.Width() - 1), std::clamp(doc.y - r.top, 0, r.Height() - 1) };
     }
     if (textPress_ && !rangeDrag_ && pressCell_->GetRect().Contains(at)) {
         TextToolOf(view)->OnMouseMove(view, flags, gridPoint);
@@ -370,7 +375,7 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
         textPress_ = false;
     }
     pressed->Invalidate(&view);
-    pressed->SelectCellsInRect(Rect{pressPoint_.x, pressPoint_.y, at.x, at.y});
+    pressed->SelectCellsInRect(Rect { pressPoint_.x, pressPoint_.y, at.x, at.y });
     pressed->Invalidate(&view);
     // Shift with the arrows goes on from the cell the drag ends in.
     if (const CTableCell* end = pressed->CellFromPoint(&view, at.x, at.y)) {
@@ -408,15 +413,29 @@ bool CTableTool::OnKeyDown(CTableView& view, int key, unsigned flags)
         return false;
     const bool shift = flags & MouseFlags::Shift;
     switch (key) {
-    case vk::Tab: MoveCurrent(view, shift ? Move::Previous : Move::NextOrAppend); return true;
-    case vk::Right: MoveCurrent(view, Move::Next); return true;
-    case vk::Left: MoveCurrent(view, Move::Previous); return true;
-    case vk::Down: MoveCurrent(view, Move::Below); return true;
-    case vk::Up: MoveCurrent(view, Move::Above); return true;
-    case vk::Home: MoveCurrent(view, Move::RowStart); return true;
-    case vk::End: MoveCurrent(view, Move::RowEnd); return true;
+    case vk::Tab:
+        MoveCurrent(view, shift ? Move::Previous : Move::NextOrAppend);
+        return true;
+    case vk::Right:
+        MoveCurrent(view, Move::Next);
+        return true;
+    case vk::Left:
+        MoveCurrent(view, Move::Previous);
+        return true;
+    case vk::Down:
+        MoveCurrent(view, Move::Below);
+        return true;
+    case vk::Up:
+        MoveCurrent(view, Move::Above);
+        return true;
+    case vk::Home:
+        MoveCurrent(view, Move::RowStart);
+        return true;
+    case vk::End:
+        MoveCurrent(view, Move::RowEnd);
+        return true;
     case vk::Return:
-        if (flags & MouseFlags::Control) {   // Ctrl+Enter copies the first cell's formula
+        if (flags & MouseFlags::Control) { // Ctrl+Enter copies the first cell's formula
             view.Commands().Execute(2993);
             return true;
         }
@@ -427,7 +446,8 @@ bool CTableTool::OnKeyDown(CTableView& view, int key, unsigned flags)
         if (EditCurrentCell(view, 0))
             view.SetCurrentTool(TextToolOf(view));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -439,8 +459,12 @@ bool CTableTool::FilterKey(CTableView& view, int key, unsigned flags)
         return false;
     const bool shift = flags & MouseFlags::Shift;
     switch (key) {
-    case vk::Tab: MoveCurrent(view, shift ? Move::Previous : Move::NextOrAppend); return true;
-    case vk::Escape: FinishEditing(view); return true;
+    case vk::Tab:
+        MoveCurrent(view, shift ? Move::Previous : Move::NextOrAppend);
+        return true;
+    case vk::Escape:
+        FinishEditing(view);
+        return true;
     case vk::Return:
         if (cell->enterJumps || Profile::Application().JumeToNextCell() != 0) {
             MoveCurrent(view, Move::Below);
@@ -466,12 +490,15 @@ bool CTableTool::FilterKey(CTableView& view, int key, unsigned flags)
             atEdge = VerticalNeighbour(*flow, caret, false, key == vk::Down) < 0;
         if (!atEdge)
             return false;
-        MoveCurrent(view, key == vk::Left ? Move::Previous : key == vk::Right ? Move::Next
-                        : key == vk::Down                ? Move::Below
-                                                         : Move::Above);
+        MoveCurrent(view,
+            key == vk::Left        ? Move::Previous
+                : key == vk::Right ? Move::Next
+                : key == vk::Down  ? Move::Below
+                                   : Move::Above);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -498,4 +525,4 @@ void CTableTool::Cancel(CTableView& view)
     LeaveTable(view);
 }
 
-}  // namespace mirel
+} // namespace mirel

@@ -114,4 +114,4 @@ void SetNumberFormatDialogRunner(
 inline constexpr int kCmdInsertTable = 33070;
 inline constexpr int kCmdObjectProperties = 33158;
 
-}  // namespace mirel
+} // namespace mirel

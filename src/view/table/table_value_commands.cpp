@@ -14,8 +14,8 @@
 #include "view/dialogs/table_dialogs.h"
 #include "view/page/command_table.h"
 #include "view/page/work_form_view.h"
-#include "view/text/text_tool.h"
 #include "view/table/table_edit_action.h"
+#include "view/text/text_tool.h"
 
 #include <functional>
 

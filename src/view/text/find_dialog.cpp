@@ -3,8 +3,8 @@
 #include "model/mirel_data.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
-#include "view/text/find_replace.h"
 #include "view/page/work_form_view.h"
+#include "view/text/find_replace.h"
 #include "view/text/text_tool.h"
 
 #include <QCheckBox>
@@ -127,7 +127,8 @@ void FindDialog::ReplaceAllClicked()
     if (!tool || pattern_->text().isEmpty() || Protected(view_))
         return;
     view_.SetCurrentTool(tool);
-    const int count = ReplaceAll(view_, *tool, Gbk(pattern_), Gbk(replacement_), FindOptions { matchCase_->isChecked() });
+    const int count
+        = ReplaceAll(view_, *tool, Gbk(pattern_), Gbk(replacement_), FindOptions { matchCase_->isChecked() });
     status_->setText(QStringLiteral("替换了 %1 处。").arg(count));
 }
 

@@ -23,10 +23,10 @@
 #include <algorithm>
 #include <string>
 
-using mirel::TextFlow;
 using mirel::FlowPlace;
 using mirel::Point;
 using mirel::Rect;
+using mirel::TextFlow;
 
 namespace {
 
@@ -749,8 +749,8 @@ void CTextTool::UpdateCaret(CTableView& view)
         Rect caret;
         if (mirel::CaretGridRect(view, *flow, ShownCaret(), caretAtRowStart_ && preeditFrom_ < 0, caret)) {
             const int margin = std::max(4, caret.Height() / 2);
-            view.ScrollToShow({ caret.left - 2 * margin, caret.top - margin, caret.right + 2 * margin,
-                caret.bottom + margin });
+            view.ScrollToShow(
+                { caret.left - 2 * margin, caret.top - margin, caret.right + 2 * margin, caret.bottom + margin });
         }
     }
     const QRect r = CaretClientRect(view);
@@ -788,7 +788,8 @@ void CTextTool::SetPreedit(CTableView& view, const QString& text, int cursor)
     preeditLength_ = flow.Insert(at, cells, attrs) - at;
     // The input method's cursor counts characters; each is one cell.
     const int chars = static_cast<int>(text.toUcs4().size());
-    const int before = cursor < 0 ? chars : static_cast<int>(text.left(std::min<int>(cursor, text.size())).toUcs4().size());
+    const int before
+        = cursor < 0 ? chars : static_cast<int>(text.left(std::min<int>(cursor, text.size())).toUcs4().size());
     preeditCursor_ = std::clamp(2 * before, 0, preeditLength_);
     flow.Relayout(&view);
     if (doc)

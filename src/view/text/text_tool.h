@@ -189,9 +189,9 @@ private:
     int pendingLead_ = -1; // a lead byte waiting for its trail byte
     mirel::SentenceAttributes typing_;
     QString preedit_;
-    int preeditFrom_ = -1;    // where the composition stands in the flow
-    int preeditLength_ = 0;   // its cells, in bytes
-    int preeditCursor_ = 0;   // the input method's cursor inside it, in bytes
+    int preeditFrom_ = -1; // where the composition stands in the flow
+    int preeditLength_ = 0; // its cells, in bytes
+    int preeditCursor_ = 0; // the input method's cursor inside it, in bytes
     // Takes the composition out of the text again (with `relayout`, lays
     // the text out and repaints).
     void RemovePreedit(CTableView& view, bool relayout);

@@ -9,13 +9,13 @@
 #include "platform/prompt.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
-#include "text/text_row.h"
-#include "view/page/command_ids.h"
-#include "view/text/find_dialog.h"
-#include "view/dialogs/paragraph_dialog.h"
-#include "view/page/work_form_view.h"
-#include "view/text/text_clipboard.h"
 #include "text/text_flow.h"
+#include "text/text_row.h"
+#include "view/dialogs/paragraph_dialog.h"
+#include "view/page/command_ids.h"
+#include "view/page/work_form_view.h"
+#include "view/text/find_dialog.h"
+#include "view/text/text_clipboard.h"
 #include "view/text/text_geometry.h"
 #include "view/text/text_tool.h"
 #include "view/undo/text_actions.h"
@@ -25,8 +25,8 @@
 #include <functional>
 #include <optional>
 
-using mirel::TextFlow;
 using mirel::FlowPlace;
+using mirel::TextFlow;
 
 namespace {
 
@@ -135,9 +135,9 @@ bool CTextTool::SetParagraph(CTableView& view, const mirel::ParagraphAttributes&
     const int b = SelectionEnd();
     if (mirel::UndoManager* undo = mirel::UndoManagerOf(view))
         mirel::RecordParagraphAttributes(*undo, mirel::kUndoNewAction, flow, a, b);
-    const std::pair<int, int32_t> values[] = { { mirel::kAttrAlignment, para.alignment },
-        { mirel::kAttrVerAlignment, para.verAlignment }, { mirel::kAttrLineSpace, para.lineSpace },
-        { mirel::kAttrFirstLineIndent, para.firstLineIndent } };
+    const std::pair<int, int32_t> values[]
+        = { { mirel::kAttrAlignment, para.alignment }, { mirel::kAttrVerAlignment, para.verAlignment },
+              { mirel::kAttrLineSpace, para.lineSpace }, { mirel::kAttrFirstLineIndent, para.firstLineIndent } };
     ForEachObjectPart(flow, a, b, [&](CTextObj& obj, mirel::TextPosition from, mirel::TextPosition to) {
         for (const auto& [code, value] : values)
             mirel::SetParagraphFormat(obj, from, to, code, mirel::AttrValue(value));

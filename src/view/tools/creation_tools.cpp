@@ -16,7 +16,6 @@ namespace mirel {
 
 namespace {
 
-
 void RecordNew(CTableView& view, CBasicObj* obj)
 {
     if (UndoManager* undo = ObjectUndo(view))
@@ -141,8 +140,7 @@ void CPolyLineTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPo
     // A click on the first point closes the line.
     Point first = building_->GetPoint(0);
     const Point firstPixel = building_->ToViewPixels(view, first);
-    if (std::abs(firstPixel.x - gridPoint.x) <= 3
-        && std::abs(firstPixel.y - gridPoint.y) <= 3) {
+    if (std::abs(firstPixel.x - gridPoint.x) <= 3 && std::abs(firstPixel.y - gridPoint.y) <= 3) {
         Finish(view, true);
         return;
     }

@@ -47,9 +47,6 @@ constexpr ToolCommand kToolCommands[] = {
     { cmd::kDrawPyramid, ToolKind::Pyramid, "棱锥(&O)" },
 };
 
-
-
-
 // The selected objects that stand directly on a page of the work form.
 std::vector<CBasicObj*> OnPages(const CTableView& view)
 {
@@ -176,7 +173,8 @@ void SpaceEvenly(CTableView& view, bool across)
         return;
     auto lo = [across](const CBasicObj* o) { return across ? o->GetRect().left : o->GetRect().top; };
     auto hi = [across](const CBasicObj* o) { return across ? o->GetRect().right : o->GetRect().bottom; };
-    std::stable_sort(objects.begin(), objects.end(), [&](const CBasicObj* a, const CBasicObj* b) { return lo(a) < lo(b); });
+    std::stable_sort(
+        objects.begin(), objects.end(), [&](const CBasicObj* a, const CBasicObj* b) { return lo(a) < lo(b); });
     int64_t first = lo(objects.front());
     int64_t last = hi(objects.front());
     int64_t sizes = 0;
@@ -339,7 +337,8 @@ void InstallObjectTools(CTableView& view)
     view.SetCurrentTool(select);
     CommandTable& commands = view.Commands();
     auto editable = [&view] { return ProtectionOf(view) == 0; };
-    auto count = [&view](size_t n) { return [&view, n] { return ProtectionOf(view) == 0 && OnPages(view).size() >= n; }; };
+    auto count
+        = [&view](size_t n) { return [&view, n] { return ProtectionOf(view) == 0 && OnPages(view).size() >= n; }; };
 
     for (const ToolCommand& t : kToolCommands) {
         const int kind = t.kind;
@@ -347,8 +346,8 @@ void InstallObjectTools(CTableView& view)
             [&view, kind] {
                 if (kind == ToolKind::RegularPolygon) {
                     // The number of sides, kept for every later polygon.
-                    const std::optional<std::string> answer = CurrentPrompt().AskText(
-                        "多边形", "多边形边数：", std::to_string(5), false, 3);
+                    const std::optional<std::string> answer
+                        = CurrentPrompt().AskText("多边形", "多边形边数：", std::to_string(5), false, 3);
                     if (answer) {
                         int sides = 0;
                         for (const char c : *answer)
@@ -373,12 +372,16 @@ void InstallObjectTools(CTableView& view)
         commands.Add(Command { id, {}, [&view, id] { Align(view, id); }, count(2), nullptr });
     for (const int id : { cmd::kCentreHorizontally, cmd::kCentreVertically })
         commands.Add(Command { id, {}, [&view, id] { Align(view, id); }, count(1), nullptr });
-    commands.Add(Command { cmd::kSameWidth, "宽度一致(&W)", [&view] { SameSize(view, true, false); }, count(2), nullptr });
+    commands.Add(
+        Command { cmd::kSameWidth, "宽度一致(&W)", [&view] { SameSize(view, true, false); }, count(2), nullptr });
     commands.Add(
         Command { cmd::kSameHeight, "高度一致(&H)", [&view] { SameSize(view, false, true); }, count(2), nullptr });
-    commands.Add(Command { cmd::kSameSize, "大小一致(&S)", [&view] { SameSize(view, true, true); }, count(2), nullptr });
-    commands.Add(Command { cmd::kSpaceAcross, "水平间距相同(&H)", [&view] { SpaceEvenly(view, true); }, count(3), nullptr });
-    commands.Add(Command { cmd::kSpaceDown, "垂直间距相同(&V)", [&view] { SpaceEvenly(view, false); }, count(3), nullptr });
+    commands.Add(
+        Command { cmd::kSameSize, "大小一致(&S)", [&view] { SameSize(view, true, true); }, count(2), nullptr });
+    commands.Add(
+        Command { cmd::kSpaceAcross, "水平间距相同(&H)", [&view] { SpaceEvenly(view, true); }, count(3), nullptr });
+    commands.Add(
+        Command { cmd::kSpaceDown, "垂直间距相同(&V)", [&view] { SpaceEvenly(view, false); }, count(3), nullptr });
 
     for (const int id : { cmd::kToFront, cmd::kToBack, cmd::kForward, cmd::kBackward }) {
         const bool up = id == cmd::kToFront || id == cmd::kForward;
@@ -398,8 +401,8 @@ void InstallObjectTools(CTableView& view)
         count(1), [&view] { return !view.Selection().empty() && view.Selection().front()->GetLock() == 1; } });
     commands.Add(Command { cmd::kLockForGood, "绝对锁定选中对象(&A)",
         [&view] {
-            if (CurrentPrompt().MessageBox("办公组件", "注意：绝对锁定后的对象不能再解锁!", PromptIcon::Question,
-                    PromptButtons::OkCancel)
+            if (CurrentPrompt().MessageBox(
+                    "办公组件", "注意：绝对锁定后的对象不能再解锁!", PromptIcon::Question, PromptButtons::OkCancel)
                 == PromptAnswer::Ok)
                 SetLocks(view, 2);
         },

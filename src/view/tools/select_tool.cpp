@@ -24,9 +24,6 @@ namespace {
 
 constexpr char kObjectSelectModeProperty[] = "mirelObjectSelectMode";
 
-
-
-
 // Objects whose text the text tool edits on a click: they keep clicks for it.
 bool KeepsClicksForText(const CBasicObj& obj)
 {

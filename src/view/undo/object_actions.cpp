@@ -360,8 +360,8 @@ void RecordRemoval(UndoManager& manager, int mode, std::vector<RemovedObject> re
         manager.Record(std::make_unique<InsertRemoveAction>(std::move(removed)), mode);
 }
 
-void RecordMove(UndoManager& manager, int mode, const std::vector<CBasicObj*>& objects, int dx, int dy, int fromPage,
-    int toPage)
+void RecordMove(
+    UndoManager& manager, int mode, const std::vector<CBasicObj*>& objects, int dx, int dy, int fromPage, int toPage)
 {
     if (objects.empty() || (dx == 0 && dy == 0 && fromPage == toPage))
         return;

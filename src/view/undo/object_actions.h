@@ -35,8 +35,8 @@ void RecordInsertion(UndoManager& manager, int mode, const std::vector<CBasicObj
 void RecordRemoval(UndoManager& manager, int mode, std::vector<RemovedObject> removed);
 // Objects that were moved by (dx, dy) and, when the pages differ, from page
 // `fromPage` to `toPage` (indices in the work form).
-void RecordMove(UndoManager& manager, int mode, const std::vector<CBasicObj*>& objects, int dx, int dy, int fromPage,
-    int toPage);
+void RecordMove(
+    UndoManager& manager, int mode, const std::vector<CBasicObj*>& objects, int dx, int dy, int fromPage, int toPage);
 // Objects about to change: their state now.
 void RecordSnapshot(UndoManager& manager, int mode, const std::vector<CBasicObj*>& objects);
 // Objects that just changed, with clones of their states before.

@@ -73,8 +73,7 @@ private:
 
 class ParagraphAttributesAction : public TextAction {
 public:
-    ParagraphAttributesAction(
-        const TextTarget& text, int start, int end, std::vector<UndoRowAttribData> paragraphs);
+    ParagraphAttributesAction(const TextTarget& text, int start, int end, std::vector<UndoRowAttribData> paragraphs);
     bool Execute(UndoManager& manager) override;
 
 private:

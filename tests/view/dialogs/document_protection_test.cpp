@@ -3,9 +3,9 @@
 // dialog itself as a user fills it in.
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
-#include "view/page/command_ids.h"
 #include "view/dialogs/document_protection.h"
 #include "view/frame/o_frame.h"
+#include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
 #include "view/view_support.h"

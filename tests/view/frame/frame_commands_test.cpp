@@ -1,8 +1,8 @@
 // The frame's command table: enabling and check rules as a table of cases,
 // routing to the view first, and re-evaluation after each command.
 #include "platform/prompt.h"
-#include "view/page/command_ids.h"
 #include "view/frame/o_frame.h"
+#include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 #include "view/view_support.h"
 

@@ -5,8 +5,8 @@
 #include "platform/gbk.h"
 #include "platform/muldiv.h"
 #include "platform/prompt.h"
-#include "view/frame/o_frame.h"
 #include "render/page_export.h"
+#include "view/frame/o_frame.h"
 #include "view/page/work_form_view.h"
 #include "view/view_support.h"
 

@@ -1,16 +1,16 @@
 // The frame's work forms: insert, activate, delete, rename, move, sheet
 // passwords, the label bar and its menu, with scripted dialogs.
-#include "platform/gbk.h"
 #include "graphics/draw_rect.h"
 #include "persist/object_clip.h"
+#include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
-#include "view/page/command_ids.h"
-#include "view/page/key_codes.h"
 #include "view/frame/label_bar.h"
 #include "view/frame/o_frame.h"
 #include "view/frame/ruler_bar.h"
+#include "view/page/command_ids.h"
+#include "view/page/key_codes.h"
 #include "view/page/work_form_view.h"
 #include "view/view_support.h"
 

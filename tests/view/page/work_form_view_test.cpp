@@ -1,7 +1,7 @@
 // The view: pixel mapping, invalidation, scrolling by keys and wheel, host
 // events, paint order and what a grab of the widget shows.
-#include "render/page_renderer.h"
 #include "platform/muldiv.h"
+#include "render/page_renderer.h"
 #include "surface/recording_surface.h"
 #include "view/page/command_ids.h"
 #include "view/page/key_codes.h"
@@ -10,9 +10,9 @@
 #include "view/view_support.h"
 
 #include <QImage>
-#include <algorithm>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace mirel::test {
@@ -288,8 +288,8 @@ TEST_F(TableViewTest, PaintOrderIsPaperThenHeadersThenBelowColumnsAboveThenHandl
     RecordingSurface exported;
     DrawPageContent(*page, *view, exported);
     std::vector<int> order;
-    for (const char* colour : { "solid 0xFFFFFF", "0x000011", "0x000022", "0x000033", "0x000044", "0x000055",
-             "0x000066" }) {
+    for (const char* colour :
+        { "solid 0xFFFFFF", "0x000011", "0x000022", "0x000033", "0x000044", "0x000055", "0x000066" }) {
         int at = -1;
         for (size_t i = 0; i < exported.calls().size() && at < 0; ++i)
             if (exported.calls()[i].find(colour) != std::string::npos)

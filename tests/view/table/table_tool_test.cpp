@@ -3,8 +3,8 @@
 // keys that move between cells, selections of cells, clearing, formats
 // that show the typed number, and undo of each.
 #include "persist/native_file.h"
-#include "table/cell_format_commands.h"
 #include "table/cell_attributes.h"
+#include "table/cell_format_commands.h"
 #include "table/table_classes.h"
 #include "text/text_layout.h"
 #include "view/dialogs/insert_table_dialog.h"
@@ -90,10 +90,10 @@ protected:
                     last = y;
                     break;
                 }
-        return {first, last};
+        return { first, last };
     }
 
-    NewTableSize size{3, 3, 100, 300};
+    NewTableSize size { 3, 3, 100, 300 };
     int dialogs = 0;
     CTableTool* tableTool = nullptr;
 };
@@ -156,7 +156,7 @@ TEST_F(TableToolTest, AnInsertedTableIsTypedIntoWhereItsCellsAreDrawn)
 
 TEST_F(TableToolTest, TheCaretStandsOnTheTextAsDrawnInACentredCell)
 {
-    size = NewTableSize{2, 2, 300, 400};  // tall cells: the text is centred
+    size = NewTableSize { 2, 2, 300, 400 }; // tall cells: the text is centred
     CTableFrame* t = InsertTable();
     ASSERT_NE(t, nullptr);
     Type("abcdef");
@@ -167,8 +167,8 @@ TEST_F(TableToolTest, TheCaretStandsOnTheTextAsDrawnInACentredCell)
     // The caret covers the drawn glyphs' rows.
     Rect caret;
     ASSERT_TRUE(CaretGridRect(*view, TextFlow(*cell), tool->Caret(), false, caret));
-    const Point c1 = view->GridToClient({caret.left, caret.top});
-    const Point c2 = view->GridToClient({caret.left, caret.bottom});
+    const Point c1 = view->GridToClient({ caret.left, caret.top });
+    const Point c2 = view->GridToClient({ caret.left, caret.bottom });
     EXPECT_LE(c1.y, top + 1);
     EXPECT_GE(c2.y, bottom - 1);
     // A click on the middle row of the drawn text, left of the cell's
@@ -207,11 +207,11 @@ TEST_F(TableToolTest, KeysMoveBetweenCellsAndTabAppendsARowUnlessLocked)
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(t->CurrentCell(), t->CellAt(0, 0));
     // Right at the end of a cell's text goes to the next cell.
-    Key(Qt::Key_Return);  // the cell is edited again, the caret at its start
+    Key(Qt::Key_Return); // the cell is edited again, the caret at its start
     EXPECT_EQ(tableTool->EditingCell(*view), t->CellAt(0, 0));
-    Key(Qt::Key_Right);  // inside the text
+    Key(Qt::Key_Right); // inside the text
     EXPECT_EQ(tableTool->EditingCell(*view), t->CellAt(0, 0));
-    Key(Qt::Key_Right);  // at its end: the next cell
+    Key(Qt::Key_Right); // at its end: the next cell
     EXPECT_EQ(t->CurrentCell(), t->CellAt(0, 1));
     EXPECT_EQ(tableTool->EditingCell(*view), nullptr);
     // Down and Up along the column; Home and End along the row.
@@ -239,8 +239,8 @@ TEST_F(TableToolTest, KeysMoveBetweenCellsAndTabAppendsARowUnlessLocked)
     Type("n");
     EXPECT_EQ(TextOf(*t->CellAt(3, 0)), "n");
     EXPECT_GE(undo->UndoCount(), undoBefore + 2);
-    view->Commands().Execute(cmd::kUndo);  // the typing
-    view->Commands().Execute(cmd::kUndo);  // the row
+    view->Commands().Execute(cmd::kUndo); // the typing
+    view->Commands().Execute(cmd::kUndo); // the row
     EXPECT_EQ(t->RowCount(), 3);
     EXPECT_EQ(Grid(*t), "ac|b|\n||\n||\n");
 
@@ -262,7 +262,7 @@ TEST_F(TableToolTest, CellsAreSelectedByDraggingShiftAndTheKeysAndClearedAsOneSt
 {
     CTableFrame* t = InsertTable();
     ASSERT_NE(t, nullptr);
-    const char* texts[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    const char* texts[] = { "1", "2", "3", "4", "5", "6", "7", "8", "9" };
     for (const char* text : texts) {
         Type(text);
         Key(Qt::Key_Tab);
@@ -309,7 +309,7 @@ TEST_F(TableToolTest, AFormattedCellIsEditedAsTypedAndShowsItsFormatAgain)
     CTableFrame* t = InsertTable();
     ASSERT_NE(t, nullptr);
     Type("1234.5");
-    Key(Qt::Key_Escape);  // the cell stays selected
+    Key(Qt::Key_Escape); // the cell stays selected
     EXPECT_EQ(tableTool->EditingCell(*view), nullptr);
     ASSERT_EQ(t->CurrentCell(), t->CellAt(0, 0));
     // The currency style on the selected cell.
@@ -356,7 +356,7 @@ TEST_F(TableToolTest, AFormattedCellIsEditedAsTypedAndShowsItsFormatAgain)
     // Category general takes the formats off: the numbers as typed.
     SetNumberFormatDialogRunner([&](CTableView&, const CellFormatChoice& current) -> std::optional<CellFormatChoice> {
         shown = current;
-        return CellFormatChoice{};
+        return CellFormatChoice {};
     });
     ASSERT_TRUE(view->Commands().Execute(kCmdObjectProperties));
     EXPECT_EQ(shown.category, CCell_Attrib::kSpecial);
@@ -377,7 +377,7 @@ TEST_F(TableToolTest, ClickingOutsideTheTableReturnsToTheBodyText)
     Type("x");
     // A click on the body text below the table.
     const Rect col = wf->GetPage(0)->TextColumns().front()->GetPageRect();
-    const Point g = view->PageToGrid({col.left + 100, t->GetRect().bottom + 300}, wf->GetPage(0));
+    const Point g = view->PageToGrid({ col.left + 100, t->GetRect().bottom + 300 }, wf->GetPage(0));
     const Point c = view->GridToClient(g);
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(c.x, c.y));
     EXPECT_TRUE(tool->Target().IsBody());
@@ -391,12 +391,12 @@ TEST_F(TableToolTest, ClickingOutsideTheTableReturnsToTheBodyText)
 TEST_F(TableToolTest, TheInsertTableDialogGivesItsValuesInTenthsOfAMillimetre)
 {
     InsertTableDialog dialog;
-    EXPECT_EQ(dialog.Value(), (NewTableSize{5, 6, 80, 200}));
+    EXPECT_EQ(dialog.Value(), (NewTableSize { 5, 6, 80, 200 }));
     dialog.RowsBox()->setValue(12);
-    dialog.ColumnsBox()->setValue(200);  // at most 100
+    dialog.ColumnsBox()->setValue(200); // at most 100
     dialog.RowHeightBox()->setValue(7.5);
-    EXPECT_EQ(dialog.Value(), (NewTableSize{12, 100, 75, 200}));
+    EXPECT_EQ(dialog.Value(), (NewTableSize { 12, 100, 75, 200 }));
 }
 
-}  // namespace
-}  // namespace mirel::test
+} // namespace
+} // namespace mirel::test

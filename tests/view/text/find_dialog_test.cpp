@@ -1,6 +1,6 @@
 // The find and replace dialog, driven through its own buttons.
-#include "view/text_editing_support.h"
 #include "view/text/find_dialog.h"
+#include "view/text_editing_support.h"
 
 #include <QCheckBox>
 #include <QLabel>

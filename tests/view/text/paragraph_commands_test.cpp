@@ -1,7 +1,7 @@
 // Paragraph alignment, text colour and the paragraph dialog, run as the
 // menus and toolbars run them: through the view's command table.
-#include "view/text_editing_support.h"
 #include "view/dialogs/paragraph_dialog.h"
+#include "view/text_editing_support.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -128,7 +128,8 @@ TEST_F(ParagraphCommandsTest, TheDialogShowsTheCaretParagraphAndItsAnswerIsOneUn
     EXPECT_EQ(Paragraphs()[1], shown);
 
     // Cancel changes nothing and records nothing.
-    SetParagraphDialogRunner([](CTableView&, const ParagraphAttributes&) { return std::optional<ParagraphAttributes>(); });
+    SetParagraphDialogRunner(
+        [](CTableView&, const ParagraphAttributes&) { return std::optional<ParagraphAttributes>(); });
     const bool couldRedo = undo->CanRedo();
     ASSERT_TRUE(view->Commands().Execute(2995));
     EXPECT_EQ(Paragraphs()[1], shown);

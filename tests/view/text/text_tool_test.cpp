@@ -1,14 +1,14 @@
 // The text tool driven through the real view: clicks, keys, the input
 // method, selection, formatting, find and replace and the clipboard, with
 // the body text checked after each step.
+#include "platform/progress.h"
 #include "render/document_dump.h"
+#include "support/crafted_documents.h"
 #include "text/text_edit.h"
-#include "view/text_editing_support.h"
 #include "view/page/command_ids.h"
 #include "view/text/find_replace.h"
 #include "view/text/text_clipboard.h"
-#include "platform/progress.h"
-#include "support/crafted_documents.h"
+#include "view/text_editing_support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

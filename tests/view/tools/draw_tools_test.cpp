@@ -273,8 +273,9 @@ TEST_F(DrawToolsTest, AnObjectLockedForGoodCanNeitherBeMovedNorDeletedNorUnlocke
     Run(cmd::kCut);
     EXPECT_EQ(ObjectCount(), 1);
     EXPECT_EQ(rect->GetLock(), 2);
-    EXPECT_EQ(rect->GetRect(), (Rect { UnitsAt(At({ 400, 400 })).x, UnitsAt(At({ 400, 400 })).y,
-                                   UnitsAt(At({ 800, 800 })).x, UnitsAt(At({ 800, 800 })).y }));
+    EXPECT_EQ(rect->GetRect(),
+        (Rect { UnitsAt(At({ 400, 400 })).x, UnitsAt(At({ 400, 400 })).y, UnitsAt(At({ 800, 800 })).x,
+            UnitsAt(At({ 800, 800 })).y }));
     // Undo of the lock puts back the state before it, exactly.
     while (undo->CanUndo() && rect->GetLock() == 2)
         undo->Undo();

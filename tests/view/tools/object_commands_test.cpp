@@ -55,26 +55,33 @@ TEST_P(AlignCommands, MoveOrSizeTheSelectionAsOneStep)
 const std::vector<Rect> kThree = { { 100, 100, 300, 200 }, { 500, 50, 600, 400 }, { 900, 300, 1000, 350 } };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlignCommands,
-    testing::Values(AlignCase { cmd::kAlignLeft, kThree, { { 100, 100, 300, 200 }, { 100, 50, 200, 400 }, { 100, 300, 200, 350 } } },
-        AlignCase { cmd::kAlignRight, kThree, { { 800, 100, 1000, 200 }, { 900, 50, 1000, 400 }, { 900, 300, 1000, 350 } } },
+    testing::Values(AlignCase { cmd::kAlignLeft, kThree,
+                        { { 100, 100, 300, 200 }, { 100, 50, 200, 400 }, { 100, 300, 200, 350 } } },
+        AlignCase {
+            cmd::kAlignRight, kThree, { { 800, 100, 1000, 200 }, { 900, 50, 1000, 400 }, { 900, 300, 1000, 350 } } },
         AlignCase { cmd::kAlignTop, kThree, { { 100, 50, 300, 150 }, { 500, 50, 600, 400 }, { 900, 50, 1000, 100 } } },
-        AlignCase { cmd::kAlignBottom, kThree, { { 100, 300, 300, 400 }, { 500, 50, 600, 400 }, { 900, 350, 1000, 400 } } },
+        AlignCase {
+            cmd::kAlignBottom, kThree, { { 100, 300, 300, 400 }, { 500, 50, 600, 400 }, { 900, 350, 1000, 400 } } },
         // The box of the selection (100..1000) centred on the 2100 wide page.
         AlignCase { cmd::kCentreHorizontally, kThree,
             { { 600, 100, 800, 200 }, { 1000, 50, 1100, 400 }, { 1400, 300, 1500, 350 } } },
         // Widths 200, 100, 100: half = (200 + 100) / 4 = 75 around each centre.
-        AlignCase { cmd::kSameWidth, kThree, { { 125, 100, 275, 200 }, { 475, 50, 625, 400 }, { 875, 300, 1025, 350 } } },
+        AlignCase {
+            cmd::kSameWidth, kThree, { { 125, 100, 275, 200 }, { 475, 50, 625, 400 }, { 875, 300, 1025, 350 } } },
         // Spacing: 100..1000 holds 400 of widths, two gaps of 250.
-        AlignCase { cmd::kSpaceAcross, kThree, { { 100, 100, 300, 200 }, { 550, 50, 650, 400 }, { 900, 300, 1000, 350 } } },
+        AlignCase {
+            cmd::kSpaceAcross, kThree, { { 100, 100, 300, 200 }, { 550, 50, 650, 400 }, { 900, 300, 1000, 350 } } },
         // Two objects: equal spacing does nothing.
-        AlignCase { cmd::kSpaceAcross, { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } }, { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } } }),
+        AlignCase { cmd::kSpaceAcross, { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } },
+            { { 0, 0, 100, 100 }, { 500, 0, 600, 100 } } }),
     [](const testing::TestParamInfo<AlignCase>& info) {
         return "command" + std::to_string(info.param.command) + "_" + std::to_string(info.index);
     });
 
 TEST_F(ObjectCommandsTest, StackingCommandsReorderThePageAndStopAtTheEnds)
 {
-    const std::vector<CBasicObj*> o = Place(*view, *Page(), { { 0, 0, 100, 100 }, { 50, 50, 150, 150 }, { 90, 90, 200, 200 } });
+    const std::vector<CBasicObj*> o
+        = Place(*view, *Page(), { { 0, 0, 100, 100 }, { 50, 50, 150, 150 }, { 90, 90, 200, 200 } });
     auto order = [&] {
         std::string s;
         for (const auto& obj : Page()->Objects())
@@ -187,9 +194,9 @@ TEST_F(ObjectCommandsTest, RandomOperationsUndoAndRedoToIdenticalDocuments)
 
 TEST_F(ObjectCommandsTest, APageWithDrawnShapesAndASelectionLooksRight)
 {
-    const int kinds[] = { cmd::kDrawLine, cmd::kDrawRectangle, cmd::kDrawRoundRect, cmd::kDrawEllipse,
-        cmd::kDrawCircle, cmd::kDrawRegularPolygon, cmd::kDrawCross, cmd::kDrawStar5, cmd::kDrawStar4,
-        cmd::kDrawCylinder, cmd::kDrawCube, cmd::kDrawCone, cmd::kDrawPyramid };
+    const int kinds[] = { cmd::kDrawLine, cmd::kDrawRectangle, cmd::kDrawRoundRect, cmd::kDrawEllipse, cmd::kDrawCircle,
+        cmd::kDrawRegularPolygon, cmd::kDrawCross, cmd::kDrawStar5, cmd::kDrawStar4, cmd::kDrawCylinder, cmd::kDrawCube,
+        cmd::kDrawCone, cmd::kDrawPyramid };
     int i = 0;
     for (const int kind : kinds) {
         Run(kind);

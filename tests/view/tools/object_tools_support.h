@@ -76,8 +76,8 @@ protected:
     // a double-click event instead of a press, then the release.
     void SecondClickOfDouble(QPoint at)
     {
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-            Qt::NoModifier);
+        QMouseEvent dbl(
+            QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.get(), &dbl);
         QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, at);
     }

@@ -1,12 +1,12 @@
 // The undo manager's stacks, modes, depth and clean point, and undoing and
 // redoing a whole editing session in the view back to the start.
-#include "render/document_dump.h"
 #include "platform/settings.h"
+#include "render/document_dump.h"
 #include "text/text_edit.h"
 #include "text/text_layout.h"
-#include "view/text_editing_support.h"
 #include "view/page/command_ids.h"
 #include "view/text/find_replace.h"
+#include "view/text_editing_support.h"
 #include "view/undo/text_actions.h"
 
 #include <vector>
