@@ -264,12 +264,12 @@ QTransform OrientationTransform(int orientation)
         return t.rotate(180);
     case 4:
         return t.scale(1, -1);
-    case 5:
-        return t.rotate(90).scale(-1, 1);
+    case 5: // transposed: mirrored, then turned anticlockwise
+        return t.rotate(-90).scale(-1, 1);
     case 6:
         return t.rotate(90);
-    case 7:
-        return t.rotate(-90).scale(-1, 1);
+    case 7: // transversed: mirrored, then turned clockwise
+        return t.rotate(90).scale(-1, 1);
     case 8:
         return t.rotate(-90);
     default:

@@ -324,6 +324,8 @@ TEST(JpegDecoder, ExifOrientationTurnsThePicture)
         { 3, { 64, 32 }, { 56, 16 } },
         { 6, { 32, 64 }, { 16, 8 } }, // turned clockwise: the left edge goes to the top
         { 8, { 32, 64 }, { 16, 56 } },
+        { 5, { 32, 64 }, { 16, 8 } }, // transposed: the left edge goes to the top
+        { 7, { 32, 64 }, { 16, 56 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
