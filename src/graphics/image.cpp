@@ -90,7 +90,7 @@ void CFrameImage::Draw(ViewContext& view, Surface& dc) const
 {
     if (mirel::ShapeCanvas::LeavesOut(*this, view, dc))
         return;
-    ComputeNaturalSize(&view);
+    RefreshNaturalSize(view, dc);
     {
         mirel::ShapeCanvas c(*this, view, dc);
         const Box box = c.PxBox(GetRect()).normalized();

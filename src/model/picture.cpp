@@ -342,9 +342,22 @@ void CImage::DrawPicture(ViewContext& view, Surface& dc, const Box& box) const
     }
 }
 
+void CImage::RefreshNaturalSize(const ViewContext& view, const Surface& dc) const
+{
+    // The natural size follows the screen: recomputed for every screen
+    // drawing, kept for printers, PDF and images (or taken at 96 dpi when
+    // no screen drawing came first), so that a picture tiles and centres
+    // on paper as it does on screen.
+    const bool printing = dc.isPrinting() || view.IsPrinting();
+    if (!printing)
+        ComputeNaturalSize(&view);
+    else if (naturalWidth_ == 0 && naturalHeight_ == 0)
+        ComputeNaturalSize(nullptr);
+}
+
 void CImage::Draw(ViewContext& view, Surface& dc) const
 {
-    ComputeNaturalSize(&view);
+    RefreshNaturalSize(view, dc);
     DrawPicture(view, dc, PixelBox(view));
     CBasicObj::Draw(view, dc);
 }

@@ -144,6 +144,7 @@ public:
 protected:
     void SerializeImage(mirel::Archive& ar);
     void ComputeNaturalSize(const ViewContext* view) const;
+    void RefreshNaturalSize(const ViewContext& view, const Surface& dc) const;
     // The picture in the pixel box `box` by the display mode.
     void DrawPicture(ViewContext& view, Surface& dc, const mirel::Box& box) const;
     // The object's rectangle in view pixels (a picture on no page nor in
