@@ -253,6 +253,25 @@ QImage DecodeBmp(std::string_view b, std::string* error)
         return img;
     }
     const size_t rowBytes = RowBytes(h.width, h.bitCount);
+    // The common layouts (what JPEG decoding and the writer make) row by
+    // row without per-channel arithmetic.
+    const bool plain = h.masks[0] == 0xFF0000 && h.masks[1] == 0x00FF00 && h.masks[2] == 0x0000FF && !alpha;
+    if (plain && (h.bitCount == 32 || h.bitCount == 24)) {
+        for (int y = 0; y < h.height; ++y) {
+            const int stored = h.topDown ? y : h.height - 1 - y;
+            const auto* src = reinterpret_cast<const uint8_t*>(b.data() + h.bitsOffset + rowBytes * size_t(stored));
+            auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+            if (h.bitCount == 32) {
+                std::memcpy(dst, src, size_t(h.width) * 4);
+                for (int x = 0; x < h.width; ++x)
+                    dst[x] |= 0xFF000000u;
+            } else {
+                for (int x = 0; x < h.width; ++x, src += 3)
+                    dst[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+            }
+        }
+        return img;
+    }
     const Channel r(h.masks[0]), g(h.masks[1]), bl(h.masks[2]), a(h.masks[3]);
     for (int y = 0; y < h.height; ++y) {
         const int stored = h.topDown ? y : h.height - 1 - y;

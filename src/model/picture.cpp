@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -35,6 +36,27 @@ constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(512) << 20;
 
 // ---------------------------------------------------------------- CDibmap
 
+namespace {
+std::atomic<size_t> gScaledBytes { 0 };
+}
+
+CDibmap::~CDibmap()
+{
+    DropScaled();
+}
+
+size_t CDibmap::ScaledCacheInUse()
+{
+    return gScaledBytes.load();
+}
+
+void CDibmap::DropScaled() const
+{
+    if (!scaled_.isNull())
+        gScaledBytes -= static_cast<size_t>(scaled_.sizeInBytes());
+    scaled_ = QImage();
+}
+
 CDibmap::CDibmap(const CDibmap& other)
     : mirel::CMirelObject()
 {
@@ -44,6 +66,7 @@ CDibmap::CDibmap(const CDibmap& other)
 CDibmap& CDibmap::operator=(const CDibmap& other)
 {
     if (this != &other) {
+        DropScaled();
         data_ = other.data_;
         bitsOffset_ = other.bitsOffset_;
         width_ = other.width_;
@@ -57,6 +80,7 @@ CDibmap& CDibmap::operator=(const CDibmap& other)
 
 CDibmap& CDibmap::operator=(CDibmap&& other) noexcept
 {
+    DropScaled();
     data_ = std::move(other.data_);
     bitsOffset_ = other.bitsOffset_;
     width_ = other.width_;
@@ -95,6 +119,7 @@ void CDibmap::SetData(std::string bytes)
 
 void CDibmap::ParseHeader()
 {
+    DropScaled();
     decoded_ = QImage();
     decodeTried_ = false;
     width_ = height_ = 0;
@@ -148,6 +173,25 @@ void CDibmap::Paint(mirel::Surface& dc, const Box& dest, const Box& source) cons
     const QImage& img = Image();
     if (img.isNull())
         return;
+    const Box d = dest.normalized();
+    const bool whole
+        = source.left == 0 && source.top == 0 && source.right == img.width() && source.bottom == img.height();
+    if (!dc.isPrinting() && whole && d.width() < img.width() && d.height() < img.height() && d.width() > 0
+        && d.height() > 0) {
+        const QSize want(d.width(), d.height());
+        if (scaled_.size() != want) {
+            DropScaled();
+            const size_t bytes = size_t(want.width()) * size_t(want.height()) * 4;
+            if (gScaledBytes.load() + bytes <= kScaledCacheBytes) {
+                scaled_ = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                gScaledBytes += static_cast<size_t>(scaled_.sizeInBytes());
+            }
+        }
+        if (!scaled_.isNull()) {
+            dc.drawImage(d, scaled_);
+            return;
+        }
+    }
     const mirel::StretchMode saved = dc.setStretchMode(mirel::StretchMode::Smooth);
     dc.drawImage(dest, img, source);
     dc.setStretchMode(saved);
@@ -177,6 +221,7 @@ bool CDibmap::SetPixel24(int x, int y, uint32_t value)
     p[1] = char((value >> 8) & 0xFF);
     p[2] = char(value & 0xFF);
     decodeTried_ = false;
+    DropScaled();
     return true;
 }
 
@@ -194,6 +239,7 @@ bool CDibmap::MirrorHorizontally()
     }
     decodeTried_ = false;
     decoded_ = QImage();
+    DropScaled();
     return true;
 }
 
@@ -365,6 +411,16 @@ void CImage::Draw(ViewContext& view, Surface& dc) const
 // ---------------------------------------------------------------- loading
 
 namespace mirel {
+
+QImage ScaleDownPicture(const QImage& image, int w, int h)
+{
+    if (image.isNull() || w <= 0 || h <= 0)
+        return {};
+    QImage step = image;
+    while (step.width() >= 4 * w && step.height() >= 4 * h)
+        step = step.scaled(step.width() / 2, step.height() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return step.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 bool FileExists(const std::string& path)
 {

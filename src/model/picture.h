@@ -27,6 +27,7 @@ class CDibmap : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CDibmap)
 public:
     CDibmap() = default;
+    ~CDibmap() override;
     CDibmap(const CDibmap& other);
     CDibmap& operator=(const CDibmap& other);
     CDibmap& operator=(CDibmap&& other) noexcept;
@@ -55,8 +56,16 @@ public:
     // bytes are no BMP image this reader accepts).
     const QImage& Image() const;
     // Stretches the part `source` of the picture (pixels, rows counted from
-    // the top) over `dest`.
+    // the top) over `dest`. On screen a whole picture shown smaller than
+    // its pixels is drawn from a copy scaled once to the size shown, kept
+    // until the size changes; all such copies together stay under
+    // kScaledCacheBytes (beyond that, pictures are scaled as they draw).
     void Paint(mirel::Surface& dc, const mirel::Box& dest, const mirel::Box& source) const;
+    static constexpr size_t kScaledCacheBytes = size_t(256) << 20;
+    // What the scaled copies of all pictures take now.
+    static size_t ScaledCacheInUse();
+    // Drops this picture's scaled copy (its page went out of view).
+    void DropScaled() const;
 
     // Reverses every row of a 24-bit image; other depths are left alone and
     // the answer is false.
@@ -78,6 +87,7 @@ private:
     int16_t bitCount_ = 0;
     mutable QImage decoded_;
     mutable bool decodeTried_ = false;
+    mutable QImage scaled_;
 };
 
 class CMetaFile : public mirel::CMirelObject {
@@ -174,6 +184,11 @@ LoadedPicture LoadDibFromFile(const std::filesystem::path& path);
 // The same from bytes in memory (clipboard, drops); `hint` is a file name
 // extension or MIME subtype that helps choose the reader.
 LoadedPicture LoadDibFromBytes(std::string_view bytes, std::string_view hint = {});
+
+// The picture smoothed down to w x h: first halved quickly while it is
+// more than twice as large, then smoothed, which looks the same as one
+// smooth step at a fraction of its cost for camera pictures.
+QImage ScaleDownPicture(const QImage& image, int w, int h);
 
 // True when the path is non-empty, at most 260 characters and names an
 // existing file or folder (a trailing "/" or "\" removed first).

@@ -178,8 +178,8 @@ void FitPictureResolution(CDibmap& dib, const Rect& placed)
     // cost sharpness for a few bytes.
     if (dib.GetWidth() <= needW * 5 / 4 && dib.GetHeight() <= needH * 5 / 4)
         return;
-    const QImage scaled = dib.Image().scaled(static_cast<int>(std::min<int64_t>(needW, dib.GetWidth())),
-        static_cast<int>(std::min<int64_t>(needH, dib.GetHeight())), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = ScaleDownPicture(dib.Image(), static_cast<int>(std::min<int64_t>(needW, dib.GetWidth())),
+        static_cast<int>(std::min<int64_t>(needH, dib.GetHeight())));
     if (!scaled.isNull())
         dib.SetData(EncodeBmp(scaled));
 }
