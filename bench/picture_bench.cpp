@@ -18,6 +18,7 @@
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "render/page_renderer.h"
+#include "support/test_view.h"
 #include "surface/draw_surface.h"
 
 #include <QBuffer>
@@ -35,13 +36,7 @@ using namespace mirel;
 
 namespace {
 
-class PageView : public ViewContext {
-public:
-    int ZoomPercent() const override { return 100; }
-    int DpiY() const override { return 96; }
-    Point PageOrigin(const CTablePage*) const override { return {}; }
-    void InvalidatePixels(const Rect&) override { }
-};
+using PageView = mirel::test::TestView; // 100 %, 96 dpi
 
 // A photo-like picture: smooth colour fields with detail, so that JPEG
 // works as hard as on a real photo.
