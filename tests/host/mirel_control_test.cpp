@@ -559,9 +559,18 @@ TEST_F(ControlTest, ExportPageImage)
     EXPECT_FALSE(control->ExportPageImage(file, 0, 100, false));
     EXPECT_FALSE(control->ExportPageImage(file, 2, 100, false));
     ASSERT_TRUE(control->ExportPageImage(file, 1, 1000, true)); // zoom clamped to 400
-    QFile written(QString::fromStdString(file));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.read(2), QByteArray("BM")); // a BMP whatever the extension
+    // The kind follows the extension: PNG and JPEG by name, BMP otherwise.
+    const std::pair<const char*, QByteArray> kinds[] = { { "page.png", QByteArray("\x89PNG") },
+        { "page.JPG", QByteArray("\xFF\xD8") }, { "page.jpeg", QByteArray("\xFF\xD8") },
+        { "page.bmp", QByteArray("BM") }, { "page.img", QByteArray("BM") } };
+    for (const auto& [name, magic] : kinds) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.filePath(name).toStdString();
+        ASSERT_TRUE(control->ExportPageImage(path, 1, 50, false));
+        QFile written(QString::fromStdString(path));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.read(magic.size()), magic);
+    }
     prompt.ClearCalls();
     EXPECT_FALSE(control->ExportPageImage(dir.filePath("no/such/dir/p.bmp").toStdString(), 1, 50, false));
     ASSERT_FALSE(prompt.Calls().empty());
