@@ -200,6 +200,32 @@ bool PastePage(CTableView& view, const QMimeData& data)
     return true;
 }
 
+bool DeleteCurrentPage(CTableView& view)
+{
+    CWorkForm* wf = view.GetWorkForm();
+    CTablePage* page = view.GetCurrentPage();
+    if (ProtectionOf(view) != 0 || !wf || !page || wf->PageCount() < 2)
+        return false;
+    for (const auto& obj : page->Objects())
+        if (obj->GetLock() == 2)
+            return false; // an object locked for good stays, and so does its page
+    const int index = wf->IndexOfPage(page);
+    view.ClearSelection();
+    std::unique_ptr<CTablePage> taken;
+    CTablePage* before = wf->DeletePage(page, false, &taken);
+    if (!taken)
+        return false;
+    wf->RenumberFlow();
+    if (UndoManager* undo = ObjectUndo(view))
+        RecordPageRemoval(*undo, kUndoNewAction, index, std::move(taken));
+    if (CMirelData* doc = view.GetDocumentData())
+        doc->SetModified(true);
+    view.Relayout();
+    view.SetCurrentPage(before, true);
+    view.EnsureVisible();
+    return true;
+}
+
 void InstallObjectClipboard(CTableView& view)
 {
     CommandTable& commands = view.Commands();
@@ -223,6 +249,12 @@ void InstallObjectClipboard(CTableView& view)
         [&view] {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
             return ProtectionOf(view) == 0 && data && data->hasFormat(kTablePageMime);
+        },
+        nullptr });
+    commands.Add(Command { cmd::kDeleteCurrentPage, "删除当前页(&D)", [&view] { DeleteCurrentPage(view); },
+        [&view] {
+            const CWorkForm* wf = view.GetWorkForm();
+            return ProtectionOf(view) == 0 && wf && wf->PageCount() > 1 && view.GetCurrentPage();
         },
         nullptr });
 }

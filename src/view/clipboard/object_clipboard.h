@@ -24,9 +24,14 @@ bool ClipboardOffersObjects();
 bool CopyPage(CTableView& view);
 // Inserts the offered page after the current one; one undo step.
 bool PastePage(CTableView& view, const QMimeData& data);
+// Takes the current page out of the work form as one undo step (which keeps
+// the page and puts the very same page back); the previous page becomes
+// current. Refused on a protected document, for the only page, and for a
+// page that holds an object locked for good.
+bool DeleteCurrentPage(CTableView& view);
 
 // The commands: copy, cut, paste (objects when no tool of text takes them),
-// copy page and paste page.
+// copy page, paste page and delete the current page.
 void InstallObjectClipboard(CTableView& view);
 
 } // namespace mirel

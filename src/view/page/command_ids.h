@@ -82,6 +82,7 @@ inline constexpr int kDrawPyramid = 33183;
 inline constexpr int kObjectSelectMode = 33296;
 inline constexpr int kCopyPage = 33053;
 inline constexpr int kPastePage = 33054;
+inline constexpr int kDeleteCurrentPage = 33058;
 
 // --- view: the selected objects ---
 inline constexpr int kAlignLeft = 33025;

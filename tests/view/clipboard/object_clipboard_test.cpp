@@ -150,6 +150,46 @@ TEST_F(ObjectClipboardTest, CopyPageAndPastePageInsertAfterTheCurrentPageAsOneSt
     EXPECT_EQ(wf->PageCount(), 2);
 }
 
+// Deleting the current page is one step; its undo puts the very page back
+// (the saved document byte for byte), redo takes it out again. A page that
+// holds an object locked for good is not deleted.
+TEST_F(ObjectClipboardTest, DeletingThePageIsUndoneToTheIdenticalDocument)
+{
+    Run(cmd::kDrawStar5);
+    Drag(At({ 400, 400 }), At({ 800, 800 }));
+    Run(cmd::kCopyPage);
+    Run(cmd::kPastePage); // a second page with a star, now current
+    ASSERT_EQ(wf->PageCount(), 2);
+    Run(cmd::kDrawCube);
+    Drag(At({ 900, 900 }, 1), At({ 1300, 1400 }, 1));
+    ASSERT_EQ(ObjectCount(1), 2);
+    const std::string before = Bytes();
+    const int steps = undo->UndoCount();
+
+    ASSERT_TRUE(view->Commands().IsEnabled(cmd::kDeleteCurrentPage));
+    Run(cmd::kDeleteCurrentPage);
+    ASSERT_EQ(wf->PageCount(), 1);
+    EXPECT_EQ(view->GetCurrentPage(), Page(0));
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    EXPECT_FALSE(view->Commands().IsEnabled(cmd::kDeleteCurrentPage)); // the only page
+    undo->Undo();
+    ASSERT_EQ(wf->PageCount(), 2);
+    EXPECT_EQ(Bytes(), before);
+    undo->Redo();
+    EXPECT_EQ(wf->PageCount(), 1);
+    undo->Undo();
+    EXPECT_EQ(Bytes(), before);
+
+    // Locked for good: the page stays.
+    view->SetCurrentPage(Page(1), true);
+    view->Select(Object(0, 1), false);
+    scripted.QueueAnswer(PromptAnswer::Ok);
+    Run(cmd::kLockForGood);
+    ASSERT_EQ(Object(0, 1)->GetLock(), 2);
+    Run(cmd::kDeleteCurrentPage);
+    EXPECT_EQ(wf->PageCount(), 2);
+}
+
 // Streams damaged at random (bytes changed, cut short, pieces repeated):
 // each is read whole or refused, and what is read writes back readably.
 TEST_F(ObjectClipboardTest, RandomlyDamagedStreamsAreReadOrRefusedWhole)
