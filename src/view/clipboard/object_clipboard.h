@@ -5,6 +5,9 @@
 // ("TablePage", application/x-mirel-tablepage). The streams are archive
 // streams read as outside data (persist/object_clip.h): a stream that
 // cannot be read pastes nothing, says so and leaves the document as it was.
+#include <functional>
+#include <vector>
+
 class CTableView;
 class QMimeData;
 
@@ -20,6 +23,15 @@ bool CutObjects(CTableView& view);
 bool PasteObjects(CTableView& view, const QMimeData& data);
 bool ClipboardOffersObjects();
 
+// Paste special: the forms the clipboard offers among "Mirel 对象" (the
+// objects), "Mirel 格式文字" (formatted text) and "无格式文字" (plain text)
+// are listed; the chosen one is pasted as Paste would paste it alone (the
+// texts at the body text's caret). False when nothing was pasted.
+bool PasteSpecial(CTableView& view);
+// Chooses among the offered forms (their message numbers, 41604, 41605,
+// 41603): the index chosen, or -1. Null restores the list dialog.
+void SetPasteSpecialChooser(std::function<int(CTableView&, const std::vector<int>&)> chooser);
+
 // The current page, added to what the clipboard holds.
 bool CopyPage(CTableView& view);
 // Inserts the offered page after the current one; one undo step.
@@ -31,7 +43,7 @@ bool PastePage(CTableView& view, const QMimeData& data);
 bool DeleteCurrentPage(CTableView& view);
 
 // The commands: copy, cut, paste (objects when no tool of text takes them),
-// copy page, paste page and delete the current page.
+// paste special, copy page, paste page and delete the current page.
 void InstallObjectClipboard(CTableView& view);
 
 } // namespace mirel
