@@ -79,7 +79,8 @@ protected:
             ShowComponentMessage("表格是个随文对象，不能跨表格运算。", PromptIcon::Error);
             return true;
         } else {
-            name = "[" + GbkToUtf8(GetCellName(*cell, 1)).text + "]";
+            // Appended piece by piece: GCC 12 warns falsely about "[" + string at -O3.
+            name.append("[").append(GbkToUtf8(GetCellName(*cell, 1)).text).append("]");
         }
         dialog_.InsertText(QString::fromStdString(name));
         dialog_.activateWindow();
