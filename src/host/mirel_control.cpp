@@ -292,31 +292,31 @@ bool MirelControl::IsTableCurrent() const
     return view && IsOfClass(view->CurrentObject(), "CTableFrame");
 }
 
-// Cell selections, splits and merges of tables wait for the table editing
-// commands; until then nothing of that kind is possible.
+// The table commands of the view decide: one cell selected, a selection
+// that merges into one rectangle, more than one row or column.
 bool MirelControl::CanMergeCells() const
 {
-    return false;
+    return IsCommandEnabled(2930);
 }
 bool MirelControl::CanSplitCell() const
 {
-    return false;
+    return IsCommandEnabled(2931);
 }
 bool MirelControl::CanDeleteRow() const
 {
-    return false;
+    return IsCommandEnabled(2928);
 }
 bool MirelControl::CanDeleteColumn() const
 {
-    return false;
+    return IsCommandEnabled(2929);
 }
 bool MirelControl::CanSplitTableHorizontally() const
 {
-    return false;
+    return IsCommandEnabled(2982);
 }
 bool MirelControl::CanSplitTableVertically() const
 {
-    return false;
+    return IsCommandEnabled(33118);
 }
 bool MirelControl::CanFill() const
 {

@@ -8,11 +8,14 @@
 #include "table/formula/recalc.h"
 #include "table/table_append_row.h"
 #include "table/table_classes.h"
+#include "table/table_edit.h"
+#include "table/table_lines.h"
 #include "text/flow_geometry.h"
 #include "text/text_flow.h"
 #include "view/page/key_codes.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
+#include "view/table/table_edit_action.h"
 #include "view/text/text_tool.h"
 #include "view/undo/undo_manager.h"
 
@@ -299,6 +302,13 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
         }
         return;
     }
+    if (Table(view) == table && table->lineTool != 0 && ProtectionOf(view) == 0) {
+        // The line tools: the press starts a line (the eraser at a corner).
+        FinishEditing(view);
+        linePress_ = true;
+        lineStart_ = table->lineTool == 2 ? EraserPoint(*table, at) : at;
+        return;
+    }
     if (Table(view) != table)
         LeaveTable(view);
     CTableCell* cell = table->CellFromPoint(&view, at.x, at.y);
@@ -339,6 +349,10 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
 {
     Point at;
     CTableFrame* table = TableAt(view, gridPoint, &at);
+    if (const CTableFrame* own = Table(view); own && own->lineTool != 0 && (linePress_ || table == own)) {
+        view.setCursor(own->lineTool == 1 ? Qt::CrossCursor : Qt::PointingHandCursor);
+        return;
+    }
     if (!(flags & MouseFlags::LeftButton) || !pressing_) {
         const CTableCell* cell = table ? table->CellFromPoint(&view, at.x, at.y) : nullptr;
         if (!cell)
@@ -387,6 +401,11 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
 
 void CTableTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
 {
+    if (linePress_) {
+        linePress_ = false;
+        FinishLine(view, gridPoint);
+        return;
+    }
     pressing_ = false;
     CTextTool* text = TextToolOf(view);
     if (textPress_ && text) {
@@ -402,6 +421,31 @@ void CTableTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoi
 {
     if (CTextTool* text = TextToolOf(view); text && !text->Target().IsBody())
         text->OnLButtonDblClk(view, flags, gridPoint);
+}
+
+void CTableTool::FinishLine(CTableView& view, Point gridPoint)
+{
+    CTableFrame* table = Table(view);
+    if (!table)
+        return;
+    // The release in table coordinates (clamped to the table).
+    const Rect r = table->GetPageRect();
+    const Point origin = view.PageOrigin(table->GetTopPage());
+    const Point doc = view.PixelsToDoc(Point { gridPoint.x - origin.x, gridPoint.y - origin.y });
+    Point at { std::clamp(doc.x - r.left, 0, r.Width() - 1), std::clamp(doc.y - r.top, 0, r.Height() - 1) };
+    table->Invalidate(&view);
+    TableEdit edit(table);
+    const bool changed = table->lineTool == 2 ? EraseTableLine(*table, edit, lineStart_, EraserPoint(*table, at))
+                                              : DrawTableLine(*table, edit, &view, lineStart_, at);
+    if (changed && !edit.Empty()) {
+        RecordTableEdit(UndoManagerOf(view), std::move(edit));
+        if (CMirelData* doc = view.GetDocumentData())
+            doc->SetModified(true);
+    }
+    if (table->CurrentCell() == nullptr && table->CellCount() > 0)
+        table->SelectCell(table->GetCell(0));
+    table->Invalidate(&view);
+    view.update();
 }
 
 // ---------------------------------------------------------------- keys

@@ -77,6 +77,8 @@ private:
     CTableFrame* TableAt(const CTableView& view, Point gridPoint, Point* inTable) const;
     bool MayEdit(const CTableView& view, const CTableCell& cell) const;
     void Repaint(CTableView& view) const;
+    // The release of a line tool's drag: draws or erases the line.
+    void FinishLine(CTableView& view, Point gridPoint);
 
     CTableFrame* table_ = nullptr;
     // The press: the cell it landed in, the point in table units, whether
@@ -86,6 +88,9 @@ private:
     bool pressing_ = false;
     bool textPress_ = false;
     bool rangeDrag_ = false;
+    // A drag of the line tools: its press in table units.
+    bool linePress_ = false;
+    Point lineStart_;
     // The far corner of a keyboard range (grid position).
     int rangeRow_ = -1;
     int rangeColumn_ = -1;
