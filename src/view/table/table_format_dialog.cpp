@@ -43,7 +43,14 @@ QImage TableFormatPreview(int n, int width)
         }
     TableEdit edit(table);
     ApplyTableFormat(*table, edit, nullptr, n);
-    const QImage drawn = RenderObjectsImage({ table }, 96);
+    // The page drawn as printed, cut to the table with room for its border
+    // (which lies outside the table's rectangle).
+    constexpr int kDpi = 96;
+    const QImage pageImage = RenderPageImage(*wf, 0, kDpi);
+    auto px = [](int units) { return static_cast<int>(static_cast<long long>(units) * kDpi / 254); };
+    const Rect r = table->GetRect();
+    const QImage drawn
+        = pageImage.copy(QRect(QPoint(px(r.left) - 4, px(r.top) - 4), QPoint(px(r.right) + 4, px(r.bottom) + 4)));
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QImage scaled = drawn.scaled(width - 16, image.height() - 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -60,7 +67,9 @@ TableFormatDialog::TableFormatDialog(int current, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("格式(&T):"), this));
+    auto* caption = new QLabel(QStringLiteral("格式(&T):"), this);
+    caption->setBuddy(list_);
+    left->addWidget(caption);
     left->addWidget(list_);
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("预览:"), this));

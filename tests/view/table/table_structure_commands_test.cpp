@@ -13,6 +13,7 @@
 #include "view/text_editing_support.h"
 
 #include <QListWidget>
+#include <QPainter>
 
 namespace mirel::test {
 namespace {
@@ -230,6 +231,37 @@ TEST_F(TableStructureCommands, TheFormatDialogPreviewsEachFormatFromItself)
     });
     RunUndoable(kCmdTableFormat);
     EXPECT_EQ(table->styleIndex, 15);
+}
+
+// The 36 formats side by side and the dialog, written beside the test to be
+// looked at (table-formats.png, table-format-dialog.png).
+TEST_F(TableStructureCommands, PicturesOfTheFormatsAndTheDialog)
+{
+    constexpr int kTileW = 240, kTileH = 180, kLabel = 26, kPerRow = 6;
+    QImage sheet(kPerRow * kTileW, (kTableFormatCount / kPerRow) * (kTileH + kLabel), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    std::vector<QImage> tiles;
+    for (int n = 0; n < kTableFormatCount; ++n) {
+        tiles.push_back(TableFormatPreview(n, kTileW));
+        const int x = (n % kPerRow) * kTileW, y = (n / kPerRow) * (kTileH + kLabel);
+        p.drawImage(x, y + kLabel, tiles.back());
+        p.drawText(QRect(x, y, kTileW, kLabel), Qt::AlignCenter,
+            QString::number(n) + QStringLiteral(" ") + QString::fromStdString(TableFormatName(n)));
+    }
+    p.end();
+    EXPECT_TRUE(sheet.save(QStringLiteral("table-formats.png")));
+    // Each format looks different from the format before it, except where
+    // two formats differ only in what a small table cannot show.
+    int distinct = 0;
+    for (int n = 1; n < kTableFormatCount; ++n)
+        distinct += tiles[static_cast<size_t>(n)] != tiles[static_cast<size_t>(n - 1)] ? 1 : 0;
+    EXPECT_GE(distinct, kTableFormatCount - 2);
+
+    TableFormatDialog dialog(14);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.grab().toImage().save(QStringLiteral("table-format-dialog.png")));
 }
 
 TEST_F(TableStructureCommands, LockingCellsTogglesAndIsUndone)
