@@ -385,6 +385,10 @@ void CTableView::HandleKey(int key, bool control, bool shift)
             case 'Z':
                 run(cmd::kUndo);
                 return true;
+            case vk::OemPlus: // the current table row higher or lower
+            case vk::OemMinus:
+                run(key == vk::OemPlus ? 2932 : 2933);
+                return true;
             default:
                 break;
             }

@@ -455,6 +455,7 @@ bool CTableTool::OnKeyDown(CTableView& view, int key, unsigned flags)
     CTableFrame* table = Table(view);
     if (!table || !table->CurrentCell())
         return false;
+
     const bool shift = flags & MouseFlags::Shift;
     switch (key) {
     case vk::Tab:
@@ -501,6 +502,7 @@ bool CTableTool::FilterKey(CTableView& view, int key, unsigned flags)
     CTextTool* text = TextToolOf(view);
     if (!cell || !text)
         return false;
+
     const bool shift = flags & MouseFlags::Shift;
     switch (key) {
     case vk::Tab:

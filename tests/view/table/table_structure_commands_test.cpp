@@ -128,6 +128,20 @@ TEST_F(TableStructureCommands, ARefusedCommandRecordsNothing)
     EXPECT_TRUE(Enabled(kCmdDeleteColumn));
 }
 
+TEST_F(TableStructureCommands, CtrlEqualsAndCtrlMinusSizeTheCurrentRow)
+{
+    Pick(1, 1);
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(table->CellAt(1, 1)->GetRect().Height(), 93);
+    QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(table->CellAt(1, 1)->GetRect().Height(), 67);
+    // Typing "=" without Ctrl still starts the cell's text.
+    QTest::keyClick(view.get(), Qt::Key_Equal);
+    EXPECT_EQ(table->CellAt(1, 1)->PlainText(), "=");
+}
+
 TEST_F(TableStructureCommands, TheLineToolDrawsAndErasesWithTheMouse)
 {
     Pick(0, 0);
