@@ -292,31 +292,32 @@ bool MirelControl::IsTableCurrent() const
     return view && IsOfClass(view->CurrentObject(), "CTableFrame");
 }
 
-// The table commands of the view decide: one cell selected, a selection
-// that merges into one rectangle, more than one row or column.
+// A table is current and its command in the view allows it: one cell
+// selected, a selection that merges into one rectangle, more than one row
+// or column.
 bool MirelControl::CanMergeCells() const
 {
-    return IsCommandEnabled(2930);
+    return IsTableCurrent() && IsCommandEnabled(2930);
 }
 bool MirelControl::CanSplitCell() const
 {
-    return IsCommandEnabled(2931);
+    return IsTableCurrent() && IsCommandEnabled(2931);
 }
 bool MirelControl::CanDeleteRow() const
 {
-    return IsCommandEnabled(2928);
+    return IsTableCurrent() && IsCommandEnabled(2928);
 }
 bool MirelControl::CanDeleteColumn() const
 {
-    return IsCommandEnabled(2929);
+    return IsTableCurrent() && IsCommandEnabled(2929);
 }
 bool MirelControl::CanSplitTableHorizontally() const
 {
-    return IsCommandEnabled(2982);
+    return IsTableCurrent() && IsCommandEnabled(2982);
 }
 bool MirelControl::CanSplitTableVertically() const
 {
-    return IsCommandEnabled(33118);
+    return IsTableCurrent() && IsCommandEnabled(33118);
 }
 bool MirelControl::CanFill() const
 {
