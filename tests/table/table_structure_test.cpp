@@ -263,6 +263,12 @@ TEST_F(Structure, ResizingByTheHandlesKeepsTheLastColumnsText)
     table->SetRectDirect(old.left, old.top, old.left + 10, old.bottom);
     NormalizeTableSize(*table, *std::make_unique<TableEdit>(table), nullptr, old);
     EXPECT_EQ(table->GetRect().Width(), need) << "no narrower than the text and its margins";
+    // The same through the bottom-right handle.
+    const Rect placed = table->GetPageRect();
+    EXPECT_TRUE(table->MoveHandleTo(5, Point { placed.left + 5, placed.bottom + 40 }, nullptr));
+    EXPECT_EQ(table->GetRect().Width(), need);
+    EXPECT_EQ(table->GetRect().Height(), 120) << "the last row takes the height";
+    EXPECT_EQ(cell->GetRect().Height(), 120);
     // Text wider than the column: it does not shrink at all.
     const Rect now = table->GetRect();
     SetText(*cell, "ABCDABCDABCDABCD");
