@@ -10,6 +10,7 @@
 #include "table/table_classes.h"
 #include "table/table_edit.h"
 #include "table/table_lines.h"
+#include "table/table_structure.h"
 #include "text/flow_geometry.h"
 #include "text/text_flow.h"
 #include "view/page/key_codes.h"
@@ -309,6 +310,13 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
         lineStart_ = table->lineTool == 2 ? EraserPoint(*table, at) : at;
         return;
     }
+    if (const TableLineHit hit = DraggableLine(view, *table, at); hit.kind != 0) {
+        // A row or column line: dragged until the release.
+        FinishEditing(view);
+        lineDrag_ = hit;
+        lineDragFrom_ = at;
+        return;
+    }
     if (Table(view) != table)
         LeaveTable(view);
     CTableCell* cell = table->CellFromPoint(&view, at.x, at.y);
@@ -353,9 +361,14 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
         view.setCursor(own->lineTool == 1 ? Qt::CrossCursor : Qt::PointingHandCursor);
         return;
     }
+    if (lineDrag_.kind != 0)
+        return;
     if (!(flags & MouseFlags::LeftButton) || !pressing_) {
         const CTableCell* cell = table ? table->CellFromPoint(&view, at.x, at.y) : nullptr;
-        if (!cell)
+        const TableLineHit line = table ? DraggableLine(view, *table, at) : TableLineHit {};
+        if (line.kind != 0)
+            view.setCursor(line.kind <= 2 ? Qt::SplitVCursor : Qt::SplitHCursor);
+        else if (!cell)
             view.setCursor(Qt::ArrowCursor);
         else if (cell->controlType != CTableCell::kTextCell)
             view.setCursor(Qt::ArrowCursor);
@@ -406,6 +419,12 @@ void CTableTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
         FinishLine(view, gridPoint);
         return;
     }
+    if (lineDrag_.kind != 0) {
+        const TableLineHit drag = lineDrag_;
+        lineDrag_ = {};
+        FinishLineDrag(view, drag, gridPoint);
+        return;
+    }
     pressing_ = false;
     CTextTool* text = TextToolOf(view);
     if (textPress_ && text) {
@@ -421,6 +440,48 @@ void CTableTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoi
 {
     if (CTextTool* text = TextToolOf(view); text && !text->Target().IsBody())
         text->OnLButtonDblClk(view, flags, gridPoint);
+}
+
+TableLineHit CTableTool::DraggableLine(const CTableView& view, const CTableFrame& table, Point at) const
+{
+    // Only in the table whose cells are selected, one cell at most, the
+    // table not locked, no line tool, the document not protected.
+    if (Table(view) != &table || table.lineTool != 0 || table.GetLock() != 0 || ProtectionOf(view) != 0
+        || table.SelectedCells().size() > 1 || view.Selection().size() > 1)
+        return {};
+    return table.LineAt(view, at.x, at.y, false);
+}
+
+void CTableTool::FinishLineDrag(CTableView& view, const TableLineHit& drag, Point gridPoint)
+{
+    CTableFrame* table = Table(view);
+    if (!table || !drag.cell)
+        return;
+    const Rect r = table->GetPageRect();
+    const Point doc = view.PixelsToDoc(Point {
+        gridPoint.x - view.PageOrigin(table->GetTopPage()).x, gridPoint.y - view.PageOrigin(table->GetTopPage()).y });
+    const Point at { doc.x - r.left, doc.y - r.top };
+    const bool rowLine = drag.kind <= 2;
+    const int d = rowLine ? at.y - lineDragFrom_.y : at.x - lineDragFrom_.x;
+    const GridIndex cell = table->IndexOfCell(drag.cell);
+    if (d == 0 || cell.row < 0)
+        return;
+    // Kinds 1 and 3 are the cell's top and left lines: the row or column
+    // before it changes; 2 and 4 its own bottom and right lines.
+    const int index = rowLine
+        ? (drag.kind == 1 ? cell.row - 1 : cell.row + table->SpanOfCell(drag.cell).rows - 1)
+        : (drag.kind == 3 ? cell.column - 1 : cell.column + table->SpanOfCell(drag.cell).columns - 1);
+    table->Invalidate(&view);
+    TableEdit edit(table);
+    const int applied = rowLine ? SetRowHeights(*table, edit, &view, index, index, RowHeight(*table, index) + d)
+                                : SetColumnWidths(*table, edit, &view, index, index, ColumnWidth(*table, index) + d);
+    if (applied != 0 && !edit.Empty()) {
+        RecordTableEdit(UndoManagerOf(view), std::move(edit));
+        if (CMirelData* docData = view.GetDocumentData())
+            docData->SetModified(true);
+    }
+    table->Invalidate(&view);
+    view.update();
 }
 
 void CTableTool::FinishLine(CTableView& view, Point gridPoint)

@@ -177,6 +177,31 @@ TEST_F(TableStructureCommands, TheLineToolDrawsAndErasesWithTheMouse)
     EXPECT_EQ(table->lineTool, 0);
 }
 
+TEST_F(TableStructureCommands, DraggingAColumnLineAndARowLine)
+{
+    Pick(1, 1);
+    auto pixel = [&](int x, int y) {
+        const QRect r = view->DocRectToClient(table->GetPageRect(), table->GetTopPage());
+        const Rect t = table->GetRect();
+        return QPoint(r.left() + x * r.width() / t.Width(), r.top() + y * r.height() / t.Height());
+    };
+    const int steps = undo->UndoCount();
+    // The line between columns 0 and 1, 60 units to the right.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, pixel(200, 120));
+    QTest::mouseMove(view.get(), pixel(230, 120));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, pixel(260, 120));
+    EXPECT_NEAR(table->CellAt(1, 0)->GetRect().Width(), 260, 4);
+    EXPECT_NEAR(table->CellAt(1, 1)->GetLeft(), 260, 4);
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    // The bottom line of row 1 pulled up beyond the minimum: refused.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, pixel(500, 160));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, pixel(500, 84));
+    EXPECT_EQ(table->CellAt(1, 1)->GetRect().Height(), 80);
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    undo->Undo();
+    EXPECT_EQ(table->CellAt(1, 0)->GetRect().Width(), 200);
+}
+
 TEST_F(TableStructureCommands, SplittingAndJoiningTables)
 {
     table->CellAt(2, 1)->ReplaceText(nullptr, "low");
