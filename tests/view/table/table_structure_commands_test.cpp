@@ -128,7 +128,7 @@ TEST_F(TableStructureCommands, ARefusedCommandRecordsNothing)
     EXPECT_TRUE(Enabled(kCmdDeleteColumn));
 }
 
-TEST_F(TableStructureCommands, CtrlEqualsAndCtrlMinusSizeTheCurrentRow)
+TEST_F(TableStructureCommands, CtrlAndAltWithEqualsAndMinusSizeTheCurrentRowAndColumn)
 {
     Pick(1, 1);
     view->setFocus();
@@ -137,6 +137,11 @@ TEST_F(TableStructureCommands, CtrlEqualsAndCtrlMinusSizeTheCurrentRow)
     QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(view.get(), Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(table->CellAt(1, 1)->GetRect().Height(), 67);
+    // Alt+= and Alt+-: the column 33 wider, then narrower.
+    QTest::keyClick(view.get(), Qt::Key_Equal, Qt::AltModifier);
+    EXPECT_EQ(table->CellAt(1, 1)->GetRect().Width(), 233);
+    QTest::keyClick(view.get(), Qt::Key_Minus, Qt::AltModifier);
+    EXPECT_EQ(table->CellAt(1, 1)->GetRect().Width(), 200);
     // Typing "=" without Ctrl still starts the cell's text.
     QTest::keyClick(view.get(), Qt::Key_Equal);
     EXPECT_EQ(table->CellAt(1, 1)->PlainText(), "=");
