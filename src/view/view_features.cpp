@@ -7,6 +7,7 @@
 #include "view/table/table_value_commands.h"
 #include "view/text/text_tool.h"
 #include "view/tools/object_tools.h"
+#include "view/tools/picture_commands.h"
 
 namespace mirel {
 
@@ -16,6 +17,7 @@ void InstallViewFeatures(CTableView& view)
     // delete pass to them when it has nothing to act on.
     InstallObjectTools(view);
     InstallObjectClipboard(view);
+    InstallPictureCommands(view); // chains paste for pictures
     InstallTextEditing(view);
     InstallTableEditing(view);
     InstallTableValueCommands(view);
