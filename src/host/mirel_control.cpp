@@ -308,31 +308,32 @@ bool MirelControl::IsTableCurrent() const
     return view && IsOfClass(view->CurrentObject(), "CTableFrame");
 }
 
-// Cell selections, splits and merges of tables wait for the table editing
-// commands; until then nothing of that kind is possible.
+// A table is current and its command in the view allows it: one cell
+// selected, a selection that merges into one rectangle, more than one row
+// or column.
 bool MirelControl::CanMergeCells() const
 {
-    return false;
+    return IsTableCurrent() && IsCommandEnabled(2930);
 }
 bool MirelControl::CanSplitCell() const
 {
-    return false;
+    return IsTableCurrent() && IsCommandEnabled(2931);
 }
 bool MirelControl::CanDeleteRow() const
 {
-    return false;
+    return IsTableCurrent() && IsCommandEnabled(2928);
 }
 bool MirelControl::CanDeleteColumn() const
 {
-    return false;
+    return IsTableCurrent() && IsCommandEnabled(2929);
 }
 bool MirelControl::CanSplitTableHorizontally() const
 {
-    return false;
+    return IsTableCurrent() && IsCommandEnabled(2982);
 }
 bool MirelControl::CanSplitTableVertically() const
 {
-    return false;
+    return IsTableCurrent() && IsCommandEnabled(33118);
 }
 bool MirelControl::CanFill() const
 {
