@@ -214,6 +214,9 @@ public:
     void Invalidate(ViewContext* view) const override;
     std::string GetName() const override;
     void SetName(const std::string& name) override;
+    // Resizing by a handle gives the change to the last column and the last
+    // row, never narrower than their text needs (NormalizeTableSize).
+    bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     void ForEachInner(const std::function<void(CBasicObj&)>& fn) override;
     // Its cells and their children count as held by the table.
     bool ContainsChild(const CBasicObj* obj) const override;

@@ -20,6 +20,13 @@ void TableEdit::KeepCell(CTableCell* cell)
     if (!typed)
         return;
     copy.release();
+    // A command may have moved the cell before keeping it: the copy takes
+    // the rectangle kept before the command began.
+    for (const auto& [kept, rect] : rects_)
+        if (kept == cell) {
+            typed->SetRectDirect(rect.left, rect.top, rect.right, rect.bottom);
+            break;
+        }
     cells_.push_back({ cell, std::unique_ptr<CTableCell>(typed) });
 }
 
@@ -32,9 +39,78 @@ void TableEdit::KeepRectangles()
         rects_.emplace_back(table_->GetCell(i), table_->GetCell(i)->GetRect());
 }
 
+void TableEdit::KeepLook(CTableCell* cell)
+{
+    if (!cell || std::any_of(looks_.begin(), looks_.end(), [&](const auto& k) { return k.first == cell; }))
+        return;
+    looks_.emplace_back(cell, LookOf(*cell));
+}
+
+void TableEdit::KeepAllLooks()
+{
+    if (!table_)
+        return;
+    const bool fresh = looks_.empty();
+    looks_.reserve(looks_.size() + static_cast<std::size_t>(table_->CellCount()));
+    for (int i = 0; i < table_->CellCount(); ++i) {
+        if (fresh)
+            looks_.emplace_back(table_->GetCell(i), LookOf(*table_->GetCell(i)));
+        else
+            KeepLook(table_->GetCell(i));
+    }
+}
+
+void TableEdit::KeepTableLook()
+{
+    if (table_ && !tableLook_)
+        tableLook_ = TableLookOf(*table_);
+}
+
+void TableEdit::Removed(std::unique_ptr<CTableCell> cell)
+{
+    if (cell)
+        removed_.push_back(std::move(cell));
+}
+
 bool TableEdit::Empty() const
 {
-    return cells_.empty() && rects_.empty() && added_.empty() && removed_.empty();
+    return cells_.empty() && rects_.empty() && added_.empty() && removed_.empty() && looks_.empty() && !tableLook_;
+}
+
+TableEdit::Look TableEdit::LookOf(const CTableCell& cell)
+{
+    const CellAttributes& a = cell.Attributes();
+    return { a.rightLineStyle, a.bottomLineStyle, a.rightLineColor, a.bottomLineColor, cell.GetNoFill(),
+        cell.GetFillColor(), cell.GetLock() };
+}
+
+void TableEdit::PutLook(CTableCell& cell, const Look& look)
+{
+    CellAttributes& a = cell.MutableAttributes();
+    a.rightLineStyle = look.rightStyle;
+    a.bottomLineStyle = look.bottomStyle;
+    a.rightLineColor = look.rightColor;
+    a.bottomLineColor = look.bottomColor;
+    cell.SetNoFill(nullptr, look.noFill);
+    cell.SetFillColor(nullptr, look.fillColor);
+    cell.SetLock(look.lock);
+}
+
+TableEdit::TableLook TableEdit::TableLookOf(const CTableFrame& t)
+{
+    return { t.borderVisible, t.borderStyle, t.borderWidth, t.styleIndex, t.GetNoFill(), t.borderColor,
+        t.GetFillColor() };
+}
+
+void TableEdit::PutTableLook(CTableFrame& t, const TableLook& look)
+{
+    t.borderVisible = look.borderVisible;
+    t.borderStyle = look.borderStyle;
+    t.borderWidth = look.borderWidth;
+    t.styleIndex = look.styleIndex;
+    t.borderColor = look.borderColor;
+    t.SetNoFill(nullptr, look.noFill);
+    t.SetFillColor(nullptr, look.fillColor);
 }
 
 TableEdit TableEdit::Restore(ViewContext* view)
@@ -43,6 +119,18 @@ TableEdit TableEdit::Restore(ViewContext* view)
     if (!table_)
         return redo;
     table_->Invalidate(view);
+    // What redo needs is taken before anything changes: the kept cells'
+    // copies carry their rectangles and laid-out rows.
+    for (KeptCell& kept : cells_)
+        redo.KeepCell(kept.cell);
+    for (auto& [cell, look] : looks_) {
+        redo.looks_.emplace_back(cell, LookOf(*cell));
+        PutLook(*cell, look);
+    }
+    if (tableLook_) {
+        redo.tableLook_ = TableLookOf(*table_);
+        PutTableLook(*table_, *tableLook_);
+    }
     // Added cells go out, removed ones come back.
     for (CTableCell* cell : added_)
         if (auto taken = table_->TakeCell(cell))
@@ -53,10 +141,8 @@ TableEdit TableEdit::Restore(ViewContext* view)
         redo.rects_.emplace_back(cell, cell->GetRect());
         cell->SetRect(rect);
     }
-    for (KeptCell& kept : cells_) {
-        redo.KeepCell(kept.cell);
+    for (KeptCell& kept : cells_)
         kept.cell->CopyFrom(*kept.copy); // the laid-out rows come with the copy
-    }
     table_->RebuildGrid();
     table_->Invalidate(view);
     TouchTableStructure();

@@ -5,6 +5,8 @@
 #include "model/work_form.h"
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
+#include "table/table_edit.h"
+#include "table/table_structure.h"
 
 #include <algorithm>
 #include <string>
@@ -78,6 +80,21 @@ std::unique_ptr<CTableFrame> CTableFrame::Create(int rows, int columns, const Re
     }
     table->RebuildGrid();
     return table;
+}
+
+bool CTableFrame::MoveHandleTo(int handle, Point p, ViewContext* view)
+{
+    const Rect old = GetRect();
+    if (!CFilledObj::MoveHandleTo(handle, p, view))
+        return false;
+    if (handle < 1 || handle > 8)
+        return true;
+    const Rect now = GetRect().Normalized();
+    SetRectDirect(now.left, now.top, now.right, now.bottom);
+    mirel::TableEdit scratch(this); // the caller records the whole table
+    mirel::NormalizeTableSize(*this, scratch, view, old);
+    Invalidate(view);
+    return true;
 }
 
 bool CTableFrame::ContainsChild(const CBasicObj* obj) const

@@ -51,6 +51,12 @@ int VirtualKeyFromQt(int key)
         return vk::Insert;
     case Qt::Key_Delete:
         return vk::Delete;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+        return vk::OemPlus;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        return vk::OemMinus;
     default:
         return 0;
     }

@@ -21,6 +21,8 @@ inline constexpr int Right = 0x27;
 inline constexpr int Down = 0x28;
 inline constexpr int Insert = 0x2D;
 inline constexpr int Delete = 0x2E;
+inline constexpr int OemPlus = 0xBB; // the = + key
+inline constexpr int OemMinus = 0xBD; // the - _ key
 inline constexpr int F1 = 0x70;
 inline constexpr int F5 = 0x74;
 inline constexpr int F6 = 0x75;

@@ -187,6 +187,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab belong to the page (cells, text), never to the
+    // window's focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // The input method: its composition is drawn at the text caret and its

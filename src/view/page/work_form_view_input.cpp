@@ -233,6 +233,17 @@ void CTableView::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+    if ((event->modifiers() & Qt::AltModifier) && !(event->modifiers() & Qt::ControlModifier)
+        && (key == mirel::vk::OemPlus || key == mirel::vk::OemMinus)) {
+        // Alt+= and Alt+-: the current table column wider or narrower.
+        const int id = key == mirel::vk::OemPlus ? 2935 : 2936;
+        if (host_)
+            host_->ExecuteCommand(id);
+        else
+            commands_.Execute(id);
+        event->accept();
+        return;
+    }
     const bool typed = !event->text().isEmpty() && event->text().front().unicode() >= 0x20
         && event->text().front().unicode() != 0x7F && !(event->modifiers() & Qt::ControlModifier);
     if (typed && key != mirel::vk::Delete) {
@@ -384,6 +395,10 @@ void CTableView::HandleKey(int key, bool control, bool shift)
                 return true;
             case 'Z':
                 run(cmd::kUndo);
+                return true;
+            case vk::OemPlus: // the current table row higher or lower
+            case vk::OemMinus:
+                run(key == vk::OemPlus ? 2932 : 2933);
                 return true;
             default:
                 break;

@@ -3,6 +3,7 @@
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "text/text_flow.h"
 #include "text/text_layout.h"
@@ -89,6 +90,11 @@ bool CellsAction::Execute(UndoManager& manager)
         s.cell->SetRect(r);
         s.cell->SetNeedsLayout(true);
         LayoutText(*s.cell, manager.View());
+    }
+    {
+        // The formulas that name the restored cells follow.
+        RecalcAction action;
+        CellsChanged(cells, manager.View());
     }
     Finish(manager, saved_.empty() ? nullptr : saved_.front().cell->Table());
     return true;
@@ -178,6 +184,47 @@ bool TablePlacedAction::Execute(UndoManager& manager)
         table->ClearSelection();
     manager.Record(std::unique_ptr<UndoAction>(new TablePlacedAction(*page_, std::move(taken))), InverseMode());
     Finish(manager, nullptr);
+    return true;
+}
+
+// ---------------------------------------------------------------- two tables
+
+TwoTablesAction::TwoTablesAction(CTablePage& page, CTableFrame& table, std::unique_ptr<CBasicObj> copy,
+    CBasicObj* placed, std::unique_ptr<CBasicObj> removed)
+    : page_(&page)
+    , table_(&table)
+    , copy_(std::move(copy))
+    , placed_(placed)
+    , removed_(std::move(removed))
+{
+}
+
+bool TwoTablesAction::Execute(UndoManager& manager)
+{
+    CWorkForm* wf = WorkFormOf(manager);
+    if (!wf || !IsPageOf(*wf, page_) || !OnPageOf(*wf, table_) || (placed_ && !OnPageOf(*wf, placed_)))
+        return false;
+    LeaveTables(manager);
+    CTableView* view = manager.View();
+    if (view) {
+        view->ClearSelection();
+        view->Invalidate(CTableView::kInvalidateAll);
+    }
+    std::unique_ptr<CBasicObj> now = table_->Clone();
+    table_->ClearSelection();
+    table_->CopyFrom(*copy_);
+    table_->RebuildGrid();
+    CBasicObj* placed = nullptr;
+    std::unique_ptr<CBasicObj> removed;
+    if (placed_) {
+        removed = page_->TakeObject(placed_);
+        if (auto* t = DynamicCast<CTableFrame>(removed.get()))
+            t->ClearSelection();
+    } else if (removed_)
+        placed = page_->AddObject(std::move(removed_));
+    manager.Record(
+        std::make_unique<TwoTablesAction>(*page_, *table_, std::move(now), placed, std::move(removed)), InverseMode());
+    Finish(manager, table_);
     return true;
 }
 

@@ -7,7 +7,8 @@
 //    for the format commands, clearing cells and formats applied on leaving
 //    a cell;
 //  - TableAction: a whole table (rows appended, cells added);
-//  - TablePlacedAction: a table put on a page (undo takes it off again).
+//  - TablePlacedAction: a table put on a page (undo takes it off again);
+//  - TwoTablesAction: a table split into two, or two tables joined.
 #include "view/undo/undo_manager.h"
 
 #include <memory>
@@ -55,6 +56,23 @@ public:
 private:
     TablePlacedAction(CTablePage& page, std::unique_ptr<CBasicObj> removed);
     CTablePage* page_;
+    CBasicObj* placed_ = nullptr;
+    std::unique_ptr<CBasicObj> removed_;
+};
+
+// A table split into two or two tables joined: `table` goes back to
+// `copy`, and the other table leaves the page (`placed`) or comes back
+// (`removed`); one undo step for both.
+class TwoTablesAction : public UndoAction {
+public:
+    TwoTablesAction(CTablePage& page, CTableFrame& table, std::unique_ptr<CBasicObj> copy, CBasicObj* placed,
+        std::unique_ptr<CBasicObj> removed);
+    bool Execute(UndoManager& manager) override;
+
+private:
+    CTablePage* page_;
+    CTableFrame* table_;
+    std::unique_ptr<CBasicObj> copy_;
     CBasicObj* placed_ = nullptr;
     std::unique_ptr<CBasicObj> removed_;
 };

@@ -8,11 +8,15 @@
 #include "table/formula/recalc.h"
 #include "table/table_append_row.h"
 #include "table/table_classes.h"
+#include "table/table_edit.h"
+#include "table/table_lines.h"
+#include "table/table_structure.h"
 #include "text/flow_geometry.h"
 #include "text/text_flow.h"
 #include "view/page/key_codes.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
+#include "view/table/table_edit_action.h"
 #include "view/text/text_tool.h"
 #include "view/undo/undo_manager.h"
 
@@ -299,6 +303,20 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
         }
         return;
     }
+    if (Table(view) == table && table->lineTool != 0 && ProtectionOf(view) == 0) {
+        // The line tools: the press starts a line (the eraser at a corner).
+        FinishEditing(view);
+        linePress_ = true;
+        lineStart_ = table->lineTool == 2 ? EraserPoint(*table, at) : at;
+        return;
+    }
+    if (const TableLineHit hit = DraggableLine(view, *table, at); hit.kind != 0) {
+        // A row or column line: dragged until the release.
+        FinishEditing(view);
+        lineDrag_ = hit;
+        lineDragFrom_ = at;
+        return;
+    }
     if (Table(view) != table)
         LeaveTable(view);
     CTableCell* cell = table->CellFromPoint(&view, at.x, at.y);
@@ -339,9 +357,18 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
 {
     Point at;
     CTableFrame* table = TableAt(view, gridPoint, &at);
+    if (const CTableFrame* own = Table(view); own && own->lineTool != 0 && (linePress_ || table == own)) {
+        view.setCursor(own->lineTool == 1 ? Qt::CrossCursor : Qt::PointingHandCursor);
+        return;
+    }
+    if (lineDrag_.kind != 0)
+        return;
     if (!(flags & MouseFlags::LeftButton) || !pressing_) {
         const CTableCell* cell = table ? table->CellFromPoint(&view, at.x, at.y) : nullptr;
-        if (!cell)
+        const TableLineHit line = table ? DraggableLine(view, *table, at) : TableLineHit {};
+        if (line.kind != 0)
+            view.setCursor(line.kind <= 2 ? Qt::SplitVCursor : Qt::SplitHCursor);
+        else if (!cell)
             view.setCursor(Qt::ArrowCursor);
         else if (cell->controlType != CTableCell::kTextCell)
             view.setCursor(Qt::ArrowCursor);
@@ -387,6 +414,17 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
 
 void CTableTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
 {
+    if (linePress_) {
+        linePress_ = false;
+        FinishLine(view, gridPoint);
+        return;
+    }
+    if (lineDrag_.kind != 0) {
+        const TableLineHit drag = lineDrag_;
+        lineDrag_ = {};
+        FinishLineDrag(view, drag, gridPoint);
+        return;
+    }
     pressing_ = false;
     CTextTool* text = TextToolOf(view);
     if (textPress_ && text) {
@@ -404,6 +442,73 @@ void CTableTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoi
         text->OnLButtonDblClk(view, flags, gridPoint);
 }
 
+TableLineHit CTableTool::DraggableLine(const CTableView& view, const CTableFrame& table, Point at) const
+{
+    // Only in the table whose cells are selected, one cell at most, the
+    // table not locked, no line tool, the document not protected.
+    if (Table(view) != &table || table.lineTool != 0 || table.GetLock() != 0 || ProtectionOf(view) != 0
+        || table.SelectedCells().size() > 1 || view.Selection().size() > 1)
+        return {};
+    return table.LineAt(view, at.x, at.y, false);
+}
+
+void CTableTool::FinishLineDrag(CTableView& view, const TableLineHit& drag, Point gridPoint)
+{
+    CTableFrame* table = Table(view);
+    if (!table || !drag.cell)
+        return;
+    const Rect r = table->GetPageRect();
+    const Point doc = view.PixelsToDoc(Point {
+        gridPoint.x - view.PageOrigin(table->GetTopPage()).x, gridPoint.y - view.PageOrigin(table->GetTopPage()).y });
+    const Point at { doc.x - r.left, doc.y - r.top };
+    const bool rowLine = drag.kind <= 2;
+    const int d = rowLine ? at.y - lineDragFrom_.y : at.x - lineDragFrom_.x;
+    const GridIndex cell = table->IndexOfCell(drag.cell);
+    if (d == 0 || cell.row < 0)
+        return;
+    // Kinds 1 and 3 are the cell's top and left lines: the row or column
+    // before it changes; 2 and 4 its own bottom and right lines.
+    const int index = rowLine
+        ? (drag.kind == 1 ? cell.row - 1 : cell.row + table->SpanOfCell(drag.cell).rows - 1)
+        : (drag.kind == 3 ? cell.column - 1 : cell.column + table->SpanOfCell(drag.cell).columns - 1);
+    table->Invalidate(&view);
+    TableEdit edit(table);
+    const int applied = rowLine ? SetRowHeights(*table, edit, &view, index, index, RowHeight(*table, index) + d)
+                                : SetColumnWidths(*table, edit, &view, index, index, ColumnWidth(*table, index) + d);
+    if (applied != 0 && !edit.Empty()) {
+        RecordTableEdit(UndoManagerOf(view), std::move(edit));
+        if (CMirelData* docData = view.GetDocumentData())
+            docData->SetModified(true);
+    }
+    table->Invalidate(&view);
+    view.update();
+}
+
+void CTableTool::FinishLine(CTableView& view, Point gridPoint)
+{
+    CTableFrame* table = Table(view);
+    if (!table)
+        return;
+    // The release in table coordinates (clamped to the table).
+    const Rect r = table->GetPageRect();
+    const Point origin = view.PageOrigin(table->GetTopPage());
+    const Point doc = view.PixelsToDoc(Point { gridPoint.x - origin.x, gridPoint.y - origin.y });
+    Point at { std::clamp(doc.x - r.left, 0, r.Width() - 1), std::clamp(doc.y - r.top, 0, r.Height() - 1) };
+    table->Invalidate(&view);
+    TableEdit edit(table);
+    const bool changed = table->lineTool == 2 ? EraseTableLine(*table, edit, lineStart_, EraserPoint(*table, at))
+                                              : DrawTableLine(*table, edit, &view, lineStart_, at);
+    if (changed && !edit.Empty()) {
+        RecordTableEdit(UndoManagerOf(view), std::move(edit));
+        if (CMirelData* doc = view.GetDocumentData())
+            doc->SetModified(true);
+    }
+    if (table->CurrentCell() == nullptr && table->CellCount() > 0)
+        table->SelectCell(table->GetCell(0));
+    table->Invalidate(&view);
+    view.update();
+}
+
 // ---------------------------------------------------------------- keys
 
 bool CTableTool::OnKeyDown(CTableView& view, int key, unsigned flags)
@@ -411,6 +516,7 @@ bool CTableTool::OnKeyDown(CTableView& view, int key, unsigned flags)
     CTableFrame* table = Table(view);
     if (!table || !table->CurrentCell())
         return false;
+
     const bool shift = flags & MouseFlags::Shift;
     switch (key) {
     case vk::Tab:
@@ -457,6 +563,7 @@ bool CTableTool::FilterKey(CTableView& view, int key, unsigned flags)
     CTextTool* text = TextToolOf(view);
     if (!cell || !text)
         return false;
+
     const bool shift = flags & MouseFlags::Shift;
     switch (key) {
     case vk::Tab:

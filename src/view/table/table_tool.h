@@ -13,6 +13,7 @@
 // Leaving a cell whose text was edited gives its display format the new
 // text (one undo step of its own).
 #include "model/geometry.h"
+#include "table/table_classes.h"
 #include "view/page/view_hooks.h"
 
 #include <QString>
@@ -73,10 +74,21 @@ public:
     // The keys while the text tool edits a cell (its key filter).
     bool FilterKey(CTableView& view, int key, unsigned flags);
 
-private:
+    // The topmost table under a grid point on a page of the view, and the
+    // point within it in document units.
     CTableFrame* TableAt(const CTableView& view, Point gridPoint, Point* inTable) const;
+
+private:
     bool MayEdit(const CTableView& view, const CTableCell& cell) const;
     void Repaint(CTableView& view) const;
+    // The row or column line under a press that may be dragged (kind 0
+    // when none).
+    TableLineHit DraggableLine(const CTableView& view, const CTableFrame& table, Point at) const;
+    // The release of a line drag: the row or column before the line takes
+    // the offset (refused below the minimum sizes).
+    void FinishLineDrag(CTableView& view, const TableLineHit& drag, Point gridPoint);
+    // The release of a line tool's drag: draws or erases the line.
+    void FinishLine(CTableView& view, Point gridPoint);
 
     CTableFrame* table_ = nullptr;
     // The press: the cell it landed in, the point in table units, whether
@@ -86,6 +98,12 @@ private:
     bool pressing_ = false;
     bool textPress_ = false;
     bool rangeDrag_ = false;
+    // A drag of the line tools: its press in table units.
+    bool linePress_ = false;
+    Point lineStart_;
+    // A row or column line being dragged, and where the press was.
+    TableLineHit lineDrag_;
+    Point lineDragFrom_;
     // The far corner of a keyboard range (grid position).
     int rangeRow_ = -1;
     int rangeColumn_ = -1;

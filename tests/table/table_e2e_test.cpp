@@ -1,0 +1,223 @@
+// A table made, filled and edited through the window under a real X
+// server (Xvfb, started and stopped by the test) with real X11 input
+// (xdotool): a 5 x 4 table inserted from the table menu, text typed into
+// its cells, the header row merged from the menu, a line drawn down
+// through the table with the line tool, the file saved; the structure
+// dump of the saved file shows all of it.
+#include "support/xvfb_server.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace mirel::test {
+namespace {
+
+class TableEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        importer = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (xdotool.isEmpty() || importer.isEmpty())
+            GTEST_SKIP() << "xdotool or ImageMagick's import is not installed";
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(x.Start()) << "could not start Xvfb";
+        ASSERT_TRUE(dir.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.Display());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("MIREL_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+        env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    }
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(5000);
+        }
+    }
+
+    QString Run(const QString& program, const QStringList& args, int* code = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(60000);
+        if (code)
+            *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    QString Xdo(const QStringList& args) { return Run(xdotool, args); }
+    void Key(const QString& keys, int pause = 300)
+    {
+        Xdo({ QStringLiteral("key"), keys });
+        QThread::msleep(pause);
+    }
+    void Type(const QString& text)
+    {
+        Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text });
+        QThread::msleep(200);
+    }
+    QString FindWindow(const QString& name)
+    {
+        return Xdo({ QStringLiteral("search"), QStringLiteral("--name"), name }).section(QLatin1Char('\n'), 0, 0);
+    }
+    QString Name(const QString& window) { return Xdo({ QStringLiteral("getwindowname"), window }); }
+
+    // The table's outline in window pixels, found on a picture of the
+    // window: the longest dark horizontal runs of equal extent are its
+    // top and bottom lines.
+    std::optional<QRect> TableOnScreen(const QString& window)
+    {
+        const QString shot = dir.filePath(QStringLiteral("window.png"));
+        Run(importer, { QStringLiteral("-window"), window, shot });
+        const QImage image(shot);
+        if (image.isNull())
+            return std::nullopt;
+        // The table is 80 mm wide: about 300 pixels at 100 %, shorter than
+        // the ruler's and the page's lines.
+        int left = -1, right = -1, top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x <= image.width(); ++x) {
+                if (x < image.width() && qGray(image.pixel(x, y)) < 80) {
+                    ++run;
+                    continue;
+                }
+                if (run >= 250 && run <= 400) {
+                    if (top < 0) {
+                        top = y;
+                        left = x - run;
+                        right = x - 1;
+                    }
+                    if (std::abs(x - run - left) <= 6)
+                        bottom = y;
+                }
+                run = 0;
+            }
+        }
+        if (top < 0 || bottom - top < 50)
+            return std::nullopt;
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+
+    // Opens 表格 with a click on its title in the menu bar (found by the
+    // mouse pointer's place on the bar: the seventh of eight titles).
+    void OpenTableMenu(const QString& window)
+    {
+        Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("444"),
+            QStringLiteral("11"), QStringLiteral("click"), QStringLiteral("1") });
+        QThread::msleep(700);
+    }
+
+    QString xdotool, importer;
+    XServer x;
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    QProcess app;
+};
+
+TEST_F(TableEndToEnd, InsertTypeMergeDrawSaveAndDump)
+{
+    const QString file = dir.filePath(QStringLiteral("表格.qwd"));
+    int code = -1;
+    Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), file }, &code);
+    ASSERT_EQ(code, 0);
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QStringLiteral(LANZHOU_BINARY), { file });
+    ASSERT_TRUE(app.waitForStarted());
+    QString window;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            window = FindWindow(QStringLiteral("岚舟文字"));
+            return !window.isEmpty() && Name(window).contains(file);
+        },
+        600))
+        << "the main window did not show the file";
+    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    QThread::msleep(800);
+    Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"), QStringLiteral("400"),
+        QStringLiteral("click"), QStringLiteral("1") });
+    QThread::msleep(300);
+
+    // 表格 > 插入表格: 5 rows (the default), 4 columns.
+    Key(QStringLiteral("alt+g"), 600);
+    Key(QStringLiteral("i"), 300);
+    QString dialog;
+    ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow(QStringLiteral("^定制表格$"))).isEmpty(); }))
+        << "no insert-table dialog";
+    QThread::msleep(400);
+    Key(QStringLiteral("alt+c"));
+    Key(QStringLiteral("ctrl+a"));
+    Type(QStringLiteral("4"));
+    Key(QStringLiteral("Return"), 800);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow(QStringLiteral("^定制表格$")).isEmpty(); }));
+
+    // The first cell is edited: the header, then the first cell of row 1.
+    for (const char* text : { "H1", "H2", "H3", "H4" }) {
+        Type(QString::fromLatin1(text));
+        Key(QStringLiteral("Tab"));
+    }
+    Type(QStringLiteral("r1"));
+    // Back to the header row, the selection over its four cells, merged.
+    Key(QStringLiteral("Escape"));
+    Key(QStringLiteral("Up"));
+    for (int i = 0; i < 3; ++i)
+        Key(QStringLiteral("shift+Right"));
+    OpenTableMenu(window);
+    Key(QStringLiteral("u"), 600);
+
+    // 表格 > 绘制表格 (the item after 插入表格), then a stroke down through
+    // the lower rows of the third column.
+    OpenTableMenu(window);
+    Key(QStringLiteral("Down"));
+    Key(QStringLiteral("Down"));
+    Key(QStringLiteral("Return"), 600);
+    const std::optional<QRect> table = TableOnScreen(window);
+    ASSERT_TRUE(table.has_value()) << "the table was not found on the screen";
+    const int xLine = table->left() + table->width() * 6 / 10;
+    auto at = [&](int y) { return QStringList { QString::number(xLine), QString::number(y) }; };
+    Xdo(QStringList { QStringLiteral("mousemove"), QStringLiteral("--window"), window }
+        + at(table->top() + table->height() * 45 / 100));
+    QThread::msleep(200);
+    Xdo({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    QThread::msleep(200);
+    Xdo(QStringList { QStringLiteral("mousemove"), QStringLiteral("--window"), window }
+        + at(table->top() + table->height() * 70 / 100));
+    QThread::msleep(200);
+    Xdo(QStringList { QStringLiteral("mousemove"), QStringLiteral("--window"), window }
+        + at(table->top() + table->height() * 95 / 100));
+    QThread::msleep(200);
+    Xdo({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    QThread::msleep(400);
+
+    Key(QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(WaitFor([&] { return !Name(window).startsWith(QLatin1Char('*')); }));
+    Key(QStringLiteral("ctrl+q"));
+    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
+
+    // Reopened by the dump: the merged header, the texts, the cut column.
+    const QString dump = Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--dump"), file }, &code);
+    ASSERT_EQ(code, 0);
+    const std::string text = dump.toStdString();
+    EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("grid=5x5")))) << text;
+    EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[0,0\\] span=1x5 .*text=\"H1\"")))) << text;
+    EXPECT_FALSE(dump.contains(QStringLiteral("text=\"H2\""))) << "merging keeps the top-left text only";
+    EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[1,0\\] .*text=\"r1\"")))) << text;
+    EXPECT_EQ(dump.count(QStringLiteral("cell [")), 1 + 4 * 4 + 3) << text;
+}
+
+} // namespace
+} // namespace mirel::test
