@@ -1601,9 +1601,10 @@ std::string WrapWindowsMetafile(std::string_view wmf, std::string_view placeable
                 }
                 return r;
             };
-            withWindow = head + rec(0x020B, static_cast<int16_t>(box.top()), static_cast<int16_t>(box.left()))
-                + rec(0x020C, static_cast<int16_t>(box.height()), static_cast<int16_t>(box.width()))
-                + std::string(wmf.substr(18));
+            // A placeable box can be wider than a 16-bit extent holds.
+            auto s16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+            withWindow = head + rec(0x020B, s16(box.top()), s16(box.left()))
+                + rec(0x020C, s16(box.height()), s16(box.width())) + std::string(wmf.substr(18));
             wmf = withWindow;
         }
     }
