@@ -4,10 +4,12 @@
 // their command only after the user agreed.
 #include "graphics/groups.h"
 #include "graphics/rectangle.h"
+#include "support/text_cells.h"
 #include "text/head_foot.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
 #include "text/text_frame.h"
+#include "text/text_layout.h"
 #include "text/text_row.h"
 #include "tools/object_tools_support.h"
 #include "view/page/command_ids.h"
