@@ -8,8 +8,8 @@
 #   bash bench/compare_pdf_export.sh [BUILD_DIR] [RUNS]
 #
 # Peers are measured when installed: LibreOffice (soffice --headless
-# --convert-to pdf) and AbiWord (abiword --to=pdf). Our program reads the
-# GBK text; the peers get the same text as UTF-8.
+# --convert-to pdf) and AbiWord (abiword --to=pdf); PEERS=no measures only
+# ours. Our program reads the GBK text; the peers get the same text as UTF-8.
 set -euo pipefail
 build=${1:-build-release}
 runs=${2:-3}
@@ -78,7 +78,7 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 for input in onepage long; do
   numbers=$(measure "$work/$input.pdf" "$lanzhou" --convert-to pdf --outdir "$work" "$work/$input.txt")
   report lanzhou "$input" "$work/$input.pdf" "$numbers"
-  if command -v soffice >/dev/null; then
+  if [ "${PEERS:-yes}" != no ] && command -v soffice >/dev/null; then
     mkdir -p "$work/lo"
     soffice -env:UserInstallation="file://$work/lo-profile" --headless --convert-to pdf --outdir "$work/lo" \
       "$work/onepage-utf8.txt" >/dev/null 2>&1 || true   # first start makes the profile
@@ -86,7 +86,7 @@ for input in onepage long; do
       --convert-to pdf --outdir "$work/lo" "$work/$input-utf8.txt")
     report LibreOffice "$input" "$work/lo/$input-utf8.pdf" "$numbers"
   fi
-  if command -v abiword >/dev/null; then
+  if [ "${PEERS:-yes}" != no ] && command -v abiword >/dev/null; then
     numbers=$(measure "$work/abi-$input.pdf" abiword --to=pdf --to-name="$work/abi-$input.pdf" "$work/$input-utf8.txt")
     report AbiWord "$input" "$work/abi-$input.pdf" "$numbers"
   fi

@@ -13,6 +13,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   poppler-utils xvfb xdotool xauth x11-utils
+  fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-x11
   breeze-icon-theme libqt6svg6
   python3 python3-pyftpdlib
   unixodbc unixodbc-dev libsqliteodbc sqlite3

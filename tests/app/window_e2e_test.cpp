@@ -419,3 +419,158 @@ TEST_F(WindowEndToEnd, SilentServerDownloadShowsProgressAndCancels)
 }
 
 } // namespace
+
+namespace {
+
+// A real input method beside the window: a private session bus and fcitx5
+// with its pinyin engine, configured in the test's folder. Both are stopped
+// by the destructor (an fcitx5 the bus may have started ends with the bus).
+class PinyinInputMethod {
+public:
+    bool Start(QProcessEnvironment& env, const QString& folder)
+    {
+        const QString fcitx5 = QStandardPaths::findExecutable(QStringLiteral("fcitx5"));
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        dbusSend_ = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+        if (fcitx5.isEmpty() || daemon.isEmpty() || dbusSend_.isEmpty())
+            return false;
+        const QString config = folder + QStringLiteral("/xdg-config");
+        QDir().mkpath(config + QStringLiteral("/fcitx5"));
+        QFile profile(config + QStringLiteral("/fcitx5/profile"));
+        if (!profile.open(QIODevice::WriteOnly))
+            return false;
+        profile.write("[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=pinyin\n\n"
+                      "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+                      "[Groups/0/Items/1]\nName=pinyin\nLayout=\n\n[GroupOrder]\n0=Default\n");
+        profile.close();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/xdg-data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), folder + QStringLiteral("/xdg-cache"));
+
+        bus_.setProcessEnvironment(env);
+        bus_.start(
+            daemon, { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
+        if (!bus_.waitForStarted() || !bus_.waitForReadyRead(10000))
+            return false;
+        const QString address = QString::fromUtf8(bus_.readLine()).trimmed();
+        if (address.isEmpty())
+            return false;
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("fcitx"));
+        env_ = env;
+
+        im_.setProcessEnvironment(env);
+        im_.setProcessChannelMode(QProcess::MergedChannels);
+        im_.start(fcitx5, { QStringLiteral("--disable=wayland,notificationitem") });
+        if (!im_.waitForStarted())
+            return false;
+        // Ready once it owns its name on the bus (asked without starting it).
+        return WaitFor([&] { return NameOwned(); }, 150);
+    }
+    ~PinyinInputMethod()
+    {
+        for (QProcess* p : { &im_, &bus_ }) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+            p->waitForFinished(2000);
+        }
+    }
+
+private:
+    bool NameOwned()
+    {
+        QProcess ask;
+        ask.setProcessEnvironment(env_);
+        ask.start(dbusSend_,
+            { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.fcitx.Fcitx5") });
+        ask.waitForFinished(5000);
+        return QString::fromUtf8(ask.readAllStandardOutput()).contains(QStringLiteral("boolean true"));
+    }
+
+    QProcess bus_;
+    QProcess im_;
+    QProcessEnvironment env_;
+    QString dbusSend_;
+};
+
+// The texts of a structure dump's runs, in order, joined.
+QString DumpedText(const QString& dump)
+{
+    QString text;
+    for (const QString& line : dump.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().startsWith(QStringLiteral("sentence")))
+            continue;
+        const qsizetype open = line.indexOf(QLatin1Char('"'));
+        const qsizetype close = line.lastIndexOf(QLatin1Char('"'));
+        if (open >= 0 && close > open)
+            text += line.mid(open + 1, close - open - 1);
+    }
+    return text;
+}
+
+// Pinyin typed through fcitx5 into the middle of a justified paragraph:
+// the composition stands in the text until it is chosen, then the chosen
+// characters are in the document at the caret, and the file keeps them.
+// A picture of the composition with its candidate window is left in the
+// build folder (input-method-composing.png) when ImageMagick is there.
+TEST_F(WindowEndToEnd, PinyinFromARealInputMethodLandsAtTheCaret)
+{
+    PinyinInputMethod im;
+    if (QStandardPaths::findExecutable(QStringLiteral("fcitx5")).isEmpty())
+        GTEST_SKIP() << "fcitx5 is not installed";
+    ASSERT_TRUE(im.Start(env, dir.path())) << "fcitx5 did not come up";
+
+    const QString paragraph = QStringLiteral("岚舟文字为办公室的公文写作而做，按中文排版的规则把段落两端对齐，"
+                                             "标点符号不出现在行首，数字和单位不被拆开。");
+    const QString text = dir.filePath(QStringLiteral("输入法.txt"));
+    QFile source(text);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(paragraph.toUtf8() + "\r\n");
+    source.close();
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--convert-to"), QStringLiteral("qwd"), QStringLiteral("--outdir"),
+                  dir.path(), text }),
+        0);
+    const QString file = dir.filePath(QStringLiteral("输入法.qwd"));
+    ASSERT_TRUE(QFile::exists(file));
+
+    QProcess app;
+    const QString window = StartWindow(app, { file });
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
+    Focus(window);
+    QThread::msleep(500);
+    // The caret after the tenth character, the input method switched on.
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+Home") });
+    Xdo({ QStringLiteral("key"), QStringLiteral("--repeat"), QStringLiteral("10"), QStringLiteral("Right") });
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+space") });
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
+        QStringLiteral("zhonghuarenmingongheguo") });
+    QThread::msleep(1500);
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (!import.isEmpty()) {
+        QProcess shot;
+        shot.setProcessEnvironment(env);
+        shot.start(import,
+            { QStringLiteral("-window"), QStringLiteral("root"),
+                QStringLiteral(MIREL_BINARY_DIR "/input-method-composing.png") });
+        shot.waitForFinished(20000);
+    }
+    // A composition is not part of the document yet.
+    EXPECT_FALSE(Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*')));
+    Xdo({ QStringLiteral("key"), QStringLiteral("space") }); // the first candidate
+    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*')); }));
+    SaveAndQuit(window, app);
+
+    QString dump;
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--dump"), file }, &dump), 0);
+    const QString expected = paragraph.left(10) + QStringLiteral("中华人民共和国") + paragraph.mid(10);
+    EXPECT_TRUE(DumpedText(dump).contains(expected)) << DumpedText(dump).toStdString();
+}
+
+} // namespace
