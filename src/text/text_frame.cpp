@@ -7,6 +7,7 @@
 #include "surface/line_style_pen.h"
 #include "surface/surface.h"
 #include "text/sentence.h"
+#include "text/text_measure.h"
 #include "text/text_row.h"
 
 #include <algorithm>
@@ -426,6 +427,45 @@ void CRotateRow::Serialize(Archive& ar)
     CTextObj::Serialize(ar);
     SerializeFrameFields(ar);
     Field(ar, angle_);
+}
+
+void CRotateRow::Draw(ViewContext& view, Surface& dc) const
+{
+    if (IsEditing() || std::abs(angle_) <= 4) {
+        CTextFrame::Draw(view, dc);
+        return;
+    }
+    const bool printing = dc.isPrinting() || view.IsPrinting() || view.IsPreviewing();
+    if (printing && noPrint_)
+        return;
+    const int angle = angle_ < 0 ? angle_ + 3600 : angle_;
+    const Rect abs = GetPageRect();
+    const Point centre { abs.left + abs.Width() / 2, abs.top + abs.Height() / 2 };
+    const int dy = RowsOffsetY();
+    // Every character stands on its own, at its place along the row.
+    CSentence one;
+    for (const auto& row : rows_) {
+        const Rect rr = row->GetRect();
+        for (const auto& s : row->Sentences()) {
+            const Rect sr = s->GetRect();
+            const std::string& text = s->GetText();
+            const mirel::TextMeasure measure(s->Attributes());
+            one.SetAttributes(s->Attributes());
+            int64_t advance = 0; // 0.01 mm
+            for (size_t i = s->StartsParagraph() ? 2 : 0; i + 1 < text.size(); i += 2) {
+                const auto first = static_cast<unsigned char>(text[i]);
+                const auto second = static_cast<unsigned char>(text[i + 1]);
+                const int cell = measure.CellAdvance(first, second);
+                const Point corner { static_cast<int>(abs.left + rr.left + sr.left + (advance + 5) / 10),
+                    abs.top + dy + rr.top + sr.top };
+                one.SetText(text.substr(i, 2));
+                one.SetRect(0, 0, (cell + 5) / 10, sr.Height());
+                mirel::DrawSentenceOnPage(*this, one, view, dc, mirel::TurnPoint(corner, centre, angle));
+                advance += cell;
+            }
+        }
+    }
+    CBasicObj::Draw(view, dc);
 }
 
 namespace mirel {

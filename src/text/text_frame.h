@@ -9,6 +9,8 @@
 
 #include <array>
 
+class CSentence;
+
 class CTextFrame : public CTextObj {
     MIREL_DECLARE_CLASS(CTextFrame)
 public:
@@ -111,6 +113,9 @@ public:
     void SetAngle(int a) override { angle_ = a; }
     int GetAngle() const override { return angle_; }
     bool IsRotatable() const override { return true; }
+    // Turned more than 0.4°, and not being edited: each character upright
+    // at its place turned about the frame's centre.
+    void Draw(ViewContext& view, Surface& dc) const override;
 
 private:
     int32_t angle_ = 0;
@@ -120,4 +125,7 @@ namespace mirel {
 // Turns (x, y) about (cx, cy) by `tenths` of a degree, counter-clockwise on
 // a page whose y grows downwards; truncated to whole units.
 Point TurnPoint(Point p, Point centre, int tenths);
+// Draws one run with its top-left corner at a page point (the owner tells
+// the page).
+void DrawSentenceOnPage(const CBasicObj& owner, const CSentence& s, ViewContext& view, Surface& dc, Point topLeft);
 } // namespace mirel

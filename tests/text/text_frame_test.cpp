@@ -6,11 +6,14 @@
 #include "platform/messages.h"
 #include "support/record_io.h"
 #include "support/test_view.h"
+#include "surface/draw_surface.h"
+#include "surface/gui_app.h"
 #include "surface/recording_surface.h"
 #include "text/head_foot.h"
 #include "text/text_frame.h"
 #include "text_support.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace mirel;
@@ -330,6 +333,39 @@ TEST_F(TextFrameTest, PageNumbersOnEveryPage)
     EXPECT_FALSE(wf.GetPage(0)->NumberFrame());
     ASSERT_TRUE(wf.GetPage(1)->NumberFrame());
     EXPECT_EQ(RowTexts(*wf.GetPage(1)->NumberFrame()), std::vector<std::string> { "第 1 页  共 3 页" });
+}
+
+TEST_F(TextFrameTest, ARotatedRowStandsAlongItsAngle)
+{
+    test::ensureGuiApp();
+    CRotateRow row;
+    row.SetRect(400, 400, 500, 450);
+    Append(row, "一二三四");
+    LayoutText(row);
+    ASSERT_EQ(row.RowCount(), 1);
+    // The ink of the drawn row: wide when level, tall when turned 90°.
+    auto ink = [&](int angle) {
+        row.SetAngle(angle);
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        DrawSurface dc(image, 96, 96);
+        test::TestView view;
+        row.Draw(view, dc);
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect level = ink(0);
+    const QRect turned = ink(900);
+    ASSERT_FALSE(level.isEmpty());
+    ASSERT_FALSE(turned.isEmpty());
+    EXPECT_GT(level.width(), 2 * level.height());
+    EXPECT_GT(turned.height(), 2 * turned.width());
+    // Turned about the frame's centre.
+    EXPECT_NEAR(turned.center().y(), level.center().y(), level.width() / 4);
 }
 
 TEST(TurnPoint, TurnsCounterClockwiseOnThePage)
