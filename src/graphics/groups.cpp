@@ -389,13 +389,7 @@ void CDrawObj::SetVerAlignment(ViewContext* view, int v)
 
 int CDrawObj::RowsOffsetY() const
 {
-    if (rows_.empty() || verAlignment_ == 0)
-        return 0;
-    const int first = rows_.front()->GetRect().top;
-    const int64_t block = int64_t(rows_.back()->GetRect().bottom) - first;
-    const int64_t h = int64_t(rect_.bottom) - rect_.top;
-    const int64_t y0 = verAlignment_ == 1 ? (h - block) / 2 - 2 : h - block;
-    return static_cast<int>(std::clamp<int64_t>(y0 - first, -(INT32_MAX / 4), INT32_MAX / 4));
+    return mirel::BlockOffsetY(*this, verAlignment_, 0);
 }
 
 void CDrawObj::Draw(ViewContext& view, Surface& dc) const

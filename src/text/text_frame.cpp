@@ -136,17 +136,7 @@ void CTextFrame::SetVerAlignment(ViewContext* view, int v)
 
 int CTextFrame::RowsOffsetY() const
 {
-    if (rows_.empty() || frameVerAlign_ == 0)
-        return 0;
-    const int first = rows_.front()->GetRect().top;
-    const int64_t block = int64_t(rows_.back()->GetRect().bottom) - first;
-    const int64_t h = int64_t(rect_.bottom) - rect_.top;
-    int64_t y0 = first;
-    if (frameVerAlign_ == 1)
-        y0 = (h - block) / 2 - 2;
-    else if (frameVerAlign_ == 2)
-        y0 = h - attrs_.topMargin - block;
-    return static_cast<int>(std::clamp<int64_t>(y0 - first, -(INT32_MAX / 4), INT32_MAX / 4));
+    return mirel::BlockOffsetY(*this, frameVerAlign_, attrs_.topMargin);
 }
 
 void CTextFrame::GrowToText(ViewContext* view, bool fit)
@@ -469,6 +459,19 @@ void CRotateRow::Draw(ViewContext& view, Surface& dc) const
 }
 
 namespace mirel {
+
+int BlockOffsetY(const CTextObj& obj, int align, int bottomInset)
+{
+    const auto& rows = obj.Rows();
+    if (rows.empty() || (align != 1 && align != 2))
+        return 0;
+    const int first = rows.front()->GetRect().top;
+    const int64_t block = int64_t(rows.back()->GetRect().bottom) - first;
+    const Rect r = obj.GetRect();
+    const int64_t h = int64_t(r.bottom) - r.top;
+    const int64_t y0 = align == 1 ? (h - block) / 2 - 2 : h - bottomInset - block;
+    return static_cast<int>(std::clamp<int64_t>(y0 - first, -(INT32_MAX / 4), INT32_MAX / 4));
+}
 
 Point TurnPoint(Point p, Point c, int tenths)
 {

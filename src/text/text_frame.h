@@ -122,6 +122,10 @@ private:
 };
 
 namespace mirel {
+// How far below their laid-out place the rows of a text block are drawn to
+// stand centred (align 1: the first row at (H - T) / 2 - 2) or at the
+// bottom (2: at H - bottomInset - T); 0 for the top.
+int BlockOffsetY(const CTextObj& obj, int align, int bottomInset);
 // Turns (x, y) about (cx, cy) by `tenths` of a degree, counter-clockwise on
 // a page whose y grows downwards; truncated to whole units.
 Point TurnPoint(Point p, Point centre, int tenths);
