@@ -6,6 +6,7 @@
 // long and wide string forms, big counts and indices) and the crafted
 // inputs of past faults. The dictionary holds every class name, its class
 // descriptor and the tags of the reference protocol.
+#include "model/bmp_image.h"
 #include "model/class_registry.h"
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
@@ -18,6 +19,9 @@
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +314,42 @@ std::string Dictionary()
 
 } // namespace
 
+// Pictures of the kinds the picture readers take: BMP at every depth the
+// writer makes plus a run-length one, JPEG baseline, progressive and grey,
+// PNG and GIF-less Qt formats.
+std::map<std::string, std::string> PictureSeeds()
+{
+    QImage img(13, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgba(x * 19, y * 36, 200 - x * 10, x == 0 ? 128 : 255));
+    const QImage opaque = img.convertToFormat(QImage::Format_RGB32);
+    auto save = [](const QImage& image, const char* format, bool progressive = false) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(image);
+        return bytes.toStdString();
+    };
+    Bytes rle;
+    rle.raw("BM").u32(14 + 40 + 8 + 14).u32(0).u32(14 + 40 + 8);
+    rle.u32(40).i32(4).i32(3).u16(1).u16(8).u32(1).u32(14).u32(0).u32(0).u32(2).u32(0);
+    rle.u32(0x000000).u32(0xFFFFFF);
+    rle.u8(4).u8(1).u8(0).u8(0).u8(0).u8(3).u8(1).u8(0).u8(1).u8(0).u8(0).u8(2).u8(1).u8(1);
+    return {
+        { "alpha.bmp", mirel::EncodeBmp(img) },
+        { "rgb24.bmp", mirel::EncodeBmp(opaque) },
+        { "rle8.bmp", rle.str() },
+        { "baseline.jpg", save(opaque, "JPEG") },
+        { "progressive.jpg", save(opaque, "JPEG", true) },
+        { "grey.jpg", save(opaque.convertToFormat(QImage::Format_Grayscale8), "JPEG") },
+        { "picture.png", save(img, "PNG") },
+        { "indexed.png", save(opaque.convertToFormat(QImage::Format_Indexed8), "PNG") },
+    };
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -338,5 +378,10 @@ int main(int argc, char** argv)
     WriteFile(clips / "every-kind", FormatTextOfEveryKind());
     WriteFile(clips / "replaced-inline-object", test::ReplacedInlineObjectFormatText());
     WriteFile(dir / "archive.dict", Dictionary());
+    for (const auto& [name, bytes] : PictureSeeds()) {
+        if (name.ends_with(".bmp"))
+            WriteFile(dir / "corpus" / "bmp_reader" / name, bytes);
+        WriteFile(dir / "corpus" / "picture_reader" / name, bytes);
+    }
     return 0;
 }

@@ -19,6 +19,7 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc sqlite3
   locales-all
   libreoffice-writer-nogui
+  libjpeg62-turbo-dev imagemagick qt6-image-formats-plugins
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // MainWindow: the menu bar and its actions.
 #include "app/main_window.h"
 #include "model/mirel_data.h"
+#include "persist/file_dialogs.h"
 #include "platform/prompt.h"
 #include "view/frame/o_frame.h"
 #include "view/page/page_grid.h"
@@ -292,7 +293,10 @@ void MainWindow::BuildMenus()
     // --- 工具 ---
     QMenu* tools = menuBar()->addMenu(QStringLiteral(" 工具(&T) "));
     waits(tools, QStringLiteral("删除尾空页"));
-    waits(tools, QStringLiteral("置底图"));
+    AddAction(tools, QStringLiteral("置底图"), [c] {
+        if (const auto file = CurrentFileDialogs().AskOpenFileName("图片文件（*.jpg;*.bmp;*.gif）|*.jpg;*.bmp;*.gif||"))
+            c->SetBackgroundPicture(*file, 0);
+    });
     QMenu* revisions = tools->addMenu(QStringLiteral("修订(&T)"));
     AddAction(revisions, QStringLiteral("标记修订"), [c] {
         if (c->IsTrackingRevisions()) {

@@ -4,6 +4,7 @@
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
+#include "model/picture.h"
 #include "model/work_form.h"
 #include "persist/document_files.h"
 #include "platform/gbk.h"
@@ -123,7 +124,7 @@ bool MirelControl::ExportPageImage(const std::string& file, int page, int zoom, 
     QImage image = mirel::RenderPageImage(*wf, page - 1, dpi);
     if (mirror)
         image = image.mirrored(true, false);
-    if (!mirel::WriteBitmapFile(image, file)) {
+    if (!mirel::WritePageImageFile(image, file)) {
         // Unlike a silent "done", the host learns that nothing was written.
         mirel::ShowComponentMessage(file + " : Write file error!", mirel::PromptIcon::Error);
         return false;
@@ -131,10 +132,28 @@ bool MirelControl::ExportPageImage(const std::string& file, int page, int zoom, 
     return true;
 }
 
-bool MirelControl::SetBackgroundPicture(const std::string&, int)
+bool MirelControl::SetBackgroundPicture(const std::string& file, int flag)
 {
-    return false;
-} // waits for picture loading
+    CWorkForm* wf = WorkForm();
+    if (!wf)
+        return false;
+    const mirel::LoadedPicture loaded = mirel::LoadDibFromFile(file);
+    if (!loaded.dib) {
+        mirel::ShowComponentMessage("无法设置底图：" + loaded.error, mirel::PromptIcon::Error);
+        return false;
+    }
+    auto picture = std::make_unique<CImage>();
+    picture->SetPicture(View(), *loaded.dib);
+    // Stretched over the page; the flag is kept with the picture (it
+    // changes nothing in how it is drawn).
+    picture->SetDisplayMode(CImage::kStretched);
+    picture->SetPictureAttribute(flag);
+    wf->SetBackgroundPicture(std::move(picture));
+    frame_->GetDocumentData()->SetModified(true);
+    if (CTableView* view = View())
+        view->update();
+    return true;
+}
 
 bool MirelControl::DeleteTrailingEmptyPages()
 {

@@ -14,6 +14,7 @@
 #include "view/page/view_hooks.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
+#include "view/tools/picture_commands.h"
 
 namespace mirel {
 
@@ -339,7 +340,15 @@ bool MirelControl::SetCellVerticalAlignment(const std::string&, int value)
     return false; // waits for the table engine's cell attributes
 }
 
-bool MirelControl::InsertPicture(int, int, int, int, const std::string&)
+bool MirelControl::InsertPicture(int left, int top, int right, int bottom, const std::string& file)
 {
-    return false;
+    CTableView* view = View();
+    if (!view)
+        return false;
+    // An empty rectangle places the picture at its natural size there.
+    const mirel::Rect r { left, top, right, bottom };
+    std::optional<mirel::Rect> rect;
+    if (r.Width() != 0 && r.Height() != 0)
+        rect = r;
+    return mirel::InsertPictureFile(*view, file, rect, mirel::Point { left, top }) != nullptr;
 }

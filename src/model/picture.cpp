@@ -1,5 +1,527 @@
 #include "model/picture.h"
 
+#include "model/archive.h"
+#include "model/bmp_image.h"
+#include "model/jpeg_decode.h"
+#include "model/view_context.h"
+#include "platform/muldiv.h"
+#include "surface/surface.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
 MIREL_IMPLEMENT_CLASS(CImage, &CBasicObj::kClass, 2000)
 MIREL_IMPLEMENT_CLASS(CDibmap, nullptr, 2000)
 MIREL_IMPLEMENT_CLASS(CMetaFile, nullptr, 2000)
+
+using mirel::Box;
+
+namespace {
+
+// A picture file larger than this is not read at all.
+constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(512) << 20;
+
+[[noreturn]] void BadRecord(const char* why)
+{
+    throw mirel::ArchiveError(mirel::ArchiveError::Kind::BadRecord, why);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CDibmap
+
+namespace {
+std::atomic<size_t> gScaledBytes { 0 };
+}
+
+CDibmap::~CDibmap()
+{
+    DropScaled();
+}
+
+size_t CDibmap::ScaledCacheInUse()
+{
+    return gScaledBytes.load();
+}
+
+void CDibmap::DropScaled() const
+{
+    if (!scaled_.isNull())
+        gScaledBytes -= static_cast<size_t>(scaled_.sizeInBytes());
+    scaled_ = QImage();
+}
+
+CDibmap::CDibmap(const CDibmap& other)
+    : mirel::CMirelObject()
+{
+    *this = other;
+}
+
+CDibmap& CDibmap::operator=(const CDibmap& other)
+{
+    if (this != &other) {
+        DropScaled();
+        data_ = other.data_;
+        bitsOffset_ = other.bitsOffset_;
+        width_ = other.width_;
+        height_ = other.height_;
+        bitCount_ = other.bitCount_;
+        decoded_ = other.decoded_; // shared pixels, copied on write by Qt
+        decodeTried_ = other.decodeTried_;
+    }
+    return *this;
+}
+
+CDibmap& CDibmap::operator=(CDibmap&& other) noexcept
+{
+    DropScaled();
+    data_ = std::move(other.data_);
+    bitsOffset_ = other.bitsOffset_;
+    width_ = other.width_;
+    height_ = other.height_;
+    bitCount_ = other.bitCount_;
+    decoded_ = std::move(other.decoded_);
+    decodeTried_ = other.decodeTried_;
+    other.SetData({});
+    return *this;
+}
+
+void CDibmap::Serialize(mirel::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteI32(static_cast<int32_t>(data_.size()));
+        if (!data_.empty())
+            ar.WriteBytes(data_);
+        return;
+    }
+    const int32_t n = ar.ReadI32();
+    if (n < 0)
+        BadRecord("negative picture size");
+    std::string bytes;
+    if (n > 0) {
+        ar.Charge(static_cast<size_t>(n));
+        bytes = ar.ReadBytes(static_cast<size_t>(n));
+    }
+    SetData(std::move(bytes));
+}
+
+void CDibmap::SetData(std::string bytes)
+{
+    data_ = std::move(bytes);
+    ParseHeader();
+}
+
+void CDibmap::ParseHeader()
+{
+    DropScaled();
+    decoded_ = QImage();
+    decodeTried_ = false;
+    width_ = height_ = 0;
+    bitCount_ = 0;
+    bitsOffset_ = 0;
+    mirel::BmpHeader h;
+    if (!mirel::ParseBmpHeader(data_, h))
+        return;
+    width_ = h.width;
+    height_ = h.height;
+    bitCount_ = static_cast<int16_t>(h.bitCount);
+    bitsOffset_ = h.bitsOffset;
+}
+
+bool CDibmap::ReadFromFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxPictureFileBytes)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return false;
+    const bool bmp = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    SetData(std::move(bytes));
+    return bmp;
+}
+
+bool CDibmap::WriteToFile(const std::filesystem::path& path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(data_.data(), static_cast<std::streamsize>(data_.size()));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+const QImage& CDibmap::Image() const
+{
+    if (!decodeTried_) {
+        decodeTried_ = true;
+        decoded_ = IsBitmap() ? mirel::DecodeBmp(data_) : QImage();
+    }
+    return decoded_;
+}
+
+void CDibmap::Paint(mirel::Surface& dc, const Box& dest, const Box& source) const
+{
+    const QImage& img = Image();
+    if (img.isNull())
+        return;
+    const Box d = dest.normalized();
+    const bool whole
+        = source.left == 0 && source.top == 0 && source.right == img.width() && source.bottom == img.height();
+    if (!dc.isPrinting() && whole && d.width() < img.width() && d.height() < img.height() && d.width() > 0
+        && d.height() > 0) {
+        const QSize want(d.width(), d.height());
+        if (scaled_.size() != want) {
+            DropScaled();
+            const size_t bytes = size_t(want.width()) * size_t(want.height()) * 4;
+            if (gScaledBytes.load() + bytes <= kScaledCacheBytes) {
+                scaled_ = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                gScaledBytes += static_cast<size_t>(scaled_.sizeInBytes());
+            }
+        }
+        if (!scaled_.isNull()) {
+            dc.drawImage(d, scaled_);
+            return;
+        }
+    }
+    const mirel::StretchMode saved = dc.setStretchMode(mirel::StretchMode::Smooth);
+    dc.drawImage(dest, img, source);
+    dc.setStretchMode(saved);
+}
+
+size_t CDibmap::Pixel24Offset(int x, int y) const
+{
+    const size_t rowBytes = ((size_t(width_) * 24 + 31) / 32) * 4;
+    return bitsOffset_ + size_t(x) * 3 + rowBytes * size_t(height_ - y - 1);
+}
+
+bool CDibmap::GetPixel24(int x, int y, uint32_t& value) const
+{
+    if (bitCount_ != 24 || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(data_.data() + Pixel24Offset(x, y));
+    value = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    return true;
+}
+
+bool CDibmap::SetPixel24(int x, int y, uint32_t value)
+{
+    if (bitCount_ != 24 || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return false;
+    char* p = data_.data() + Pixel24Offset(x, y);
+    p[0] = char((value >> 16) & 0xFF);
+    p[1] = char((value >> 8) & 0xFF);
+    p[2] = char(value & 0xFF);
+    decodeTried_ = false;
+    DropScaled();
+    return true;
+}
+
+bool CDibmap::MirrorHorizontally()
+{
+    if (bitCount_ != 24 || !IsBitmap())
+        return false;
+    // Rows are reversed in place; the row order (top-down or bottom-up)
+    // does not matter for a left-right mirror.
+    const size_t rowBytes = ((size_t(width_) * 24 + 31) / 32) * 4;
+    for (int y = 0; y < height_; ++y) {
+        char* row = data_.data() + bitsOffset_ + rowBytes * size_t(y);
+        for (int a = 0, b = width_ - 1; a < b; ++a, --b)
+            std::swap_ranges(row + 3 * a, row + 3 * a + 3, row + 3 * b);
+    }
+    decodeTried_ = false;
+    decoded_ = QImage();
+    DropScaled();
+    return true;
+}
+
+// ---------------------------------------------------------------- CMetaFile
+
+void CMetaFile::Serialize(mirel::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteBytes(std::string_view(placeable_.data(), placeable_.size()));
+        ar.WriteI32(static_cast<int32_t>(data_.size()));
+        if (!data_.empty())
+            ar.WriteBytes(data_);
+        return;
+    }
+    const std::string header = ar.ReadBytes(placeable_.size());
+    std::memcpy(placeable_.data(), header.data(), placeable_.size());
+    const int32_t n = ar.ReadI32();
+    if (n < 0 || static_cast<size_t>(n) > kMaxBytes)
+        BadRecord("metafile size out of range");
+    data_.clear();
+    if (n > 0) {
+        ar.Charge(static_cast<size_t>(n));
+        data_ = ar.ReadBytes(static_cast<size_t>(n));
+    }
+}
+
+bool CMetaFile::HasPlaceableHeader() const
+{
+    uint32_t key = 0;
+    std::memcpy(&key, placeable_.data(), 4);
+    return key == kPlaceableKey;
+}
+
+// ---------------------------------------------------------------- CImage
+
+CImage::CImage()
+{
+    SetRectDirect(0, 0, 100, 100);
+}
+CImage::~CImage() = default;
+
+void CImage::SerializeImage(mirel::Archive& ar)
+{
+    SerializeBase(ar);
+    dib_.Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteI32(displayMode_);
+    } else {
+        displayMode_ = ar.ReadI32();
+        naturalWidth_ = naturalHeight_ = 0;
+    }
+}
+
+void CImage::Serialize(mirel::Archive& ar)
+{
+    SerializeImage(ar);
+}
+
+void CImage::CopyFrom(const CBasicObj& other)
+{
+    CBasicObj::CopyFrom(other);
+    if (const auto* o = mirel::DynamicCast<CImage>(&other)) {
+        displayMode_ = o->displayMode_;
+        dib_ = o->dib_;
+        naturalWidth_ = o->naturalWidth_;
+        naturalHeight_ = o->naturalHeight_;
+    }
+}
+
+void CImage::ComputeNaturalSize(const ViewContext* view) const
+{
+    const int dpi = view && view->DpiY() > 0 ? view->DpiY() : 96;
+    naturalWidth_ = mirel::MulDiv(dib_.GetWidth(), 254, dpi);
+    naturalHeight_ = mirel::MulDiv(dib_.GetHeight(), 254, dpi);
+}
+
+void CImage::SetPicture(const ViewContext* view, const CDibmap& source)
+{
+    dib_ = source;
+    ComputeNaturalSize(view);
+}
+
+void CImage::SetPicture(const ViewContext* view, CDibmap&& source)
+{
+    dib_ = std::move(source);
+    ComputeNaturalSize(view);
+}
+
+void CImage::FitToNaturalSize(const ViewContext* view)
+{
+    ComputeNaturalSize(view);
+    const Rect r = GetRect();
+    SetRect(r.left, r.top, r.left + naturalWidth_, r.top + naturalHeight_);
+}
+
+Box CImage::PixelBox(const ViewContext& view) const
+{
+    const Rect r = GetRect();
+    if (!GetParent() && !GetPage())
+        return Box { view.ToPixels(r.left), view.ToPixels(r.top), view.ToPixels(r.right), view.ToPixels(r.bottom) };
+    const Point tl = ToViewPixels(view, { r.left, r.top });
+    const Point br = ToViewPixels(view, { r.right, r.bottom });
+    return Box { tl.x, tl.y, br.x, br.y };
+}
+
+void CImage::DrawPicture(ViewContext& view, Surface& dc, const Box& box) const
+{
+    if (!dib_.IsBitmap() || box.isEmpty())
+        return;
+    const int bw = dib_.GetWidth(), bh = dib_.GetHeight();
+    const int W = box.width(), H = box.height();
+    switch (displayMode_) {
+    case kCentred: {
+        const int w = view.ToPixels(naturalWidth_), h = view.ToPixels(naturalHeight_);
+        if (w <= 0 || h <= 0)
+            return;
+        const int vw = std::min(W, w), vh = std::min(H, h);
+        const int dx = (W - vw) / 2, dy = (H - vh) / 2;
+        const int sx = w > W ? mirel::MulDiv((w - W) / 2, bw, w) : 0;
+        const int sy = h > H ? mirel::MulDiv((h - H) / 2, bh, h) : 0;
+        const int sw = mirel::MulDiv(vw, bw, w), sh = mirel::MulDiv(vh, bh, h);
+        dib_.Paint(dc, Box { box.left + dx, box.top + dy, box.left + dx + vw, box.top + dy + vh },
+            Box { sx, sy, sx + sw, sy + sh });
+        break;
+    }
+    case kTiled: {
+        const int w = view.ToPixels(naturalWidth_), h = view.ToPixels(naturalHeight_);
+        if (w <= 0 || h <= 0)
+            return;
+        // Column by column, top to bottom; a tile crossing the right or
+        // bottom edge is cut there with its source cut in proportion.
+        for (int64_t x = 0; x < W; x += w) {
+            const int tw = static_cast<int>(std::min<int64_t>(w, W - x));
+            for (int64_t y = 0; y < H; y += h) {
+                const int th = static_cast<int>(std::min<int64_t>(h, H - y));
+                const int left = box.left + static_cast<int>(x), top = box.top + static_cast<int>(y);
+                dib_.Paint(dc, Box { left, top, left + tw, top + th },
+                    Box { 0, 0, mirel::MulDiv(tw, bw, w), mirel::MulDiv(th, bh, h) });
+            }
+        }
+        break;
+    }
+    default:
+        dib_.Paint(dc, box, Box { 0, 0, bw, bh });
+        break;
+    }
+}
+
+void CImage::RefreshNaturalSize(const ViewContext& view, const Surface& dc) const
+{
+    // The natural size follows the screen: recomputed for every screen
+    // drawing, kept for printers, PDF and images (or taken at 96 dpi when
+    // no screen drawing came first), so that a picture tiles and centres
+    // on paper as it does on screen.
+    const bool printing = dc.isPrinting() || view.IsPrinting();
+    if (!printing)
+        ComputeNaturalSize(&view);
+    else if (naturalWidth_ == 0 && naturalHeight_ == 0)
+        ComputeNaturalSize(nullptr);
+}
+
+void CImage::Draw(ViewContext& view, Surface& dc) const
+{
+    RefreshNaturalSize(view, dc);
+    DrawPicture(view, dc, PixelBox(view));
+    CBasicObj::Draw(view, dc);
+}
+
+// ---------------------------------------------------------------- loading
+
+namespace mirel {
+
+QImage ScaleDownPicture(const QImage& image, int w, int h)
+{
+    if (image.isNull() || w <= 0 || h <= 0)
+        return {};
+    QImage step = image;
+    while (step.width() >= 4 * w && step.height() >= 4 * h)
+        step = step.scaled(step.width() / 2, step.height() / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return step.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool FileExists(const std::string& path)
+{
+    if (path.empty() || path.size() > 260)
+        return false;
+    std::string p = path;
+    if (p.size() > 1 && (p.back() == '/' || p.back() == '\\'))
+        p.pop_back();
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(p), ec);
+}
+
+LoadedPicture LoadDibFromBytes(std::string_view bytes, std::string_view hint)
+{
+    LoadedPicture result;
+    if (bytes.empty()) {
+        result.error = "图片文件是空的";
+        return result;
+    }
+    std::string bmp;
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        BmpHeader h;
+        if (!ParseBmpHeader(bytes, h, &result.error))
+            return result;
+        bmp.assign(bytes);
+    } else if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
+        bmp = DecodeJpegToBmp(bytes, &result.error);
+        if (bmp.empty())
+            return result;
+    } else {
+        QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, hint.empty() ? QByteArray() : QByteArray(hint.data(), qsizetype(hint.size())));
+        reader.setDecideFormatFromContent(true);
+        reader.setAutoTransform(true);
+        reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1 << 20)) + 1);
+        const QSize size = reader.size();
+        if (size.isValid() && int64_t(size.width()) * size.height() > kMaxPicturePixels) {
+            result.error = "图片太大（超过一亿像素）";
+            return result;
+        }
+        const QImage img = reader.read();
+        if (img.isNull()) {
+            result.error = "无法识别的图片格式，或者图片已损坏";
+            return result;
+        }
+        if (int64_t(img.width()) * img.height() > kMaxPicturePixels) {
+            result.error = "图片太大（超过一亿像素）";
+            return result;
+        }
+        bmp = EncodeBmp(img);
+    }
+    result.dib = std::make_unique<CDibmap>();
+    result.dib->SetData(std::move(bmp));
+    return result;
+}
+
+LoadedPicture LoadDibFromFile(const std::filesystem::path& path)
+{
+    LoadedPicture result;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        result.error = "找不到图片文件";
+        return result;
+    }
+    if (size > kMaxPictureFileBytes) {
+        result.error = "图片文件太大";
+        return result;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+        result.error = "无法读取图片文件";
+        return result;
+    }
+    std::string ext = path.extension().string();
+    if (!ext.empty())
+        ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return LoadDibFromBytes(bytes, ext);
+}
+
+} // namespace mirel
+
+std::unique_ptr<CDibmap> LoadDib(const std::filesystem::path& path)
+{
+    return mirel::LoadDibFromFile(path).dib;
+}
+
+std::unique_ptr<CImage> LoadPicture(const std::filesystem::path& path)
+{
+    if (!mirel::FileExists(path.string()))
+        return nullptr;
+    std::unique_ptr<CDibmap> dib = LoadDib(path);
+    if (!dib)
+        return nullptr;
+    auto image = std::make_unique<CImage>();
+    image->SetRectDirect(0, 0, 100, 100);
+    image->SetDisplayMode(CImage::kStretched);
+    image->SetPicture(nullptr, std::move(*dib));
+    return image;
+}

@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <algorithm>
+#include <filesystem>
 
 namespace mirel {
 
@@ -42,6 +44,23 @@ bool WriteBitmapFile(const QImage& image, const std::string& path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "BMP"))
+        return false;
+    return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))).ok();
+}
+
+bool WritePageImageFile(const QImage& image, const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const char* format = ext == ".png" ? "PNG" : (ext == ".jpg" || ext == ".jpeg") ? "JPEG" : nullptr;
+    if (!format)
+        return WriteBitmapFile(image, path);
+    if (image.isNull())
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, format[0] == 'J' ? 92 : -1))
         return false;
     return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))).ok();
 }

@@ -8,6 +8,7 @@
 #include "view/text/text_tool.h"
 #include "view/tools/frame_commands.h"
 #include "view/tools/object_tools.h"
+#include "view/tools/picture_commands.h"
 
 namespace mirel {
 
@@ -18,6 +19,7 @@ void InstallViewFeatures(CTableView& view)
     InstallObjectTools(view);
     InstallFrameCommands(view);
     InstallObjectClipboard(view);
+    InstallPictureCommands(view); // chains paste for pictures
     InstallTextEditing(view);
     InstallTableEditing(view);
     InstallTableValueCommands(view);

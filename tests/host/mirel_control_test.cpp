@@ -5,6 +5,7 @@
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
+#include "model/picture.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/cells.h"
@@ -559,13 +560,55 @@ TEST_F(ControlTest, ExportPageImage)
     EXPECT_FALSE(control->ExportPageImage(file, 0, 100, false));
     EXPECT_FALSE(control->ExportPageImage(file, 2, 100, false));
     ASSERT_TRUE(control->ExportPageImage(file, 1, 1000, true)); // zoom clamped to 400
-    QFile written(QString::fromStdString(file));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.read(2), QByteArray("BM")); // a BMP whatever the extension
+    // The kind follows the extension: PNG and JPEG by name, BMP otherwise.
+    const std::pair<const char*, QByteArray> kinds[] = { { "page.png", QByteArray("\x89PNG") },
+        { "page.JPG", QByteArray("\xFF\xD8") }, { "page.jpeg", QByteArray("\xFF\xD8") },
+        { "page.bmp", QByteArray("BM") }, { "page.img", QByteArray("BM") } };
+    for (const auto& [name, magic] : kinds) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.filePath(name).toStdString();
+        ASSERT_TRUE(control->ExportPageImage(path, 1, 50, false));
+        QFile written(QString::fromStdString(path));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.read(magic.size()), magic);
+    }
     prompt.ClearCalls();
     EXPECT_FALSE(control->ExportPageImage(dir.filePath("no/such/dir/p.bmp").toStdString(), 1, 50, false));
     ASSERT_FALSE(prompt.Calls().empty());
     EXPECT_NE(prompt.Calls().back().text.find(" : Write file error!"), std::string::npos);
+}
+
+TEST_F(ControlTest, InsertPictureAndBackgroundPicture)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("p.png").toStdString();
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(qRgb(0, 128, 0));
+    ASSERT_TRUE(img.save(QString::fromStdString(file)));
+    CTablePage* page = View()->GetCurrentPage();
+    const size_t before = page->Objects().size();
+
+    // In the rectangle given; an empty rectangle places it at its own size.
+    ASSERT_TRUE(control->InsertPicture(100, 200, 600, 450, file));
+    ASSERT_EQ(page->Objects().size(), before + 1);
+    EXPECT_EQ(page->Objects().back()->GetRect(), (mirel::Rect { 100, 200, 600, 450 }));
+    ASSERT_TRUE(control->InsertPicture(300, 300, 300, 300, file));
+    const mirel::Rect natural = page->Objects().back()->GetRect();
+    EXPECT_EQ(natural.left, 300);
+    EXPECT_NEAR(natural.Width(), 40 * 254 / View()->DpiY(), 1); // rounded
+    prompt.ClearCalls();
+    EXPECT_FALSE(control->InsertPicture(0, 0, 10, 10, dir.filePath("missing.jpg").toStdString()));
+    EXPECT_EQ(page->Objects().size(), before + 2);
+    EXPECT_FALSE(prompt.Calls().empty());
+
+    // The background picture covers the page.
+    ASSERT_TRUE(control->SetBackgroundPicture(file, 0));
+    const CImage* background = View()->GetWorkForm()->GetBackgroundPicture();
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(background->CoversPage());
+    EXPECT_EQ(background->GetRect().Width(), View()->GetWorkForm()->pageWidth);
+    EXPECT_FALSE(control->SetBackgroundPicture(dir.filePath("missing.png").toStdString(), 0));
+    EXPECT_EQ(View()->GetWorkForm()->GetBackgroundPicture(), background);
 }
 
 // The file-password dialog answers from a queue in these tests.

@@ -1,0 +1,50 @@
+#pragma once
+// Putting pictures on pages: the "图片(&P)..." command, pictures pasted from
+// the clipboard (PNG, JPEG, BMP) and image files dropped on the view. Each
+// makes a framed picture at the insertion point (the last press on the
+// current page), fitted to the page's writing area when larger, selected,
+// one undo step. A picture that cannot be read gives a message and inserts
+// nothing.
+//
+// Large photos are stored at what their placed size needs at 300 dpi when
+// the setting "Settings" / "PictureAt300Dpi" is on (the default), so a
+// camera picture placed 8 cm wide does not make every save write tens of
+// megabytes; with the setting off the original pixels are kept.
+#include "model/geometry.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class CTableView;
+class CFrameImage;
+class CDibmap;
+
+namespace mirel {
+
+inline constexpr int kInsertPictureCommand = 2853;
+inline constexpr char kPictureAt300DpiKey[] = "PictureAt300Dpi";
+
+// The rectangle a picture of `pixelWidth` x `pixelHeight` takes at `at`:
+// its natural size at `dpi`, shrunk with its proportions to fit
+// `writingArea` when larger.
+Rect PlacedPictureRect(int pixelWidth, int pixelHeight, int dpi, Point at, const Rect& writingArea);
+
+// The picture resampled to what `placed` needs at 300 dpi, when it has
+// more pixels than that; otherwise unchanged.
+void FitPictureResolution(CDibmap& dib, const Rect& placed);
+
+// Inserts the picture file (every kind LoadDibFromFile reads) on the current
+// page; `rect` places it there instead of the natural size, `at` puts its
+// top-left corner there instead of the insertion point. Null, after a
+// message, when it cannot be read or the document is protected.
+CFrameImage* InsertPictureFile(CTableView& view, const std::string& path, const std::optional<Rect>& rect = {},
+    const std::optional<Point>& at = {});
+// The same for picture bytes (clipboard, drops).
+CFrameImage* InsertPictureBytes(CTableView& view, std::string_view bytes, std::string_view hint = {});
+
+// Registers the insert-picture command, chains paste to take pictures and
+// lets the view take dropped image files.
+void InstallPictureCommands(CTableView& view);
+
+} // namespace mirel

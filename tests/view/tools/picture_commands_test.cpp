@@ -1,0 +1,116 @@
+// Putting pictures on pages as a user does: the insert command's file
+// choice, a click choosing the place, pasting a picture copied by another
+// program, the picture seen on the page, large photos fitted and stored at
+// 300 dpi of their placed size, pictures that cannot be read, undo.
+#include "graphics/image.h"
+#include "model/picture.h"
+#include "support/scratch_dir.h"
+#include "tools/object_tools_support.h"
+#include "view/page/command_ids.h"
+#include "view/tools/picture_commands.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+namespace mirel::test {
+namespace {
+
+using PictureCommandsTest = ObjectToolsTest;
+
+QImage Photo(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(qRgb(20, 120, 220));
+    return img;
+}
+
+TEST_F(PictureCommandsTest, InsertCommandPutsThePictureWhereTheUserClickedAndShowsIt)
+{
+    ScratchDir dir("picture-insert");
+    const std::string file = (dir.path() / "photo.png").string();
+    ASSERT_TRUE(Photo(96, 48).save(QString::fromStdString(file)));
+
+    const QPoint press = At({ 300, 400 });
+    Click(press);
+    scripted.QueueText(file); // the file dialog's answer
+    Run(kInsertPictureCommand);
+    ASSERT_EQ(ObjectCount(), 1);
+    auto* pic = DynamicCast<CFrameImage>(Object(0));
+    ASSERT_TRUE(pic);
+    const Point p = UnitsAt(press);
+    // At its natural size: 96 x 48 pixels at the view's resolution.
+    EXPECT_EQ(pic->GetRect().left, p.x);
+    EXPECT_EQ(pic->GetRect().top, p.y);
+    EXPECT_EQ(pic->GetRect().Width(), 96 * 254 / view->DpiY());
+    EXPECT_EQ(pic->GetRect().Height(), 48 * 254 / view->DpiY());
+    EXPECT_EQ(view->Selection().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+
+    const QImage shot = Shot();
+    const QPoint middle = At({ p.x + pic->GetRect().Width() / 2, p.y + pic->GetRect().Height() / 2 });
+    EXPECT_EQ(shot.pixel(middle), qRgb(20, 120, 220));
+
+    undo->Undo();
+    EXPECT_EQ(ObjectCount(), 0);
+}
+
+TEST_F(PictureCommandsTest, LargePhotoIsFittedToTheWritingAreaAndStoredAt300Dpi)
+{
+    ScratchDir dir("picture-large");
+    const std::string file = (dir.path() / "big.jpg").string();
+    ASSERT_TRUE(Photo(4000, 3000).save(QString::fromStdString(file), "JPEG", 80));
+    CFrameImage* pic = InsertPictureFile(*view, file, std::nullopt, Point { 0, 0 });
+    ASSERT_TRUE(pic);
+    const Rect area = wf->GetContentRect();
+    EXPECT_EQ(pic->GetRect().Width(), area.Width());
+    EXPECT_EQ(pic->GetRect().Height(), area.Width() * 3000 / 4000);
+    // What 300 dpi over the placed width needs, not the 4000 pixels.
+    EXPECT_EQ(pic->Dib().GetWidth(), area.Width() * 300 / 254);
+    EXPECT_LT(pic->Dib().Data().size(), size_t(4000) * 3000 * 4 / 4); // a quarter of the decoded original
+
+    // Placed in a rectangle chosen by the caller, a small picture keeps its pixels.
+    const std::string small = (dir.path() / "small.bmp").string();
+    ASSERT_TRUE(Photo(20, 10).save(QString::fromStdString(small), "BMP"));
+    CFrameImage* kept = InsertPictureFile(*view, small, Rect { 100, 100, 1100, 600 });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetRect(), (Rect { 100, 100, 1100, 600 }));
+    EXPECT_EQ(kept->Dib().GetWidth(), 20);
+}
+
+TEST_F(PictureCommandsTest, PastingAPictureFromAnotherProgramInsertsIt)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Photo(30, 30).save(&buffer, "PNG"));
+    auto* data = new QMimeData;
+    data->setData("image/png", png);
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    Click(At({ 500, 500 }));
+    EXPECT_TRUE(view->Commands().IsEnabled(cmd::kPaste));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ObjectCount(), 1);
+    auto* pic = DynamicCast<CFrameImage>(Object(0));
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->Dib().GetWidth(), 30);
+    EXPECT_EQ(pic->GetRect().left, UnitsAt(At({ 500, 500 })).x);
+}
+
+TEST_F(PictureCommandsTest, APictureThatCannotBeReadInsertsNothingAndSaysWhy)
+{
+    ScratchDir dir("picture-bad");
+    std::ofstream(dir.path() / "bad.jpg") << "\xFF\xD8 this is no picture";
+    scripted.ClearCalls();
+    EXPECT_FALSE(InsertPictureFile(*view, (dir.path() / "bad.jpg").string()));
+    EXPECT_EQ(ObjectCount(), 0);
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_NE(scripted.Calls()[0].text.find("无法插入图片"), std::string::npos);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+} // namespace
+} // namespace mirel::test
