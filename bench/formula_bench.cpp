@@ -12,6 +12,7 @@
 // under 1 ms; the rate every row total depends on under 20 ms; the whole
 // document recomputed under 50 ms; a cycle of 10,000 cells stopped at the
 // limit under 50 ms; a 1,000-row table sorted under 50 ms.
+#include "bench_app.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
@@ -22,7 +23,6 @@
 #include "table/table_sort.h"
 #include "text/text_edit.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -175,10 +175,5 @@ BENCHMARK(BM_SortThousandRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks(argc, argv);
 }

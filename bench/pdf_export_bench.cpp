@@ -8,12 +8,12 @@
 // Targets (measured, not asserted): 300 pages under 0.6 s and 80 MiB peak,
 // the file under 2.5 MB. The whole-process comparison with other office
 // suites is bench/compare_pdf_export.sh.
+#include "bench_app.h"
 #include "corpus.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "render/page_renderer.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -79,10 +79,5 @@ BENCHMARK(BM_PdfOnePage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks(argc, argv);
 }

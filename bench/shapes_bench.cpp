@@ -8,6 +8,7 @@
 // Targets (measured, not asserted): painting the whole page at 100 % and
 // painting what a dirty rectangle of 200 x 150 pixels needs, each under
 // 16 ms; the object under a click found in under 0.1 ms.
+#include "bench_app.h"
 #include "graphics/shapes.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
@@ -16,7 +17,6 @@
 #include "render/page_renderer.h"
 #include "surface/draw_surface.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -189,10 +189,5 @@ BENCHMARK(BM_HitTestMiss)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks(argc, argv);
 }

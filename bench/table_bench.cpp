@@ -8,6 +8,7 @@
 // Targets (measured, not asserted): open, lay out and save at 100 MB/s or
 // better (file bytes per second); one page drawn into an image under 10 ms;
 // a digit typed into a cell of the last page under 1 ms (median).
+#include "bench_app.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/view_context.h"
@@ -20,7 +21,6 @@
 #include "text/text_edit.h"
 #include "text/text_flow.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -208,10 +208,5 @@ BENCHMARK(BM_TypeDigit)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // Targets (measured, not asserted): a full layout under 200 ms; one typed
 // character on page 1 laid out again under 1 ms (median); one dense page
 // drawn into an image under 2 ms at 96 dpi.
+#include "bench_app.h"
 #include "corpus.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
@@ -23,7 +24,6 @@
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -197,10 +197,5 @@ BENCHMARK(BM_DrawDensePage)->Arg(96)->Arg(150)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 // Targets (measured, not asserted): a keystroke on page 1 under 2 ms
 // median and 8 ms at the 99th percentile; Enter in the middle of page 1
 // under 16 ms.
+#include "bench_app.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
@@ -181,11 +182,5 @@ BENCHMARK(BM_EnterInTheMiddleOfPageOne)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks<QApplication>(argc, argv);
 }

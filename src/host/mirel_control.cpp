@@ -4,6 +4,8 @@
 #include "model/basic_obj.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "platform/gbk.h"
+#include "table/expression.h"
 #include "table/formula/recalc.h"
 #include "view/frame/o_frame.h"
 #include "view/page/view_hooks.h"
@@ -45,6 +47,9 @@ MirelControl::MirelControl(QWidget* parent)
     frame_->SetDocumentClosedListener([this] { emit documentClosed(); });
     frame_->SetViewListener([this] { emit viewChanged(); });
     frame_->installEventFilter(this);
+    // The formula function GETSUBFIELDVALUE asks this control's host.
+    previousFieldHandler_
+        = mirel::SetFieldValueHandler([this](const std::string& request) { return AnswerFieldRequest(request); });
     // The focus goes on to the frame and from there to the active page.
     setFocusProxy(frame_);
     setFocusPolicy(Qt::StrongFocus);
@@ -61,6 +66,17 @@ MirelControl::~MirelControl()
     frame_->SetDocumentClosedListener(nullptr);
     frame_->SetViewListener(nullptr);
     frame_->removeEventFilter(this);
+    mirel::SetFieldValueHandler(std::move(previousFieldHandler_));
+}
+
+std::string MirelControl::AnswerFieldRequest(const std::string& request)
+{
+    fieldReply_.clear();
+    mirel::HostEvent e = mirel::HostEvent::Of(12);
+    e.text = "GetFieldValue";
+    e.text2 = mirel::GbkToUtf8(request).text;
+    Raise(e);
+    return mirel::Utf8ToGbk(fieldReply_.toStdString()).text;
 }
 
 void MirelControl::resizeEvent(QResizeEvent* event)

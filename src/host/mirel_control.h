@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ public:
     // fills many cells and recalculates once, or keeps stored figures).
     bool RecalculationHeld() const;
     void SetRecalculationHeld(bool held);
+    // The host's answer to the formula function GETSUBFIELDVALUE, given
+    // while it handles the event 12 "GetFieldValue" that carries the
+    // request; the function's value. Emptied before every request.
+    void SetFieldValueReply(const QString& text) { fieldReply_ = text; }
     // Kept for the host and returned unchanged.
     int UserValue() const { return userValue_; }
     void SetUserValue(int v) { userValue_ = v; }
@@ -300,8 +305,12 @@ private:
     std::vector<CBasicObj*> Selected() const;
     CBasicObj* FindObject(const std::string& name) const;
     void WatchView(QObject* child);
+    // GETSUBFIELDVALUE's request (GBK) to the host as event 12; its reply.
+    std::string AnswerFieldRequest(const std::string& request);
 
     COFrame* frame_ = nullptr;
+    QString fieldReply_;
+    std::function<std::string(const std::string&)> previousFieldHandler_;
     int16_t contextMenuMode_ = 1;
     std::string ftpServer_, ftpUser_, ftpPassword_;
     std::string printRange_;

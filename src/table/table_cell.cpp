@@ -293,29 +293,41 @@ void CTableCell::SetLineWidth(ViewContext* view, int width, int side)
 
 std::string CTableCell::PlainText() const
 {
-    std::string out;
+    // Written through a pointer into a buffer as long as the cells: no
+    // cell gives more bytes than it has (formulas read cells this way
+    // thousands of times a recalculation).
+    std::size_t size = 0;
+    for (const auto& row : rows_)
+        for (const auto& s : row->Sentences())
+            size += s->GetText().size();
+    std::string out(size, '\0');
+    char* w = out.data();
     bool first = true;
     for (const auto& row : rows_) {
         for (const auto& s : row->Sentences()) {
             const std::string& cells = s->GetText();
+            const char* c = cells.data();
             for (size_t i = 0; i + 1 < cells.size(); i += 2) {
-                const unsigned char a = static_cast<unsigned char>(cells[i]);
-                const unsigned char b = static_cast<unsigned char>(cells[i + 1]);
+                const unsigned char a = static_cast<unsigned char>(c[i]);
+                const unsigned char b = static_cast<unsigned char>(c[i + 1]);
                 if (a == '\r' && b == 0) {
-                    if (!first)
-                        out += "\r\n";
+                    if (!first) {
+                        *w++ = '\r';
+                        *w++ = '\n';
+                    }
                 } else if (a == 0x16 && b == 0) {
                     // an inline object has no text
                 } else if (a < 0x80 || b == 0) {
-                    out.push_back(static_cast<char>(a));
+                    *w++ = static_cast<char>(a);
                 } else {
-                    out.push_back(static_cast<char>(a));
-                    out.push_back(static_cast<char>(b));
+                    *w++ = static_cast<char>(a);
+                    *w++ = static_cast<char>(b);
                 }
                 first = false;
             }
         }
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     return out;
 }
 

@@ -105,17 +105,22 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
 
-    QString WaitForWindow()
+    // The first window whose name matches the pattern (empty when none).
+    QString FindWindow(const QString& pattern)
+    {
+        return Xdo({ QStringLiteral("search"), QStringLiteral("--name"), pattern }).section(QLatin1Char('\n'), 0, 0);
+    }
+    // Waits for such a window and returns it (empty when none came).
+    QString WaitForWindowNamed(const QString& pattern, int tries = 100)
     {
         QString id;
-        WaitFor(
-            [&] {
-                id = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("岚舟文字") })
-                         .section(QLatin1Char('\n'), 0, 0);
-                return !id.isEmpty();
-            },
-            600); // a first start on a fresh machine builds the font caches
+        WaitFor([&] { return !(id = FindWindow(pattern)).isEmpty(); }, tries);
         return id;
+    }
+    QString WaitForWindow()
+    {
+        // A first start on a fresh machine builds the font caches.
+        return WaitForWindowNamed(QStringLiteral("岚舟文字"), 600);
     }
 
     // Starts the program's window and returns its id. When no window shows
@@ -150,19 +155,44 @@ protected:
         Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
     }
 
+    QString Caption(const QString& window) { return Xdo({ QStringLiteral("getwindowname"), window }); }
+    // Waits until the caption names the file (it shows once the file is open).
+    bool WaitForCaptionWith(const QString& window, const QString& text, int tries = 100)
+    {
+        return WaitFor([&] { return Caption(window).contains(text); }, tries);
+    }
+    // Waits until the caption shows the document changed ("*" in front) or saved.
+    bool WaitForModified(const QString& window, bool modified)
+    {
+        return WaitFor([&] { return Caption(window).startsWith(QLatin1Char('*')) == modified; });
+    }
+
     // Ctrl+S, the caption loses its "*", then Ctrl+Q ends the program.
     void SaveAndQuit(const QString& window, QProcess& app)
     {
         Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+s") });
-        EXPECT_TRUE(WaitFor([&] {
-            return !Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*'));
-        }));
+        EXPECT_TRUE(WaitForModified(window, false));
         Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
         EXPECT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
         if (app.state() != QProcess::NotRunning) {
             app.kill();
             app.waitForFinished(2000);
         }
+    }
+
+    // A new file made by the program, opened in its window, which gets the
+    // keyboard once the caption names the file. Returns the window (empty
+    // when it did not come or did not open the file).
+    QString OpenNewFile(QProcess& app, const QString& file)
+    {
+        if (RunLanzhou({ QStringLiteral("--new"), file }) != 0)
+            return {};
+        const QString window = StartWindow(app, { file });
+        if (window.isEmpty() || !WaitForCaptionWith(window, file))
+            return {};
+        Focus(window);
+        QThread::msleep(500); // the first layout and paint, on a busy machine too
+        return window;
     }
 
     int RunLanzhou(const QStringList& args, QString* output = nullptr)
@@ -186,29 +216,17 @@ protected:
 TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
 {
     const QString file = dir.filePath(QStringLiteral("端到端.qwd"));
-    ASSERT_EQ(RunLanzhou({ QStringLiteral("--new"), file }), 0);
-
     QProcess app;
-    const QString window = StartWindow(app, { file });
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     // The window shows first, then opens the file.
-    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
-
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
-    QThread::msleep(500); // the first layout and paint, on a busy machine too
+    const QString window = OpenNewFile(app, file);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not open the file";
     // A click into the page's text column, then typing and saving.
     Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"), QStringLiteral("400"),
         QStringLiteral("click"), QStringLiteral("1") });
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Lanzhou e2e 42") });
     // The caption shows the change before it is saved.
-    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*')); }));
-    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+s") });
-    EXPECT_TRUE(WaitFor([&] {
-        return !Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*'));
-    }));
-    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
-    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
+    EXPECT_TRUE(WaitForModified(window, true));
+    SaveAndQuit(window, app);
     EXPECT_EQ(app.exitCode(), 0);
 
     QString dump;
@@ -219,9 +237,8 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
     QProcess second;
     const QString window2 = StartWindow(second, {});
     ASSERT_FALSE(window2.isEmpty()) << "the main window did not appear";
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window2 });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window2 });
-    EXPECT_FALSE(Xdo({ QStringLiteral("getwindowname"), window2 }).contains(file));
+    Focus(window2);
+    EXPECT_FALSE(Caption(window2).contains(file));
     // The menu must be open before its keys arrive; on a busy machine that
     // can take longer, so a missed try is closed and made again, slower.
     bool opened = false;
@@ -232,17 +249,13 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
         Xdo({ QStringLiteral("key"), QStringLiteral("j") });
         QThread::msleep(400 * attempt);
         Xdo({ QStringLiteral("key"), QStringLiteral("1") });
-        opened = WaitFor(
-            [&] {
-                return Xdo({ QStringLiteral("getwindowname"), window2 }).contains(file);
-            },
-            30 * attempt);
+        opened = WaitForCaptionWith(window2, file, 30 * attempt);
         if (!opened) {
             Xdo({ QStringLiteral("key"), QStringLiteral("Escape") });
             Xdo({ QStringLiteral("key"), QStringLiteral("Escape") });
         }
     }
-    EXPECT_TRUE(opened) << Xdo({ QStringLiteral("getwindowname"), window2 }).toStdString();
+    EXPECT_TRUE(opened) << Caption(window2).toStdString();
     Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
     if (!second.waitForFinished(30000))
         second.kill();
@@ -256,13 +269,9 @@ TEST_F(WindowEndToEnd, TypeSaveQuitAndReopenFromRecentFiles)
 TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
 {
     const QString file = dir.filePath(QStringLiteral("不点击.qwd"));
-    ASSERT_EQ(RunLanzhou({ QStringLiteral("--new"), file }), 0);
     QProcess app;
-    const QString window = StartWindow(app, { file });
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    ASSERT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
-    Focus(window);
-    QThread::msleep(500);
+    const QString window = OpenNewFile(app, file);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not open the file";
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("abc") });
     Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+shift+p") });
     QThread::msleep(300);
@@ -278,7 +287,7 @@ TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
     Xdo({ QStringLiteral("key"), QStringLiteral("Return") });
     QThread::msleep(400);
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ghi") });
-    EXPECT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).startsWith(QLatin1Char('*')); }));
+    EXPECT_TRUE(WaitForModified(window, true));
     SaveAndQuit(window, app);
 
     QString dump;
@@ -299,18 +308,13 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
     auto copies = [&] { return recovery.entryList({ QStringLiteral("session-*.qwd") }, QDir::Files); };
 
     const QString file = dir.filePath(QStringLiteral("恢复.qwd"));
-    ASSERT_EQ(RunLanzhou({ QStringLiteral("--new"), file }), 0);
+    QProcess app;
+    const QString window = OpenNewFile(app, file);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not open the file";
     QFile original(file);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray before = original.readAll();
     original.close();
-
-    QProcess app;
-    const QString window = StartWindow(app, { file });
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    ASSERT_TRUE(WaitFor([&] { return Xdo({ QStringLiteral("getwindowname"), window }).contains(file); }));
-    Focus(window);
-    QThread::msleep(500);
     Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
         QStringLiteral("kept by autosave") });
     ASSERT_TRUE(WaitFor([&] { return !copies().isEmpty(); })) << "no recovery copy was written";
@@ -335,20 +339,16 @@ TEST_F(WindowEndToEnd, AutosaveSurvivesAKillAndIsOfferedAtTheNextStart)
     QProcess second;
     const QString window2 = StartWindow(second, {});
     ASSERT_FALSE(window2.isEmpty()) << "the main window did not appear";
-    QString offer;
-    ASSERT_TRUE(WaitFor([&] {
-        offer = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^恢复$") })
-                    .section(QLatin1Char('\n'), 0, 0);
-        return !offer.isEmpty();
-    })) << "no recovery offer";
+    const QString offer = WaitForWindowNamed(QStringLiteral("^恢复$"));
+    ASSERT_FALSE(offer.isEmpty()) << "no recovery offer";
     Focus(offer);
     QThread::msleep(300);
     Xdo({ QStringLiteral("key"), QStringLiteral("Return") });
     // The recovered work is the document of that file, not yet saved.
     ASSERT_TRUE(WaitFor([&] {
-        const QString name = Xdo({ QStringLiteral("getwindowname"), window2 });
+        const QString name = Caption(window2);
         return name.startsWith(QLatin1Char('*')) && name.contains(file);
-    })) << Xdo({ QStringLiteral("getwindowname"), window2 }).toStdString();
+    })) << Caption(window2).toStdString();
     Focus(window2);
     SaveAndQuit(window2, second);
     EXPECT_TRUE(copies().isEmpty()) << "a clean close leaves no copy: " << copies().join(' ').toStdString();
@@ -380,33 +380,24 @@ TEST_F(WindowEndToEnd, SilentServerDownloadShowsProgressAndCancels)
     clock.start();
     const QString window = StartWindow(app, { url });
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come up during the download";
-    QString dialog;
-    ASSERT_TRUE(WaitFor([&] {
-        dialog = Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^办公组件$") })
-                     .section(QLatin1Char('\n'), 0, 0);
-        return !dialog.isEmpty();
-    })) << "no progress dialog";
+    const QString dialog = WaitForWindowNamed(QStringLiteral("^办公组件$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "no progress dialog";
     // A download folder exists while it runs.
     EXPECT_EQ(QDir(tmp).entryList({ QStringLiteral("mirel-*") }, QDir::Dirs).size(), 1);
     const qint64 shownAfter = clock.elapsed();
 
     Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog });
     Xdo({ QStringLiteral("key"), QStringLiteral("Escape") });
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return Xdo({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^办公组件$") }).isEmpty();
-        },
-        50))
+    EXPECT_TRUE(WaitFor([&] { return FindWindow(QStringLiteral("^办公组件$")).isEmpty(); }, 50))
         << "Cancel did not stop the download";
     const qint64 cancelledAfter = clock.elapsed();
     // Stopped by the user, well before the program would have given up.
     EXPECT_LT(cancelledAfter, 14000);
     EXPECT_EQ(app.state(), QProcess::Running);
-    EXPECT_FALSE(Xdo({ QStringLiteral("getwindowname"), window }).contains(url));
+    EXPECT_FALSE(Caption(window).contains(url));
     EXPECT_TRUE(QDir(tmp).entryList({ QStringLiteral("mirel-*") }, QDir::Dirs).isEmpty());
     // Nothing asked about the cancelled download: the window takes keys.
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+    Focus(window);
     QThread::msleep(300);
     Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
     EXPECT_TRUE(app.waitForFinished(30000))

@@ -9,6 +9,7 @@
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/cells.h"
+#include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
@@ -747,6 +748,34 @@ TEST_F(ControlTest, CellEventsCarryTheCellText)
         EXPECT_EQ(spy->at(0).at(0).toString(), QStringLiteral("表格1@B3"));
         EXPECT_EQ(spy->at(0).at(1).toString(), QStringLiteral("壹佰元"));
     }
+}
+
+// GETSUBFIELDVALUE asks the host through event 12 ("GetFieldValue" and the
+// request); what the host answers while handling it is the value.
+TEST_F(ControlTest, FieldValueFunctionAsksTheHostThroughEventTwelve)
+{
+    QStringList requests;
+    QObject::connect(
+        control.get(), &MirelControl::cellEntered, control.get(), [&](const QString& name, const QString& request) {
+            if (name != QStringLiteral("GetFieldValue"))
+                return;
+            requests << request;
+            control->SetFieldValueReply(QStringLiteral("1234.5"));
+        });
+    auto table = CTableFrame::Create(1, 2, { 0, 0, 400, 60 });
+    CTableCell& cell = *table->CellAt(0, 1);
+    mirel::SetCellFormula(cell, mirel::Utf8ToGbk("=GETSUBFIELDVALUE(\"工资\",\"金额\",2)*2").text, nullptr);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0],
+        QStringLiteral("<Input><TableName>工资</TableName><FieldName>金额</FieldName><SQLWhere></SQLWhere>"
+                       "<RecordIndex>2</RecordIndex></Input>"));
+    EXPECT_EQ(cell.PlainText(), "2469");
+
+    // A host that does not answer: the reply of the last request is not kept
+    // (an empty reply counts as 0).
+    QObject::disconnect(control.get(), &MirelControl::cellEntered, control.get(), nullptr);
+    mirel::SetCellFormula(cell, mirel::Utf8ToGbk("=GETSUBFIELDVALUE(\"工资\",\"金额\",3)").text, nullptr);
+    EXPECT_EQ(cell.PlainText(), "0");
 }
 
 TEST_F(ControlTest, FileWithoutWorkFormsIsClosedToANewDocument)

@@ -129,7 +129,10 @@ TEST(Budget, TotalsAndTheGrandTotalInCapitals)
     const QImage page = RenderPageImage(*again.GetWorkForm(0), 0, 96, 100);
     ASSERT_FALSE(page.isNull());
     const auto px = [](int units) { return static_cast<int>((units * 96LL + 127) / 254); };
-    const QImage part = page.copy(px(150), px(150), px(1800), px(1000));
+    // From the title down to the table's last row (the capitals), with a
+    // margin of 50 units around.
+    const Rect drawn = read->GetRect();
+    const QImage part = page.copy(px(150), px(150), px(drawn.right + 50 - 150), px(drawn.bottom + 50 - 150));
     ASSERT_TRUE(part.save(MIREL_BINARY_DIR "/table-budget.png", "PNG"));
 }
 

@@ -1,57 +1,38 @@
 #pragma once
-// A shown view on a fresh document with the fixed test metrics, for the
-// text tool and undo tests: helpers to read the body text, click at a text
+// The shown view of shown_view_support.h with the fixed test metrics, for
+// the text tool and undo tests: helpers to read the body text, click at a text
 // offset and send typed and input-method text.
-#include "model/mirel_data.h"
-#include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
-#include "platform/prompt.h"
+#include "shown_view_support.h"
 #include "support/text_cells.h"
 #include "surface/fixed_font_metrics.h"
 #include "text/sentence.h"
 #include "text/text_flow.h"
 #include "text/text_measure.h"
 #include "text/text_row.h"
-#include "view/page/work_form_view.h"
 #include "view/text/text_geometry.h"
 #include "view/text/text_tool.h"
-#include "view/undo/undo_manager.h"
-#include "view_support.h"
 
 #include <QInputMethodEvent>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 namespace mirel::test {
 
-class TextEditingTest : public testing::Test {
+class TextEditingTest : public ShownViewTest {
 protected:
     void SetUp() override
     {
-        EnsureApp();
+        // The fixed metrics before the document, so that it is laid out with them.
         metrics = std::make_unique<ScopedLayoutMetrics>(fixed);
-        prompt = std::make_unique<ScopedPrompt>(scripted);
-        doc = std::make_unique<CMirelData>();
-        wf = doc->GetWorkForm(0);
-        view = std::make_unique<CTableView>();
-        view->resize(900, 700);
-        view->AttachDocument(doc.get(), wf);
-        view->OnInitialUpdate();
-        view->SetZoom(kZoomPercent, 100);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ShownViewTest::SetUp();
+        if (HasFatalFailure())
+            return;
         tool = TextToolOf(*view);
-        undo = UndoManagerOf(*view);
         ASSERT_NE(tool, nullptr);
-        ASSERT_NE(undo, nullptr);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        doc.reset();
+        ASSERT_EQ(undo, UndoManagerOf(*view));
     }
 
     TextFlow Flow() const { return TextFlow(*wf); }
@@ -104,18 +85,11 @@ protected:
         e.setCommitString(text);
         QCoreApplication::sendEvent(view.get(), &e);
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(view.get(), key, mods); }
     void Type(const char* latin) { QTest::keyClicks(view.get(), latin); }
 
     FixedFontMetrics fixed;
     std::unique_ptr<ScopedLayoutMetrics> metrics;
-    ScriptedPrompt scripted;
-    std::unique_ptr<ScopedPrompt> prompt;
-    std::unique_ptr<CMirelData> doc;
-    CWorkForm* wf = nullptr;
-    std::unique_ptr<CTableView> view;
     CTextTool* tool = nullptr;
-    UndoManager* undo = nullptr;
 };
 
 } // namespace mirel::test

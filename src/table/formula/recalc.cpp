@@ -165,12 +165,16 @@ struct FormulaIndex {
     std::vector<CTableCell*> formulas;
     std::unordered_map<const CTableCell*, int> order;
     std::unordered_map<PositionKey, std::vector<int>, PositionHash> dependents;
+    // The dependents of each formula cell (null: none), found once per
+    // build, so that walking a chain looks nothing up.
+    std::vector<const std::vector<int>*> formulaDependents;
 
     void Build(CMirelData* doc, CTableFrame* lone)
     {
         formulas.clear();
         order.clear();
         dependents.clear();
+        formulaDependents.clear();
         auto addTable = [&](CTableFrame& t) {
             for (int r = 0; r < t.RowCount(); ++r)
                 for (CTableCell* cell : t.GetRowAt(r)->Cells())
@@ -192,6 +196,9 @@ struct FormulaIndex {
                     list.push_back(i);
             });
         }
+        formulaDependents.assign(formulas.size(), nullptr);
+        for (std::size_t i = 0; i < formulas.size(); ++i)
+            formulaDependents[i] = DependentsOf(*formulas[i]);
     }
 
     const std::vector<int>* DependentsOf(const CTableCell& cell) const
@@ -282,14 +289,15 @@ int RunChain(FormulaIndex& index, const std::vector<CTableCell*>& changed, ViewC
                 stack.pop_back();
                 continue;
             }
-            CTableCell* cell = index.formulas[static_cast<std::size_t>((*top.deps)[top.next++])];
+            const auto d = static_cast<std::size_t>((*top.deps)[top.next++]);
+            CTableCell* cell = index.formulas[d];
             if (budget-- <= 0) {
                 WarnCircular();
                 return evaluated;
             }
             EvaluateOnly(*cell, view);
             ++evaluated;
-            if (const auto* deps = index.DependentsOf(*cell))
+            if (const auto* deps = index.formulaDependents[d])
                 stack.push_back({ deps, 0 });
         }
     }
@@ -301,7 +309,7 @@ int RunChain(FormulaIndex& index, const std::vector<CTableCell*>& changed, ViewC
 bool OrderReached(const FormulaIndex& index, const std::vector<CTableCell*>& changed, std::vector<int>& order)
 {
     enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
-    std::unordered_map<int, uint8_t> state;
+    std::vector<uint8_t> state(index.formulas.size(), kNew);
     std::vector<int> postorder;
     struct Frame {
         int node; // -1: a changed cell
@@ -316,26 +324,26 @@ bool OrderReached(const FormulaIndex& index, const std::vector<CTableCell*>& cha
             Frame& top = stack.back();
             if (!top.deps || top.next >= top.deps->size()) {
                 if (top.node >= 0) {
-                    state[top.node] = kDone;
+                    state[static_cast<std::size_t>(top.node)] = kDone;
                     postorder.push_back(top.node);
                 }
                 stack.pop_back();
                 continue;
             }
             const int d = (*top.deps)[top.next++];
-            uint8_t& s = state[d];
+            uint8_t& s = state[static_cast<std::size_t>(d)];
             if (s == kOpen)
                 return false;
             if (s == kDone)
                 continue;
             s = kOpen;
-            stack.push_back({ d, index.DependentsOf(*index.formulas[static_cast<std::size_t>(d)]), 0 });
+            stack.push_back({ d, index.formulaDependents[static_cast<std::size_t>(d)], 0 });
         }
     }
     // A changed formula cell that the walk reached again closes a cycle.
     for (CTableCell* start : changed) {
         auto it = index.order.find(start);
-        if (it != index.order.end() && state.count(it->second))
+        if (it != index.order.end() && state[static_cast<std::size_t>(it->second)] != kNew)
             return false;
     }
     order.assign(postorder.rbegin(), postorder.rend());

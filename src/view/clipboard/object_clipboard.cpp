@@ -10,6 +10,7 @@
 #include "render/page_renderer.h"
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
+#include "view/text/text_clipboard.h"
 #include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/object_tools.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QMimeData>
 #include <memory>
 #include <string_view>
@@ -139,19 +141,99 @@ bool PasteObjects(CTableView& view, const QMimeData& data)
     const int dx = clampOffset(int64_t(at.x) - box.left);
     const int dy = clampOffset(int64_t(at.y) - box.top);
     std::vector<CBasicObj*> pasted;
+    TextReflow reflow;
     for (auto& obj : *objects) {
         obj->SetLock(-2); // a pasted object is never locked
         CBasicObj* placed = page->AddObject(std::move(obj));
         placed->Offset(dx, dy);
         placed->Invalidate(&view);
         view.Select(placed, true);
+        reflow.Note(*placed);
         pasted.push_back(placed);
     }
+    reflow.Run(&view);
     if (UndoManager* undo = ObjectUndo(view))
         RecordInsertion(*undo, kUndoNewAction, pasted);
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
     return true;
+}
+
+namespace {
+
+std::function<int(CTableView&, const std::vector<int>&)>& PasteSpecialChooser()
+{
+    static std::function<int(CTableView&, const std::vector<int>&)> chooser;
+    return chooser;
+}
+
+// The list dialog: the forms by their names (the first line of each message).
+int ChooseForm(CTableView& view, const std::vector<int>& labels)
+{
+    if (PasteSpecialChooser())
+        return PasteSpecialChooser()(view, labels);
+    QStringList items;
+    for (const int label : labels)
+        items << QString::fromUtf8(Message(label)).section(QLatin1Char('\n'), 0, 0);
+    bool ok = false;
+    const QString chosen
+        = QInputDialog::getItem(&view, QStringLiteral("选择性粘贴"), QStringLiteral("形式(&A):"), items, 0, false, &ok);
+    return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
+}
+
+} // namespace
+
+void SetPasteSpecialChooser(std::function<int(CTableView&, const std::vector<int>&)> chooser)
+{
+    PasteSpecialChooser() = std::move(chooser);
+}
+
+bool PasteSpecial(CTableView& view)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (ProtectionOf(view) != 0 || !data)
+        return false;
+    enum Form { Objects, FormatText, PlainText };
+    std::vector<Form> forms;
+    std::vector<int> labels;
+    if (data->hasFormat(kObjectMime)) {
+        forms.push_back(Objects);
+        labels.push_back(41604);
+    }
+    if (data->hasFormat(kFormatTextMime)) {
+        forms.push_back(FormatText);
+        labels.push_back(41605);
+    }
+    if (data->hasText()) {
+        forms.push_back(PlainText);
+        labels.push_back(41603);
+    }
+    if (forms.empty())
+        return false;
+    const int pick = ChooseForm(view, labels);
+    if (pick < 0 || pick >= static_cast<int>(forms.size()))
+        return false;
+    // The chosen form alone, as Paste would take it.
+    QMimeData only;
+    switch (forms[pick]) {
+    case Objects:
+        only.setData(kObjectMime, data->data(kObjectMime));
+        return PasteObjects(view, only);
+    case FormatText:
+        only.setData(kFormatTextMime, data->data(kFormatTextMime));
+        break;
+    case PlainText:
+        only.setText(data->text());
+        break;
+    }
+    CTextTool* text = TextToolOf(view);
+    if (!text)
+        return false;
+    if (view.CurrentTool() != text) {
+        view.ClearSelection();
+        view.SetCurrentTool(text); // the text goes to the body text's caret
+    }
+    return PasteMimeData(view, *text, only);
 }
 
 bool CopyPage(CTableView& view)
@@ -200,6 +282,32 @@ bool PastePage(CTableView& view, const QMimeData& data)
     return true;
 }
 
+bool DeleteCurrentPage(CTableView& view)
+{
+    CWorkForm* wf = view.GetWorkForm();
+    CTablePage* page = view.GetCurrentPage();
+    if (ProtectionOf(view) != 0 || !wf || !page || wf->PageCount() < 2)
+        return false;
+    for (const auto& obj : page->Objects())
+        if (obj->GetLock() == 2)
+            return false; // an object locked for good stays, and so does its page
+    const int index = wf->IndexOfPage(page);
+    view.ClearSelection();
+    std::unique_ptr<CTablePage> taken;
+    CTablePage* before = wf->DeletePage(page, false, &taken);
+    if (!taken)
+        return false;
+    wf->RenumberFlow();
+    if (UndoManager* undo = ObjectUndo(view))
+        RecordPageRemoval(*undo, kUndoNewAction, index, std::move(taken));
+    if (CMirelData* doc = view.GetDocumentData())
+        doc->SetModified(true);
+    view.Relayout();
+    view.SetCurrentPage(before, true);
+    view.EnsureVisible();
+    return true;
+}
+
 void InstallObjectClipboard(CTableView& view)
 {
     CommandTable& commands = view.Commands();
@@ -213,6 +321,13 @@ void InstallObjectClipboard(CTableView& view)
                 PasteObjects(view, *data);
         },
         [&view] { return ProtectionOf(view) == 0 && ClipboardOffersObjects(); }, nullptr });
+    commands.Add(Command { cmd::kPasteSpecial, "选择性粘贴(&S)...", [&view] { PasteSpecial(view); },
+        [&view] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return ProtectionOf(view) == 0 && data
+                && (data->hasFormat(kObjectMime) || data->hasFormat(kFormatTextMime) || data->hasText());
+        },
+        nullptr });
     commands.Add(Command { cmd::kCopyPage, "复制当前页(&C)", [&view] { CopyPage(view); },
         [&view] { return ProtectionOf(view) == 0 && view.GetCurrentPage(); }, nullptr });
     commands.Add(Command { cmd::kPastePage, "粘贴页(&E)",
@@ -223,6 +338,12 @@ void InstallObjectClipboard(CTableView& view)
         [&view] {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
             return ProtectionOf(view) == 0 && data && data->hasFormat(kTablePageMime);
+        },
+        nullptr });
+    commands.Add(Command { cmd::kDeleteCurrentPage, "删除当前页(&D)", [&view] { DeleteCurrentPage(view); },
+        [&view] {
+            const CWorkForm* wf = view.GetWorkForm();
+            return ProtectionOf(view) == 0 && wf && wf->PageCount() > 1 && view.GetCurrentPage();
         },
         nullptr });
 }

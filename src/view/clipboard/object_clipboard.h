@@ -5,6 +5,9 @@
 // ("TablePage", application/x-mirel-tablepage). The streams are archive
 // streams read as outside data (persist/object_clip.h): a stream that
 // cannot be read pastes nothing, says so and leaves the document as it was.
+#include <functional>
+#include <vector>
+
 class CTableView;
 class QMimeData;
 
@@ -20,13 +23,27 @@ bool CutObjects(CTableView& view);
 bool PasteObjects(CTableView& view, const QMimeData& data);
 bool ClipboardOffersObjects();
 
+// Paste special: the forms the clipboard offers among "Mirel 对象" (the
+// objects), "Mirel 格式文字" (formatted text) and "无格式文字" (plain text)
+// are listed; the chosen one is pasted as Paste would paste it alone (the
+// texts at the body text's caret). False when nothing was pasted.
+bool PasteSpecial(CTableView& view);
+// Chooses among the offered forms (their message numbers, 41604, 41605,
+// 41603): the index chosen, or -1. Null restores the list dialog.
+void SetPasteSpecialChooser(std::function<int(CTableView&, const std::vector<int>&)> chooser);
+
 // The current page, added to what the clipboard holds.
 bool CopyPage(CTableView& view);
 // Inserts the offered page after the current one; one undo step.
 bool PastePage(CTableView& view, const QMimeData& data);
+// Takes the current page out of the work form as one undo step (which keeps
+// the page and puts the very same page back); the previous page becomes
+// current. Refused on a protected document, for the only page, and for a
+// page that holds an object locked for good.
+bool DeleteCurrentPage(CTableView& view);
 
 // The commands: copy, cut, paste (objects when no tool of text takes them),
-// copy page and paste page.
+// paste special, copy page, paste page and delete the current page.
 void InstallObjectClipboard(CTableView& view);
 
 } // namespace mirel

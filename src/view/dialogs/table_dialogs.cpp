@@ -194,13 +194,6 @@ void FormulaDialog::Apply()
         apply_(Values());
 }
 
-void AskFormula(
-    QWidget* parent, const FormulaDialogValues& values, std::function<void(const FormulaDialogValues&)> apply)
-{
-    FormulaDialog dialog(parent, values, std::move(apply));
-    dialog.exec();
-}
-
 // ---------------------------------------------------------------- sort
 
 SortDialog::SortDialog(QWidget* parent, const CTableFrame& table)

@@ -40,6 +40,8 @@ public:
     // What Apply would hand over now.
     FormulaDialogValues Values() const;
     void Apply();
+    // Types text into the formula at its caret (a cell name picked in the view).
+    void InsertText(const QString& text) { Type(text); }
 
 private:
     void ShowCategory(int index);
@@ -52,8 +54,6 @@ private:
     QComboBox* categories_ = nullptr;
     QListWidget* functions_ = nullptr;
 };
-void AskFormula(
-    QWidget* parent, const FormulaDialogValues& values, std::function<void(const FormulaDialogValues&)> apply);
 
 // "排序": three keys with ascending or descending, title row or not, and
 // "选项..." (letter case, numbers or characters, rows or columns).

@@ -57,6 +57,7 @@ inline constexpr int kDelete = 57632;
 inline constexpr int kCopy = 57634;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
+inline constexpr int kPasteSpecial = 57639;
 inline constexpr int kSelectAll = 57642;
 inline constexpr int kUndo = 57643;
 inline constexpr int kRedo = 57644;
@@ -91,6 +92,7 @@ inline constexpr int kDateTime = 179;
 inline constexpr int kObjectSelectMode = 33296;
 inline constexpr int kCopyPage = 33053;
 inline constexpr int kPastePage = 33054;
+inline constexpr int kDeleteCurrentPage = 33058;
 
 // --- view: the selected objects ---
 inline constexpr int kAlignLeft = 33025;

@@ -3,6 +3,7 @@
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "text/text_flow.h"
 #include "text/text_layout.h"
@@ -89,6 +90,11 @@ bool CellsAction::Execute(UndoManager& manager)
         s.cell->SetRect(r);
         s.cell->SetNeedsLayout(true);
         LayoutText(*s.cell, manager.View());
+    }
+    {
+        // The formulas that name the restored cells follow.
+        RecalcAction action;
+        CellsChanged(cells, manager.View());
     }
     Finish(manager, saved_.empty() ? nullptr : saved_.front().cell->Table());
     return true;

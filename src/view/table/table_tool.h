@@ -73,8 +73,11 @@ public:
     // The keys while the text tool edits a cell (its key filter).
     bool FilterKey(CTableView& view, int key, unsigned flags);
 
-private:
+    // The topmost table under a grid point on a page of the view, and the
+    // point within it in document units.
     CTableFrame* TableAt(const CTableView& view, Point gridPoint, Point* inTable) const;
+
+private:
     bool MayEdit(const CTableView& view, const CTableCell& cell) const;
     void Repaint(CTableView& view) const;
 

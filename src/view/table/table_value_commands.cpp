@@ -14,6 +14,7 @@
 #include "view/dialogs/table_dialogs.h"
 #include "view/page/command_table.h"
 #include "view/page/work_form_view.h"
+#include "view/table/formula_input.h"
 #include "view/table/table_edit_action.h"
 #include "view/text/text_tool.h"
 
@@ -47,33 +48,6 @@ void RunOnTable(CTableView& view, const std::function<void(CTableFrame&, TableEd
             doc->SetModified(true);
     }
     view.update();
-}
-
-void InputFormula(CTableView& view)
-{
-    CTableFrame* table = SelectedTable(view);
-    CTableCell* cell = table ? table->CurrentCell() : nullptr;
-    if (!cell) {
-        ShowComponentMessage(Message(41481), PromptIcon::Information);
-        return;
-    }
-    const std::string formula = GbkToUtf8(cell->Attributes().formula).text;
-    FormulaDialogValues values { GetCellName(*cell, 0), formula, cell->hideZero != 0 };
-    auto apply = [&view, table, cell](const FormulaDialogValues& v) {
-        TableEdit edit(table);
-        edit.KeepCell(cell);
-        cell->hideZero = v.hideZero ? 1 : 0;
-        RecalcAction action;
-        const std::string gbk = Utf8ToGbk(v.formula).text;
-        SetCellFormula(*cell, gbk, &view);
-        if (gbk.empty())
-            CellChanged(*cell, &view);
-        RecordTableEdit(UndoManagerOf(view), std::move(edit));
-        if (CMirelData* doc = view.GetDocumentData())
-            doc->SetModified(true);
-        view.update();
-    };
-    AskFormula(&view, values, apply);
 }
 
 } // namespace

@@ -347,14 +347,18 @@ void CSelectTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
             const int dx = q.x - d.down.x;
             const int dy = q.y - d.down.y;
             std::vector<CBasicObj*> moved;
+            TextReflow reflow;
             for (CBasicObj* obj : moving) {
                 if (obj->GetLock() != 0)
                     continue;
                 obj->Invalidate(&view);
+                reflow.Note(*obj, d.page);
                 target->AddObject(d.page->TakeObject(obj));
                 obj->MoveBy(&view, dx, dy);
+                reflow.Note(*obj);
                 moved.push_back(obj);
             }
+            reflow.Run(&view);
             if (!moved.empty()) {
                 view.SetCurrentPage(target, true);
                 if (undo)
@@ -366,9 +370,13 @@ void CSelectTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
         const int dx = p.x - d.down.x;
         const int dy = p.y - d.down.y;
         std::vector<CBasicObj*> moved;
+        TextReflow reflow;
         for (CBasicObj* obj : moving)
-            if (obj->MoveBy(&view, dx, dy)) // refuses locked objects and read-only documents
+            if (obj->MoveBy(&view, dx, dy)) { // refuses locked objects and read-only documents
                 moved.push_back(obj);
+                reflow.Note(*obj);
+            }
+        reflow.Run(&view);
         if (!moved.empty()) {
             const int index = PageIndex(view, d.page);
             if (undo)
@@ -387,6 +395,9 @@ void CSelectTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
         before.push_back(obj->Clone());
         if (!obj->MoveHandleTo(d.handle, p, &view))
             break;
+        TextReflow reflow;
+        reflow.Note(*obj);
+        reflow.Run(&view);
         if (undo)
             RecordSnapshot(*undo, kUndoNewAction, { obj }, std::move(before));
         MarkDocumentModified(view);
@@ -448,11 +459,16 @@ bool CSelectTool::OnKeyDown(CTableView& view, int key, unsigned)
 void CSelectTool::MoveSelection(CTableView& view, int dx, int dy)
 {
     std::vector<CBasicObj*> moved;
+    TextReflow reflow;
     for (CBasicObj* obj : view.Selection())
-        if (obj->MoveBy(&view, dx, dy)) // refuses locked objects and read-only documents
+        if (obj->MoveBy(&view, dx, dy)) { // refuses locked objects and read-only documents
             moved.push_back(obj);
+            reflow.Note(*obj);
+        }
     if (moved.empty())
         return;
+    // The page flows its text around the objects where they stand now.
+    reflow.Run(&view);
     if (UndoManager* undo = ObjectUndo(view)) {
         const int page = PageIndex(view, moved.front()->GetTopPage());
         RecordMove(*undo, kUndoNewAction, moved, dx, dy, page, page);

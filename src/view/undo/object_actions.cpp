@@ -4,6 +4,8 @@
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "text/text_layout.h"
+#include "text/text_obj.h"
 #include "view/page/work_form_view.h"
 
 #include <algorithm>
@@ -90,17 +92,20 @@ public:
             if (!StandOn(manager, objects_, pages_))
                 return false;
             std::vector<RemovedObject> taken;
+            TextReflow reflow;
             for (size_t i = 0; i < objects_.size(); ++i) {
                 CTablePage* page = PageOf(manager, pages_[i]);
                 CBasicObj* obj = objects_[i];
                 if (view)
                     view->Deselect(obj);
                 obj->Invalidate(view);
+                reflow.Note(*obj, page);
                 const int place = page->IndexOfObject(obj);
                 taken.push_back(RemovedObject { page->TakeObject(obj), pages_[i], place });
             }
             objects_.clear();
             manager.Record(std::make_unique<InsertRemoveAction>(std::move(taken)), InverseMode());
+            reflow.Run(view);
             return true;
         }
         // Put the removed objects back, the last taken first, so that every
@@ -109,11 +114,14 @@ public:
             if (!PageOf(manager, r.pageIndex))
                 return false;
         std::vector<CBasicObj*> back(removed_.size());
+        TextReflow reflow;
         for (size_t i = removed_.size(); i-- > 0;) {
             RemovedObject& r = removed_[i];
             back[i] = PageOf(manager, r.pageIndex)->InsertObjectAt(r.place, std::move(r.object));
             back[i]->Invalidate(view);
+            reflow.Note(*back[i]);
         }
+        reflow.Run(view);
         const int lastPage = removed_.empty() ? -1 : removed_.back().pageIndex;
         removed_.clear();
         manager.Record(std::make_unique<InsertRemoveAction>(back), InverseMode());
@@ -158,16 +166,20 @@ public:
         manager.Record(std::make_unique<MoveAction>(objects_, -dx_, -dy_, to_, at_), InverseMode());
         CTablePage* from = wf->GetPage(at_);
         CTablePage* to = wf->GetPage(to_);
+        TextReflow reflow;
         for (CBasicObj* obj : objects_) {
+            reflow.Note(*obj, from);
             if (from != to) {
                 obj->Invalidate(view);
                 to->AddObject(from->TakeObject(obj));
             }
             if (obj->GetLock() == 0)
                 obj->MoveBy(view, dx_, dy_);
+            reflow.Note(*obj);
         }
         if (view && wf->PageCount() != pagesBefore)
             view->Relayout();
+        reflow.Run(view);
         SelectObjects(manager, objects_, to_);
         return true;
     }
@@ -203,11 +215,15 @@ public:
             return false;
         manager.Record(std::make_unique<SnapshotAction>(objects_), InverseMode());
         CTableView* view = manager.View();
+        TextReflow reflow;
         for (size_t i = 0; i < objects_.size(); ++i) {
+            reflow.Note(*objects_[i]); // wrapping before or after
             objects_[i]->Invalidate(view);
             objects_[i]->CopyFrom(*states_[i]);
             objects_[i]->Invalidate(view);
+            reflow.Note(*objects_[i]);
         }
+        reflow.Run(view);
         SelectObjects(manager, objects_, pages_.empty() ? -1 : pages_.back());
         return true;
     }
@@ -348,6 +364,12 @@ void RecordPageInsertion(UndoManager& manager, int mode, int index)
     manager.Record(std::make_unique<PageAction>(index), mode);
 }
 
+void RecordPageRemoval(UndoManager& manager, int mode, int index, std::unique_ptr<CTablePage> page)
+{
+    if (page)
+        manager.Record(std::make_unique<PageAction>(index, std::move(page)), mode);
+}
+
 void RecordInsertion(UndoManager& manager, int mode, const std::vector<CBasicObj*>& objects)
 {
     if (!objects.empty())
@@ -400,10 +422,44 @@ void RecordStacking(UndoManager& manager, int mode, CTablePage& page)
     manager.Record(std::make_unique<StackingAction>(index, std::move(order)), mode);
 }
 
+void TextReflow::Note(const CBasicObj& obj, const CTablePage* page)
+{
+    if (obj.GetWrapType() != 0 && page && std::find(pages_.begin(), pages_.end(), page) == pages_.end())
+        pages_.push_back(page);
+}
+
+void TextReflow::Note(const CBasicObj& obj)
+{
+    Note(obj, obj.GetTopPage());
+}
+
+void TextReflow::Run(CTableView* view)
+{
+    CWorkForm* wf = nullptr;
+    for (const CTablePage* page : pages_) {
+        if (!page->GetWorkForm())
+            continue; // a page no longer in the work form
+        wf = page->GetWorkForm();
+        for (const auto& column : page->TextColumns())
+            column->SetNeedsLayout(true);
+    }
+    pages_.clear();
+    if (!wf)
+        return;
+    const int pages = wf->PageCount();
+    LayoutBodyText(*wf, view);
+    if (view) {
+        if (wf->PageCount() != pages)
+            view->Relayout();
+        view->update();
+    }
+}
+
 int RemoveObjects(CTableView& view, const std::vector<CBasicObj*>& objects)
 {
     CWorkForm* wf = view.GetWorkForm();
     std::vector<RemovedObject> removed;
+    TextReflow reflow;
     for (CBasicObj* obj : objects) {
         CTablePage* page = obj->GetParent() ? nullptr : obj->GetPage();
         const int pageIndex = page && wf ? wf->IndexOfPage(page) : -1;
@@ -411,9 +467,11 @@ int RemoveObjects(CTableView& view, const std::vector<CBasicObj*>& objects)
             continue;
         view.Deselect(obj);
         obj->Invalidate(&view);
+        reflow.Note(*obj, page);
         const int place = page->IndexOfObject(obj);
         removed.push_back(RemovedObject { page->TakeObject(obj), pageIndex, place });
     }
+    reflow.Run(&view);
     const int count = static_cast<int>(removed.size());
     if (count == 0)
         return 0;

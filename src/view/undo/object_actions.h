@@ -49,6 +49,25 @@ void RecordStacking(UndoManager& manager, int mode, CTablePage& page);
 
 // A page just put into the view's work form at `index`.
 void RecordPageInsertion(UndoManager& manager, int mode, int index);
+// A page just taken out of the view's work form from `index`; the action
+// keeps it and puts it back there.
+void RecordPageRemoval(UndoManager& manager, int mode, int index, std::unique_ptr<CTablePage> page);
+
+// Body text flows around the objects that wrap it (wrap type not 0). After
+// such objects moved, changed, came or went, the body text of the pages
+// they stand on (and of the pages they left) is laid out again, once for
+// all of them. Objects that do not wrap text cost nothing.
+class TextReflow {
+public:
+    // The object wraps text on `page` (where it stands, or stood).
+    void Note(const CBasicObj& obj, const CTablePage* page);
+    void Note(const CBasicObj& obj);
+    // Lays the noted pages' text out again and shows it.
+    void Run(CTableView* view);
+
+private:
+    std::vector<const CTablePage*> pages_;
+};
 
 // Takes the objects off their pages and records their removal as one new
 // step; the selection no longer holds them. Objects on no page of the

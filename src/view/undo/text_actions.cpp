@@ -1,6 +1,8 @@
 #include "view/undo/text_actions.h"
 
 #include "model/work_form.h"
+#include "table/formula/recalc.h"
+#include "table/table_classes.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
 #include "text/text_row.h"
@@ -98,6 +100,16 @@ bool TextRangeAction::Execute(UndoManager& manager)
     const int end = flow->InsertRuns(start_, former_);
     manager.Record(std::make_unique<TextRangeAction>(text_, start_, end, std::move(now)), InverseMode());
     Finish(manager, *flow, end);
+    // A cell's text came back: the formulas that name it follow, as they
+    // did when the typing finished.
+    std::vector<CTableCell*> cells;
+    for (CTextObj* obj : flow->Objects())
+        if (auto* cell = DynamicCast<CTableCell>(obj))
+            cells.push_back(cell);
+    if (!cells.empty()) {
+        RecalcAction action;
+        CellsChanged(cells, manager.View());
+    }
     return true;
 }
 

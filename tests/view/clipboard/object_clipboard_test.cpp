@@ -4,7 +4,10 @@
 #include "model/archive.h"
 #include "persist/object_clip.h"
 #include "platform/messages.h"
+#include "support/text_cells.h"
+#include "text/text_flow.h"
 #include "tools/object_tools_support.h"
+#include "view/clipboard/object_clipboard.h"
 #include "view/page/command_ids.h"
 
 #include <QClipboard>
@@ -147,6 +150,94 @@ TEST_F(ObjectClipboardTest, CopyPageAndPastePageInsertAfterTheCurrentPageAsOneSt
     EXPECT_EQ(wf->PageCount(), 1);
     EXPECT_EQ(view->GetCurrentPage(), Page(0));
     undo->Redo();
+    EXPECT_EQ(wf->PageCount(), 2);
+}
+
+// Paste special lists the forms the clipboard offers and pastes the chosen
+// one alone: the objects, or the same clipboard's plain text into the body.
+TEST_F(ObjectClipboardTest, PasteSpecialPastesTheChosenFormAlone)
+{
+    std::vector<std::vector<int>> listed;
+    int choice = 0;
+    SetPasteSpecialChooser([&](CTableView&, const std::vector<int>& labels) {
+        listed.push_back(labels);
+        return choice;
+    });
+    struct Restore {
+        ~Restore() { SetPasteSpecialChooser(nullptr); }
+    } restore;
+    auto BodyText = [&] {
+        const TextFlow flow(*wf);
+        return Text(flow.Cells(0, flow.Length()));
+    };
+
+    Run(cmd::kDrawRectangle);
+    Drag(At({ 400, 400 }), At({ 800, 700 }));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    // The objects, with plain text beside them on the same clipboard.
+    auto* data = new QMimeData;
+    data->setData(kObjectMime, QGuiApplication::clipboard()->mimeData()->data(kObjectMime));
+    data->setText(QStringLiteral("pasted plain"));
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    Click(At({ 1200, 1200 }));
+    ASSERT_TRUE(view->Commands().IsEnabled(cmd::kPasteSpecial));
+    Run(cmd::kPasteSpecial);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], (std::vector<int> { 41604, 41603 }));
+    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_EQ(BodyText().find("pasted plain"), std::string::npos);
+
+    choice = 1; // the plain text, at the body text's caret
+    Run(cmd::kPasteSpecial);
+    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_NE(BodyText().find("pasted plain"), std::string::npos);
+    undo->Undo();
+    EXPECT_EQ(BodyText().find("pasted plain"), std::string::npos);
+
+    choice = -1; // cancelled: nothing
+    const std::string before = Bytes();
+    Run(cmd::kPasteSpecial);
+    EXPECT_EQ(Bytes(), before);
+}
+
+// Deleting the current page is one step; its undo puts the very page back
+// (the saved document byte for byte), redo takes it out again. A page that
+// holds an object locked for good is not deleted.
+TEST_F(ObjectClipboardTest, DeletingThePageIsUndoneToTheIdenticalDocument)
+{
+    Run(cmd::kDrawStar5);
+    Drag(At({ 400, 400 }), At({ 800, 800 }));
+    Run(cmd::kCopyPage);
+    Run(cmd::kPastePage); // a second page with a star, now current
+    ASSERT_EQ(wf->PageCount(), 2);
+    Run(cmd::kDrawCube);
+    Drag(At({ 900, 900 }, 1), At({ 1300, 1400 }, 1));
+    ASSERT_EQ(ObjectCount(1), 2);
+    const std::string before = Bytes();
+    const int steps = undo->UndoCount();
+
+    ASSERT_TRUE(view->Commands().IsEnabled(cmd::kDeleteCurrentPage));
+    Run(cmd::kDeleteCurrentPage);
+    ASSERT_EQ(wf->PageCount(), 1);
+    EXPECT_EQ(view->GetCurrentPage(), Page(0));
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    EXPECT_FALSE(view->Commands().IsEnabled(cmd::kDeleteCurrentPage)); // the only page
+    undo->Undo();
+    ASSERT_EQ(wf->PageCount(), 2);
+    EXPECT_EQ(Bytes(), before);
+    undo->Redo();
+    EXPECT_EQ(wf->PageCount(), 1);
+    undo->Undo();
+    EXPECT_EQ(Bytes(), before);
+
+    // Locked for good: the page stays.
+    view->SetCurrentPage(Page(1), true);
+    view->Select(Object(0, 1), false);
+    scripted.QueueAnswer(PromptAnswer::Ok);
+    Run(cmd::kLockForGood);
+    ASSERT_EQ(Object(0, 1)->GetLock(), 2);
+    Run(cmd::kDeleteCurrentPage);
     EXPECT_EQ(wf->PageCount(), 2);
 }
 

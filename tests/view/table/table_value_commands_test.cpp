@@ -2,10 +2,13 @@
 // the enabling rules, the quick computations, and the dialogs that collect
 // formulas and sort keys.
 #include "model/page.h"
+#include "persist/native_file.h"
+#include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "text/text_edit.h"
 #include "view/dialogs/table_dialogs.h"
 #include "view/page/command_ids.h"
+#include "view/table/formula_input.h"
 #include "view/table/table_value_commands.h"
 #include "view/text_editing_support.h"
 
@@ -123,6 +126,90 @@ TEST_F(TableValueCommands, FormulaDialogHandsOverTheFormula)
     dialog.Categories()->setCurrentIndex(6); // 逻辑
     ASSERT_EQ(dialog.Functions()->count(), 1);
     EXPECT_EQ(dialog.Functions()->item(0)->text().toStdString(), "IF");
+}
+
+// Typing into a cell that formulas name, then undoing and redoing the
+// typing: the formulas follow every time, as they do after the typing.
+TEST_F(TableValueCommands, UndoAndRedoOfTypingRecalculateTheFormulasThatNameTheCell)
+{
+    SetCellFormula(*table->CellAt(2, 2), "=A2*3", view.get()); // C3
+    SetCellFormula(*table->CellAt(2, 3), "=C3+D2", view.get()); // D3, one step further
+    ASSERT_EQ(At(2, 2), "30");
+    ASSERT_EQ(At(2, 3), "70");
+    const std::string before = NativeBytes(*doc);
+
+    const CTableCell& a2 = *table->CellAt(1, 0);
+    QTest::mouseClick(
+        view.get(), Qt::LeftButton, Qt::NoModifier, view->DocRectToClient(a2.GetPageRect(), a2.GetTopPage()).center());
+    Key(Qt::Key_End);
+    Type("5");
+    Key(Qt::Key_Tab); // typing finished
+    ASSERT_EQ(At(1, 0), "105");
+    EXPECT_EQ(At(2, 2), "315");
+    EXPECT_EQ(At(2, 3), "355");
+
+    while (At(1, 0) != "10" && undo->UndoCount() > 0)
+        view->Commands().Execute(cmd::kUndo);
+    EXPECT_EQ(At(2, 2), "30");
+    EXPECT_EQ(At(2, 3), "70");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(NativeBytes(*doc), before);
+
+    while (At(1, 0) != "105" && undo->RedoCount() > 0)
+        view->Commands().Execute(cmd::kRedo);
+    EXPECT_EQ(At(2, 2), "315");
+    EXPECT_EQ(At(2, 3), "355");
+}
+
+// The formula dialog stays open beside the view: presses on cells type
+// their names into the formula (with the table's name for another table)
+// instead of going to the table; Apply stores it for the cell the dialog
+// was opened on, as one undo step.
+TEST_F(TableValueCommands, ClickingCellsWhileTheFormulaDialogIsOpenTypesTheirNames)
+{
+    auto second = CTableFrame::Create(2, 2, { 200, 700, 600, 820 });
+    second->tableNumber = 2;
+    auto* other = static_cast<CTableFrame*>(wf->GetPage(0)->AddObject(std::move(second)));
+    other->CellAt(0, 1)->ReplaceText(nullptr, "7");
+    auto centre
+        = [&](const CTableCell& cell) { return view->DocRectToClient(cell.GetPageRect(), cell.GetTopPage()).center(); };
+    auto click
+        = [&](const CTableCell& cell) { QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre(cell)); };
+
+    click(*table->CellAt(2, 2)); // C3 becomes the current cell
+    ASSERT_EQ(table->CurrentCell(), table->CellAt(2, 2));
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(view->Commands().Execute(2981));
+    auto* dialog = dynamic_cast<FormulaDialog*>(OpenFormulaDialog(*view));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->Values().cellName, "C3");
+
+    click(*table->CellAt(1, 0)); // A2
+    dialog->InsertText("+");
+    click(*table->CellAt(1, 3)); // D2
+    dialog->InsertText("+");
+    click(*other->CellAt(0, 1)); // B1 of the other table
+    const std::string typed = dialog->Edit()->text().toStdString();
+    EXPECT_EQ(typed.substr(0, 7), "A2+D2+[");
+    EXPECT_EQ(typed.substr(typed.size() - 4), "@B1]");
+    // The presses went to the dialog, not to the tables.
+    EXPECT_EQ(table->CurrentCell(), table->CellAt(2, 2));
+    EXPECT_EQ(At(1, 0), "10");
+
+    const int steps = undo->UndoCount();
+    dialog->Apply();
+    EXPECT_EQ(table->CellAt(2, 2)->Attributes().formula, "=" + typed);
+    EXPECT_EQ(At(2, 2), "57"); // 10 + 40 + 7
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    dialog->close();
+    QApplication::processEvents();
+    EXPECT_EQ(OpenFormulaDialog(*view), nullptr);
+    // With the dialog closed a press goes to the table again.
+    click(*table->CellAt(1, 0));
+    EXPECT_EQ(table->CurrentCell(), table->CellAt(1, 0));
+    undo->Undo();
+    EXPECT_EQ(table->CellAt(2, 2)->Attributes().formula, "");
 }
 
 TEST_F(TableValueCommands, SortDialogListsKeysAndWantsOne)

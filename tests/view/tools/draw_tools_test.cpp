@@ -6,7 +6,12 @@
 #include "graphics/poly_line.h"
 #include "graphics/rectangle.h"
 #include "graphics/regular_polygon.h"
+#include "platform/cells.h"
 #include "platform/settings.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
+#include "text/text_obj.h"
+#include "text/text_row.h"
 #include "tools/object_tools_support.h"
 #include "view/page/command_ids.h"
 #include "view/tools/draw_tools.h"
@@ -221,6 +226,80 @@ TEST_F(DrawToolsTest, DraggingAHandleResizesAndALockedShapeStays)
     Drag(handle, to);
     Drag(At({ 600, 500 }), At({ 900, 900 }));
     EXPECT_EQ(rect->GetRect(), drawn);
+}
+
+// A regular polygon turns by its round handle (10): dragged to straight
+// above the centre, its first vertex points up; undo turns it back.
+TEST_F(DrawToolsTest, DraggingTheTurningHandleRotatesARegularPolygon)
+{
+    Run(cmd::kDrawRegularPolygon);
+    Drag(At({ 800, 800 }), At({ 1000, 800 }));
+    auto* polygon = dynamic_cast<COutCirPoly*>(Object(0));
+    ASSERT_NE(polygon, nullptr);
+    const float before = polygon->GetRotation();
+    Point handle;
+    ASSERT_TRUE(polygon->GetHandle(10, handle));
+    const Point centre = polygon->GetCenter();
+    Drag(At(handle), At({ centre.x, centre.y - 400 }));
+    EXPECT_NEAR(polygon->GetRotation(), 90.0, 0.5);
+    const std::vector<QPoint> vertices = polygon->Vertices();
+    ASSERT_FALSE(vertices.empty());
+    EXPECT_NEAR(vertices.front().x(), centre.x, 2);
+    EXPECT_LT(vertices.front().y(), centre.y);
+    // Drawn turned: the top vertex is dark on screen.
+    EXPECT_TRUE(DarkNear(Shot(), At({ vertices.front().x(), vertices.front().y() + 4 }), 2));
+    undo->Undo();
+    EXPECT_FLOAT_EQ(polygon->GetRotation(), before);
+}
+
+// Body text flows around an object that wraps it (here above and below
+// it): after the object moves, by the keys or the mouse, the text flows
+// around its new place; undo and redo give the identical documents back.
+TEST_F(DrawToolsTest, BodyTextFlowsAgainAroundAMovedObject)
+{
+    CTextObj& body = *Page()->TextColumn(0);
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "office layout text flows around shapes ";
+    InsertCells(body, { 0, 0, 0 }, ToCells(text, true), {});
+    auto shape = std::make_unique<CRectangle>();
+    shape->SetRect(Rect { 300, 400, 900, 700 });
+    shape->SetWrapType(2);
+    CBasicObj* rect = Page()->AddObject(std::move(shape));
+    LayoutBodyText(*wf, view.get(), true);
+    // Where the rows stand: no row crosses the object.
+    auto rowsCrossing = [&](const Rect& r) {
+        int n = 0;
+        const Rect self = body.GetPageRect();
+        for (const auto& row : body.Rows()) {
+            const Rect rr = row->GetRect().Offset(self.left, self.top);
+            n += rr.top < r.bottom && r.top < rr.bottom && row->HasText();
+        }
+        return n;
+    };
+    ASSERT_EQ(rowsCrossing(rect->GetRect()), 0);
+    const std::string before = Bytes();
+    const std::string rowsBefore = DumpLayout(body);
+
+    Click(At({ 600, 550 }));
+    ASSERT_EQ(view->Selection().size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        Key(Qt::Key_Down); // five steps down: the text below starts lower
+    EXPECT_NE(DumpLayout(body), rowsBefore);
+    EXPECT_EQ(rowsCrossing(rect->GetRect()), 0);
+    // And by the mouse, far down the page.
+    Drag(At({ 600, rect->GetRect().top + 100 }), At({ 600, 1800 }));
+    EXPECT_GT(rect->GetRect().top, 1500);
+    EXPECT_EQ(rowsCrossing(rect->GetRect()), 0);
+    const std::string after = Bytes();
+
+    while (undo->UndoCount() > 0 && rect->GetRect().top != 400)
+        undo->Undo();
+    EXPECT_EQ(DumpLayout(body), rowsBefore);
+    EXPECT_EQ(Bytes(), before);
+    while (undo->RedoCount() > 0)
+        undo->Redo();
+    EXPECT_EQ(Bytes(), after);
 }
 
 TEST_F(DrawToolsTest, DeleteTakesTheSelectionAwayAndUndoBringsTheSameObjectsBack)

@@ -1,16 +1,12 @@
 #pragma once
-// A shown view at 100 % on a fresh document, driven by the mouse and keys
-// as a user drives it: points are given in page units and turned into the
+// The shown view of shown_view_support.h, driven by the mouse and keys as
+// a user drives it: points are given in page units and turned into the
 // client pixels where the page shows them.
 #include "model/basic_obj.h"
-#include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
-#include "platform/prompt.h"
-#include "view/page/work_form_view.h"
-#include "view/undo/undo_manager.h"
-#include "view_support.h"
+#include "shown_view_support.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,30 +17,8 @@
 
 namespace mirel::test {
 
-class ObjectToolsTest : public testing::Test {
+class ObjectToolsTest : public ShownViewTest {
 protected:
-    void SetUp() override
-    {
-        EnsureApp();
-        prompt = std::make_unique<ScopedPrompt>(scripted);
-        doc = std::make_unique<CMirelData>();
-        wf = doc->GetWorkForm(0);
-        view = std::make_unique<CTableView>();
-        view->resize(900, 700);
-        view->AttachDocument(doc.get(), wf);
-        view->OnInitialUpdate();
-        view->SetZoom(kZoomPercent, 100);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        undo = dynamic_cast<UndoManager*>(view->UndoStack());
-        ASSERT_NE(undo, nullptr);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        doc.reset();
-    }
-
     CTablePage* Page(int i = 0) const { return wf->GetPage(i); }
     // The client pixel where a page point shows.
     QPoint At(Point units, int page = 0) const
@@ -81,7 +55,6 @@ protected:
         QApplication::sendEvent(view.get(), &dbl);
         QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(view.get(), key, mods); }
     std::string Bytes() const { return NativeBytes(*doc); }
     int ObjectCount(int page = 0) const { return static_cast<int>(Page(page)->Objects().size()); }
     CBasicObj* Object(int i, int page = 0) const { return Page(page)->Objects().at(static_cast<size_t>(i)).get(); }
@@ -101,13 +74,6 @@ protected:
             }
         return false;
     }
-
-    ScriptedPrompt scripted;
-    std::unique_ptr<ScopedPrompt> prompt;
-    std::unique_ptr<CMirelData> doc;
-    CWorkForm* wf = nullptr;
-    std::unique_ptr<CTableView> view;
-    UndoManager* undo = nullptr;
 };
 
 } // namespace mirel::test
