@@ -1,8 +1,537 @@
 #include "graphics/groups.h"
 
+#include "graphics/auto_command.h"
+#include "model/archive.h"
+#include "model/font_size.h"
+#include "model/record_schema.h"
+#include "model/view_context.h"
+#include "platform/gbk.h"
+#include "platform/muldiv.h"
+#include "surface/line_style_pen.h"
+#include "surface/region.h"
+#include "surface/surface.h"
+#include "surface/system_colors.h"
+#include "text/text_frame.h"
+#include "text/text_row.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 MIREL_IMPLEMENT_CLASS(CGroupObj, &CBasicObj::kClass, 2002)
 MIREL_IMPLEMENT_CLASS(CRotateChar, &CBasicObj::kClass, 2001)
 MIREL_IMPLEMENT_CLASS(TButton, &CTextObj::kClass, 2002)
 MIREL_IMPLEMENT_CLASS(CDrawObj, &CTextObj::kClass, 2001)
 MIREL_IMPLEMENT_CLASS(COleObj, &CBasicObj::kClass, 2001)
 MIREL_IMPLEMENT_CLASS(COleItem, nullptr, 2000)
+
+using mirel::Archive;
+using mirel::ArchiveError;
+using mirel::Box;
+using mirel::Point;
+using mirel::Rect;
+
+namespace {
+
+template <class T> void Field(Archive& ar, T& v)
+{
+    if constexpr (sizeof(T) == 2) {
+        if (ar.IsStoring())
+            ar.WriteI16(static_cast<int16_t>(v));
+        else
+            v = static_cast<T>(ar.ReadI16());
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (ar.IsStoring())
+            ar.WriteString(v);
+        else
+            v = ar.ReadString();
+    } else {
+        if (ar.IsStoring())
+            ar.WriteI32(static_cast<int32_t>(v));
+        else
+            v = static_cast<T>(ar.ReadI32());
+    }
+}
+
+void WrapFields(Archive& ar, CBasicObj& obj)
+{
+    if (ar.IsStoring()) {
+        ar.WriteI16(static_cast<int16_t>(obj.GetWrapType()));
+        ar.WriteRect(obj.GetWrapMargins());
+    } else {
+        obj.SetWrapType(ar.ReadI16());
+        obj.SetWrapMargins(ar.ReadRect());
+    }
+}
+
+bool Printing(const mirel::ViewContext& view, const mirel::Surface& dc)
+{
+    return dc.isPrinting() || view.IsPrinting() || view.IsPreviewing();
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    return { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+        std::max(a.bottom, b.bottom) };
+}
+
+// The direction of a point seen from a centre, as the rotation handle
+// reads it: a whole number of degrees from -179 to 180, counter-clockwise
+// from the right.
+int PointerDirection(Point centre, Point p)
+{
+    const double dx = double(p.x) - centre.x;
+    const double dy = double(p.y) - centre.y;
+    double x;
+    if (dx == 0)
+        x = dy >= 0 ? 180 : 0;
+    else {
+        x = 90 - std::atan(dy / dx) * 180 / std::numbers::pi;
+        if (dx > 0)
+            x += 180;
+    }
+    x -= 90;
+    while (x < 0)
+        x += 360;
+    while (x >= 360)
+        x -= 360;
+    return static_cast<int>(x) - 179;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CGroupObj
+
+void CGroupObj::Serialize(Archive& ar)
+{
+    const uint32_t schema = mirel::CheckedRecordSchema(ar, kClass, 2000);
+    SerializeBase(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<size_t>(ChildCount()));
+        for (int i = 0; i < ChildCount(); ++i)
+            ar.WriteObject(GetChild(i));
+    } else {
+        RemoveAllChildren();
+        const uint32_t n = ar.ReadCount(2);
+        ar.ExpectObjects(n, sizeof(CBasicObj));
+        for (uint32_t i = 0; i < n; ++i)
+            if (std::unique_ptr<CBasicObj> child = ar.ReadOwned<CBasicObj>()) {
+                child->SetParent(this);
+                AppendChild(std::move(child));
+            }
+    }
+    if (schema >= 2001)
+        WrapFields(ar, *this);
+    if (schema >= 2002) {
+        if (ar.IsStoring())
+            ar.WriteFloat(groupScale_);
+        else {
+            groupScale_ = ar.ReadFloat();
+            if (!std::isfinite(groupScale_) || groupScale_ <= 0.0f || groupScale_ > 1.0e6f)
+                groupScale_ = 100.0f;
+        }
+    }
+    // Older groups held their members in page coordinates.
+    if (ar.IsLoading() && schema < 2002)
+        for (int i = 0; i < ChildCount(); ++i)
+            GetChild(i)->Offset(-rect_.left, -rect_.top);
+}
+
+void CGroupObj::AddChildren(std::vector<std::unique_ptr<CBasicObj>> objects)
+{
+    if (objects.empty())
+        return;
+    Rect bounds = objects.front()->GetBoundRect().Normalized();
+    for (auto& obj : objects) {
+        bounds = Union(bounds, obj->GetBoundRect().Normalized());
+        obj->SetLock(-2);
+        obj->SetParent(this);
+        obj->SetPage(nullptr);
+        AppendChild(std::move(obj));
+    }
+    rect_ = bounds;
+    for (int i = 0; i < ChildCount(); ++i)
+        GetChild(i)->Offset(-bounds.left, -bounds.top);
+}
+
+std::vector<std::unique_ptr<CBasicObj>> CGroupObj::ReleaseChildren()
+{
+    std::vector<std::unique_ptr<CBasicObj>> out = TakeAllChildren();
+    for (auto& obj : out) {
+        obj->Offset(rect_.left, rect_.top);
+        obj->SetParent(nullptr);
+    }
+    return out;
+}
+
+Rect CGroupObj::GetBoundRect() const
+{
+    Rect u {};
+    for (int i = 0; i < ChildCount(); ++i)
+        u = i == 0 ? GetChild(i)->GetBoundRect().Normalized() : Union(u, GetChild(i)->GetBoundRect().Normalized());
+    const double s = groupScale_ * 0.01;
+    Rect r = rect_;
+    r.right = r.left + static_cast<int>((double(u.right) - u.left) * s);
+    r.bottom = r.top + static_cast<int>((double(u.bottom) - u.top) * s);
+    return r;
+}
+
+bool CGroupObj::MoveHandleTo(int handle, Point p, ViewContext* view)
+{
+    if (GetLock() != 0 || DocumentProtected(0))
+        return false;
+    if (handle == 10 || handle < 1 || handle > 8)
+        return false;
+    const Rect old = GetRect().Normalized();
+    if (old.Width() <= 0 || old.Height() <= 0)
+        return false;
+    Invalidate(view);
+    CBasicObj::MoveHandleTo(handle, p, view);
+    Rect r = GetRect().Normalized();
+    const double ratio = double(old.Width()) * 100.0 / old.Height();
+    if (r.Width() != old.Width())
+        r.bottom = r.top + static_cast<int>(r.Width() * 100.0 / ratio);
+    else if (r.Height() != old.Height())
+        r.right = r.left + static_cast<int>(ratio * r.Height() * 0.01);
+    SetRect(r.left, r.top, r.right, r.bottom);
+    groupScale_ = static_cast<float>(mirel::MulDiv(r.Width(), 100, old.Width()) * groupScale_ * 0.01);
+    Invalidate(view);
+    MarkModified();
+    return true;
+}
+
+void CGroupObj::Draw(ViewContext& view, Surface& dc) const
+{
+    if (Printing(view, dc) && GetNoPrint())
+        return;
+    // Members find their place on the page through the group (their parent).
+    for (int i = 0; i < ChildCount(); ++i)
+        GetChild(i)->Draw(view, dc);
+    CBasicObj::Draw(view, dc);
+}
+
+// ---------------------------------------------------------------- CRotateChar
+
+CRotateChar::CRotateChar()
+{
+    const int side = (mirel::SizeToHundredthsMm(sizeCode_) + 5) / 10;
+    rect_ = { 0, 0, side, side };
+}
+
+int CRotateChar::PointsOfOldSize(int sizeCode)
+{
+    static constexpr std::pair<int, int> kOld[] = { { 185, 5 }, { 221, 6 }, { 247, 7 }, { 281, 8 }, { 315, 9 },
+        { 370, 10 }, { 388, 11 }, { 425, 12 }, { 493, 14 }, { 555, 16 }, { 637, 18 }, { 740, 21 }, { 842, 24 },
+        { 966, 27 }, { 1110, 31 }, { 1267, 36 }, { 1693, 48 }, { 2540, 72 }, { 3386, 96 }, { 4515, 128 }, { 5926, 168 },
+        { 9600, 272 }, { 14300, 405 }, { 18500, 524 }, { 22000, 624 }, { 26400, 748 } };
+    if (sizeCode < 185)
+        return sizeCode;
+    for (const auto& [old, points] : kOld)
+        if (old == sizeCode)
+            return points;
+    return sizeCode;
+}
+
+void CRotateChar::Serialize(Archive& ar)
+{
+    const uint32_t schema = mirel::CheckedRecordSchema(ar, kClass, 2000);
+    SerializeBase(ar);
+    Field(ar, angle_);
+    Field(ar, text_);
+    Field(ar, faceName_);
+    Field(ar, sizeCode_);
+    Field(ar, color_);
+    Field(ar, weight_);
+    Field(ar, italic_);
+    Field(ar, underline_);
+    Field(ar, strikeOut_);
+    Field(ar, scale_);
+    if (schema >= 2001) {
+        Field(ar, effect_);
+        WrapFields(ar, *this);
+    }
+    if (ar.IsLoading()) {
+        sizeCode_ = PointsOfOldSize(sizeCode_);
+        scale_ = std::clamp(scale_, 1, 1000);
+        if (text_.size() > 2)
+            text_.resize(static_cast<unsigned char>(text_[0]) >= 0x80 ? 2 : 1);
+    }
+}
+
+void CRotateChar::Fit(ViewContext* view)
+{
+    Invalidate(view);
+    const int h = (mirel::SizeToHundredthsMm(sizeCode_) + 5) / 10;
+    int w = scale_ == 100 ? h : mirel::MulDiv(h, scale_, 100);
+    if (text_.size() == 1 || (!text_.empty() && static_cast<unsigned char>(text_[0]) < 0x80))
+        w /= 2;
+    rect_.right = rect_.left + std::max(1, w);
+    rect_.bottom = rect_.top + std::max(1, h);
+    Invalidate(view);
+}
+
+void CRotateChar::SetFontSize(ViewContext* view, int size)
+{
+    sizeCode_ = size;
+    Fit(view);
+}
+
+void CRotateChar::SetHorzScale(ViewContext* view, int scale)
+{
+    scale_ = std::clamp(scale, 1, 1000);
+    Fit(view);
+}
+
+void CRotateChar::SetText(ViewContext* view, const std::string& gbk)
+{
+    if (gbk.empty())
+        return;
+    text_ = gbk.substr(0, static_cast<unsigned char>(gbk[0]) >= 0x80 && gbk.size() >= 2 ? 2 : 1);
+    Fit(view);
+}
+
+bool CRotateChar::MoveHandleTo(int handle, Point p, ViewContext* view)
+{
+    if (GetLock() != 0 || DocumentProtected(0))
+        return false;
+    if (handle == 10) {
+        Invalidate(view);
+        angle_ = (PointerDirection(GetCenter(), p) / 10) * 100;
+        Invalidate(view);
+        MarkModified();
+        return true;
+    }
+    Fit(view);
+    return true;
+}
+
+void CRotateChar::Draw(ViewContext& view, Surface& dc) const
+{
+    if (Printing(view, dc) && GetNoPrint())
+        return;
+    const int angle = ((angle_ % 3600) + 3600) % 3600;
+    const Rect px = GetClientRect(view).Normalized();
+    const Point centre { px.left + px.Width() / 2, px.top + px.Height() / 2 };
+    const Point topLeft = mirel::TurnPoint({ px.left, px.top }, centre, angle);
+    mirel::FontSpec font;
+    font.height = -std::max(1, px.Height());
+    font.width = scale_ != 100 ? mirel::MulDiv(font.height, scale_, 200) : 0;
+    font.escapement = angle;
+    font.weight = weight_;
+    font.italic = italic_ != 0;
+    font.underline = underline_ != 0;
+    font.strikeOut = strikeOut_ != 0;
+    font.faceName = mirel::GbkToQString(faceName_);
+    const mirel::FontSpec oldFont = dc.setFont(font);
+    const bool black = Printing(view, dc) && view.PrintsTextInBlack();
+    const mirel::ColorRef oldColor = dc.setTextColor(black ? 0 : color_);
+    const mirel::BkMode oldMode = dc.setBkMode(mirel::BkMode::Transparent);
+    const unsigned oldAlign = dc.setTextAlign(mirel::TextAlign::Left | mirel::TextAlign::Top);
+    dc.textOut({ topLeft.x, topLeft.y }, mirel::GbkToQString(text_));
+    dc.setTextAlign(oldAlign);
+    dc.setBkMode(oldMode);
+    dc.setTextColor(oldColor);
+    dc.setFont(oldFont);
+    CBasicObj::Draw(view, dc);
+}
+
+// ---------------------------------------------------------------- CDrawObj
+
+CDrawObj::CDrawObj()
+{
+    defaultPara_.lineSpace = 0;
+    defaultPara_.alignment = 1;
+}
+
+void CDrawObj::Serialize(Archive& ar)
+{
+    const uint32_t schema = ar.IsStoring() ? kClass.schema : ar.GetObjectSchema();
+    CTextObj::Serialize(ar);
+    // A record of another schema holds only the text object.
+    if (schema != 2001)
+        return;
+    Field(ar, lineStyle_);
+    Field(ar, lineColor_);
+    Field(ar, lineWidth_);
+    if (ar.IsStoring())
+        ar.WriteI16(static_cast<int16_t>(shapeType_));
+    else
+        shapeType_ = ar.ReadI16();
+    Field(ar, verAlignment_);
+    if (ar.IsStoring()) {
+        ar.WriteI32(static_cast<int32_t>(points_.size()));
+        for (const auto& [x, y] : points_) {
+            ar.WriteFloat(x);
+            ar.WriteFloat(y);
+        }
+    } else {
+        const int32_t n = ar.ReadI32();
+        if (n < 0 || static_cast<size_t>(n) > ar.Remaining() / 8)
+            throw ArchiveError(ArchiveError::Kind::BadRecord, "CDrawObj point count beyond the record");
+        ar.Charge(static_cast<size_t>(n) * sizeof(points_[0]));
+        points_.clear();
+        points_.reserve(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            const float x = ar.ReadFloat();
+            const float y = ar.ReadFloat();
+            points_.emplace_back(std::isfinite(x) ? x : 0.0f, std::isfinite(y) ? y : 0.0f);
+        }
+    }
+    WrapFields(ar, *this);
+}
+
+void CDrawObj::SetVerAlignment(ViewContext* view, int v)
+{
+    verAlignment_ = std::clamp(v, 0, 2);
+    Invalidate(view);
+}
+
+int CDrawObj::RowsOffsetY() const
+{
+    return mirel::BlockOffsetY(*this, verAlignment_, 0);
+}
+
+void CDrawObj::Draw(ViewContext& view, Surface& dc) const
+{
+    if (Printing(view, dc) && GetNoPrint())
+        return;
+    const Rect px = GetClientRect(view).Normalized();
+    const Box box { px.left, px.top, px.right, px.bottom };
+    const mirel::UnitScale scale = view.Scale();
+    const uint32_t color = Printing(view, dc) && view.PrintsTextInBlack() ? 0 : lineColor_;
+    const mirel::Pen oldPen = dc.setPen(mirel::lineStylePen(lineStyle_, lineWidth_, color, &scale));
+    const mirel::Brush oldBrush = dc.setBrush(noFill_ ? mirel::Brush::hollow() : mirel::Brush::solid(fillColor_));
+    std::vector<QPoint> pts;
+    pts.reserve(points_.size());
+    for (const auto& [x, y] : points_)
+        pts.emplace_back(px.left + view.ToPixels(static_cast<int>(x)), px.top + view.ToPixels(static_cast<int>(y)));
+    switch (shapeType_) {
+    case 2:
+        dc.roundRect(box, view.ToPixels(50), view.ToPixels(50));
+        break;
+    case 3:
+        dc.ellipse(box);
+        break;
+    case 124:
+        dc.ellipse(box);
+        dc.moveTo({ box.left + box.width() / 2, box.top });
+        dc.lineTo({ box.left + box.width() / 2, box.bottom });
+        dc.moveTo({ box.left, box.top + box.height() / 2 });
+        dc.lineTo({ box.right, box.top + box.height() / 2 });
+        break;
+    default:
+        // The closed outline through the points (the flowchart kinds with
+        // several parts are drawn as one outline).
+        if (pts.size() >= 2)
+            dc.polygon(pts);
+        else
+            dc.rectangle(box);
+        break;
+    }
+    dc.setBrush(oldBrush);
+    dc.setPen(oldPen);
+    CTextObj::Draw(view, dc);
+}
+
+// ---------------------------------------------------------------- TButton
+
+TButton::TButton()
+{
+    noFill_ = 0;
+    fillColor_ = mirel::SysColor::ButtonFace;
+    defaultPara_.lineSpace = 10;
+}
+
+void TButton::Serialize(Archive& ar)
+{
+    const uint32_t schema = mirel::CheckedRecordSchema(ar, kClass, 2000);
+    CTextObj::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteString(command_);
+    else
+        command_ = ar.ReadString();
+    if (schema >= 2001)
+        WrapFields(ar, *this);
+    if (schema >= 2002) {
+        Field(ar, buttonShape_);
+        Field(ar, cornerWidth_);
+        Field(ar, cornerHeight_);
+    }
+}
+
+mirel::Region TButton::OutlineRegion(int w, int h, const ViewContext* view) const
+{
+    using mirel::Region;
+    const Box box { 0, 0, w, h };
+    auto poly = [](std::initializer_list<QPoint> pts) {
+        return Region::polygon(std::span<const QPoint>(pts.begin(), pts.size()));
+    };
+    switch (buttonShape_) {
+    case 1:
+        return Region::ellipse(box);
+    case 2:
+        return poly({ { 0, h / 2 }, { w / 2, h }, { w, h / 2 }, { w / 2, 0 } });
+    case 3:
+        return poly({ { w / 2, 0 }, { 0, h }, { w, h } });
+    case 4:
+        return poly({ { 0, h / 2 }, { w, h }, { w, 0 } });
+    case 5:
+        return poly({ { 0, 0 }, { w / 2, h }, { w, 0 } });
+    case 6:
+        return poly({ { 0, 0 }, { 0, h }, { w, h / 2 } });
+    case 7: {
+        const int cw = view ? view->ToPixels(cornerWidth_) : cornerWidth_;
+        const int ch = view ? view->ToPixels(cornerHeight_) : cornerHeight_;
+        return Region::roundRect(box, cw, ch);
+    }
+    default:
+        return Region::rect(box);
+    }
+}
+
+bool TButton::Press(ViewContext* view, Point pagePoint)
+{
+    if (IsLive() && view) {
+        const Rect r = GetPageRect();
+        const Point at { view->ToPixels(pagePoint.x - r.left), view->ToPixels(pagePoint.y - r.top) };
+        const Rect px = view->ToPixels(Rect { 0, 0, r.Width(), r.Height() });
+        if (!OutlineRegion(px.Width(), px.Height(), view).contains(QPoint(at.x, at.y)))
+            return false;
+    }
+    pressed_ = 1;
+    Invalidate(view);
+    return true;
+}
+
+bool TButton::Release(ViewContext* view, mirel::AutoCommandHost& host)
+{
+    const bool wasPressed = pressed_ != 0;
+    pressed_ = 0;
+    Invalidate(view);
+    if (!wasPressed || !IsLive() || command_.empty())
+        return false;
+    mirel::RunCommandList(host, mirel::GbkToUtf8(command_).text);
+    return true;
+}
+
+void TButton::Draw(ViewContext& view, Surface& dc) const
+{
+    if (Printing(view, dc) && GetNoPrint())
+        return;
+    const Rect px = GetClientRect(view).Normalized();
+    mirel::Region outline = OutlineRegion(px.Width(), px.Height(), &view);
+    outline.offset(px.left, px.top);
+    if (!noFill_)
+        dc.fillRegion(outline, mirel::Brush::solid(fillColor_));
+    // A one-pixel 3-D edge, light on the top-left and dark on the
+    // bottom-right; exchanged while the button is held down.
+    const mirel::Region topLeft = outline.combined(mirel::Region(outline).offset(1, 1), mirel::Region::Combine::Diff);
+    const mirel::Region bottomRight
+        = outline.combined(mirel::Region(outline).offset(-1, -1), mirel::Region::Combine::Diff);
+    const mirel::ColorRef light = mirel::SysColor::ButtonHighlight;
+    const mirel::ColorRef dark = 0x404040;
+    dc.fillRegion(topLeft, mirel::Brush::solid(pressed_ ? dark : light));
+    dc.fillRegion(bottomRight, mirel::Brush::solid(pressed_ ? light : dark));
+    CTextObj::Draw(view, dc);
+}

@@ -3,10 +3,13 @@
 #include "host/mirel_control.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
+#include "platform/cells.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "surface/font_mapper.h"
 #include "text/attributes.h"
+#include "text/text_flow.h"
+#include "text/text_obj.h"
 #include "view/frame/o_frame.h"
 #include "view/page/view_hooks.h"
 #include "view/page/work_form_view.h"
@@ -271,13 +274,59 @@ bool MirelControl::SetFieldNames(const std::string&)
 {
     return false;
 }
-bool MirelControl::SetObjectText(const std::string&, const std::string&)
+bool MirelControl::SetObjectText(const std::string& name, const std::string& text)
 {
-    return false;
+    // Names are matched as given and as GBK.
+    CBasicObj* named = FindObject(name) ? FindObject(name) : FindObject(mirel::Utf8ToGbk(name).text);
+    auto* obj = mirel::DynamicCast<CTextObj>(named);
+    CMirelData* doc = View() ? View()->GetDocumentData() : nullptr;
+    if (!obj || !doc || doc->GetProtectType() == 1)
+        return false;
+    // "\r\n" (and a lone "\n") ends a paragraph.
+    std::string cells;
+    std::string line;
+    auto flush = [&] {
+        cells += mirel::ToCells(mirel::Utf8ToGbk(line).text, false);
+        line.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n' || text[i] == '\r') {
+            flush();
+            cells += std::string("\r\0", 2);
+        } else {
+            line += text[i];
+        }
+    }
+    flush();
+    mirel::TextFlow flow(*obj);
+    const mirel::SentenceAttributes attrs = obj->TypingAttributes();
+    flow.Delete(0, flow.Length());
+    if (!cells.empty())
+        flow.Insert(0, cells, attrs);
+    flow.Relayout(View());
+    obj->Invalidate(View());
+    doc->SetModified(true);
+    return true;
 }
-std::string MirelControl::GetObjectText(const std::string&) const
+
+std::string MirelControl::GetObjectText(const std::string& name) const
 {
-    return {};
+    CBasicObj* named = FindObject(name) ? FindObject(name) : FindObject(mirel::Utf8ToGbk(name).text);
+    auto* obj = mirel::DynamicCast<CTextObj>(named);
+    if (!obj)
+        return {};
+    const mirel::TextFlow flow(*obj);
+    const std::string cells = flow.Cells(0, flow.Length());
+    std::string gbk;
+    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+        if (cells[i] == '\r' && cells[i + 1] == 0)
+            gbk += "\r\n";
+        else
+            gbk += mirel::FromCells(cells.substr(i, 2), false);
+    }
+    return mirel::GbkToUtf8(gbk).text;
 }
 bool MirelControl::SetObjectFlag(const std::string&, int)
 {

@@ -114,6 +114,16 @@ void CWorkForm::SetFooter(std::unique_ptr<CPageHeadFoot> frame)
     footer_ = std::move(frame);
 }
 
+std::unique_ptr<CPageHeadFoot> CWorkForm::TakeHeader()
+{
+    return std::move(header_);
+}
+
+std::unique_ptr<CPageHeadFoot> CWorkForm::TakeFooter()
+{
+    return std::move(footer_);
+}
+
 // ---------------------------------------------------------------- flow
 
 CTextObj* CWorkForm::FindTextColumn(int flowIndex) const
@@ -194,6 +204,8 @@ std::string CWorkForm::PageNumberText(int i) const
         return t ? "第 " + num + " 页  共 " + total + " 页" : "第 " + num + " 页";
     case 6:
         return t ? "·" + num + "/" + total + "·" : "·" + num + "·";
+    case 7: // official documents: "— 1 —"
+        return t ? "— " + num + "/" + total + " —" : "— " + num + " —";
     default:
         return num;
     }
@@ -209,8 +221,17 @@ Rect CWorkForm::PageNumberRect(int i, int* alignment) const
     const int f = (footer_ && numberBelowFooter) ? footer_->GetRect().Height() : 0;
     const int my = head + (footY - head) / 2;
     int position = pageNumberPosition;
-    if (position == 8) {
+    if (position == 8 || position == 9) {
         const int n = i + pageNumberStart - (firstPageUnnumbered ? 1 : 0);
+        if (position == 9) {
+            // Official documents: odd numbers at the bottom right, even ones
+            // at the bottom left, each one character in from the margin.
+            constexpr int kInset = 50;
+            if (alignment)
+                *alignment = n % 2 == 0 ? 0 : 2;
+            return n % 2 == 0 ? Rect { L + kInset, footY + f, L + 900, footY + f + 300 }
+                              : Rect { R - 900, footY + f, R - kInset, footY + f + 300 };
+        }
         position = (n % 2 == 0) ? 7 : 6;
     }
     int align = 1;

@@ -48,6 +48,9 @@ public:
     void SetFooter(std::unique_ptr<CPageHeadFoot> frame);
     CPageHeadFoot* GetHeader() const { return header_.get(); }
     CPageHeadFoot* GetFooter() const { return footer_.get(); }
+    // Hands the header (footer) over; the work form is left without one.
+    std::unique_ptr<CPageHeadFoot> TakeHeader();
+    std::unique_ptr<CPageHeadFoot> TakeFooter();
     void SetZoomMode(int m) { zoomMode = m; }
     void SetZoomPercent(int p) { zoomPercent = p; }
 

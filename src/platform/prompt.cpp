@@ -55,6 +55,7 @@ bool IsOffered(PromptButtons buttons, PromptAnswer answer)
     case PromptButtons::OkCancel:
         return answer == PromptAnswer::Ok || answer == PromptAnswer::Cancel;
     case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo:
         return answer == PromptAnswer::Yes || answer == PromptAnswer::No;
     case PromptButtons::YesNoCancel:
         return answer != PromptAnswer::Ok;
@@ -80,7 +81,8 @@ PromptAnswer ShowComponentMessage(std::string_view text, PromptIcon icon, Prompt
 
 ScriptedPrompt::ScriptedPrompt()
     : defaults_ { { PromptButtons::Ok, PromptAnswer::Ok }, { PromptButtons::OkCancel, PromptAnswer::Cancel },
-        { PromptButtons::YesNo, PromptAnswer::No }, { PromptButtons::YesNoCancel, PromptAnswer::Cancel } }
+        { PromptButtons::YesNo, PromptAnswer::No }, { PromptButtons::YesNoCancel, PromptAnswer::Cancel },
+        { PromptButtons::YesNoDefaultNo, PromptAnswer::No } }
 {
 }
 
@@ -187,6 +189,8 @@ const char* ToString(PromptButtons buttons)
         return "yes/no";
     case PromptButtons::YesNoCancel:
         return "yes/no/cancel";
+    case PromptButtons::YesNoDefaultNo:
+        return "yes/no (no)";
     }
     return "?";
 }

@@ -18,7 +18,9 @@
 namespace mirel {
 
 enum class PromptIcon { Information, Warning, Error /* stop */, Question };
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button (questions whose
+// careless Yes could do harm, such as starting a program a document names).
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
 // True when `answer` is one of the buttons of `buttons`.

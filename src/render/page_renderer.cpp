@@ -10,6 +10,7 @@
 #include "render/page_paper.h"
 #include "surface/draw_surface.h"
 #include "surface/pdf_surface.h"
+#include "text/head_foot.h"
 #include "text/text_edit.h"
 #include "text/text_frame.h"
 #include "text/text_obj.h"
@@ -58,6 +59,7 @@ constexpr int kPdfDpi = 1200;
 
 void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
 {
+    PrepareHeadFoot(page, &view);
     if (const CWorkForm* wf = page.GetWorkForm()) {
         if (const CPageHeadFoot* header = wf->GetHeader())
             header->Draw(view, dc);

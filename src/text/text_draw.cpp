@@ -10,6 +10,7 @@
 #include "surface/surface.h"
 #include "text/glyph_positions.h"
 #include "text/sentence.h"
+#include "text/text_frame.h"
 #include "text/text_measure.h"
 #include "text/text_obj.h"
 #include "text/text_row.h"
@@ -315,6 +316,12 @@ DrawContext MakeContext(const CBasicObj& obj, ViewContext& view, Surface& dc)
 }
 
 } // namespace
+
+void DrawSentenceOnPage(const CBasicObj& owner, const CSentence& s, ViewContext& view, Surface& dc, Point topLeft)
+{
+    const DrawContext c = MakeContext(owner, view, dc);
+    DrawSentenceAt(s, c, SentencePlace { topLeft.x, topLeft.y, false });
+}
 
 } // namespace mirel
 

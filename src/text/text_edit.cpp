@@ -4,6 +4,7 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
+#include "text/head_foot.h"
 #include "text/sentence.h"
 #include "text/text_frame.h"
 #include "text/text_layout.h"
@@ -517,6 +518,7 @@ void LayoutPendingText(CWorkForm& wf, ViewContext* view)
         LayoutObjectTree(*header, view);
     if (CPageHeadFoot* footer = wf.GetFooter())
         LayoutObjectTree(*footer, view);
+    ApplyPageNumbers(wf, view);
 }
 
 void LayoutPendingText(CMirelData& doc, ViewContext* view)

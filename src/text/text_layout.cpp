@@ -1277,7 +1277,13 @@ LayoutStats LayoutText(CTextObj& obj, ViewContext* view, bool everything)
 {
     if (CWorkForm* wf = BodyWorkForm(obj))
         return LayoutChain(FlowChain(*wf), true, wf, view, everything);
-    return LayoutChain({ &obj }, false, nullptr, view, everything);
+    LayoutStats stats = LayoutChain({ &obj }, false, nullptr, view, everything);
+    // A frame that sized itself to its text is laid out once more.
+    if (obj.AfterLayout(view)) {
+        stats += LayoutChain({ &obj }, false, nullptr, view, true);
+        obj.AfterLayout(view);
+    }
+    return stats;
 }
 
 LayoutStats LayoutBodyText(CWorkForm& wf, ViewContext* view, bool everything)

@@ -72,6 +72,11 @@ public:
     // How far the laid-out rows are drawn below where layout put them (a
     // cell places its text vertically); caret and hit tests add the same.
     virtual int RowsOffsetY() const { return 0; }
+    // Told after a layout of the object on its own (not body text); true
+    // when it changed its size so that the text must be laid out again.
+    virtual bool AfterLayout(ViewContext*) { return false; }
+    // Text kept in one row: typed paragraph marks are dropped.
+    virtual bool KeepsOneRow() const { return false; }
 
     // Editing state (BeginEdit / EndEdit of the editing tools).
     bool IsEditing() const { return editing_ != 0; }

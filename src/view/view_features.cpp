@@ -6,6 +6,7 @@
 #include "view/table/table_tool.h"
 #include "view/table/table_value_commands.h"
 #include "view/text/text_tool.h"
+#include "view/tools/frame_commands.h"
 #include "view/tools/object_tools.h"
 #include "view/tools/picture_commands.h"
 
@@ -16,6 +17,7 @@ void InstallViewFeatures(CTableView& view)
     // The object commands first: the text tool's copy, cut, paste and
     // delete pass to them when it has nothing to act on.
     InstallObjectTools(view);
+    InstallFrameCommands(view);
     InstallObjectClipboard(view);
     InstallPictureCommands(view); // chains paste for pictures
     InstallTextEditing(view);

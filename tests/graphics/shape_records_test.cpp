@@ -8,6 +8,7 @@
 #include "persist/native_file.h"
 #include "platform/messages.h"
 #include "support/bytes.h"
+#include "support/record_io.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,24 +19,10 @@
 using namespace mirel;
 using mirel::test::Bytes;
 using mirel::test::Hex;
+using mirel::test::Read;
+using mirel::test::Write;
 
 namespace {
-
-std::string Write(const CMirelObject& obj)
-{
-    Archive ar;
-    ar.WriteObject(&obj);
-    return ar.TakeBuffer();
-}
-
-// Reads one object of class T that must use up the bytes exactly.
-template <class T> std::unique_ptr<T> Read(const std::string& bytes)
-{
-    Archive ar(bytes);
-    std::unique_ptr<T> obj = ar.ReadOwned<T>();
-    EXPECT_EQ(ar.Remaining(), 0u) << "the record leaves bytes unread";
-    return obj;
-}
 
 Bytes& Base(Bytes& b, int l, int t, int r, int bo)
 {

@@ -38,6 +38,7 @@ QMessageBox::StandardButtons ToQt(PromptButtons buttons)
     case PromptButtons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case PromptButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -52,6 +53,7 @@ PromptAnswer Dismissed(PromptButtons buttons)
     case PromptButtons::Ok:
         return PromptAnswer::Ok;
     case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo:
         return PromptAnswer::No;
     default:
         return PromptAnswer::Cancel;
@@ -66,9 +68,10 @@ PromptAnswer QtPrompt::MessageBox(
     QMessageBox box(ToQt(icon), FromUtf8(caption), FromUtf8(text), ToQt(buttons), parent_);
     box.setWindowModality(Qt::ApplicationModal);
     // As on the original platform the first button is the default one.
-    box.setDefaultButton(
-        buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? QMessageBox::Yes : QMessageBox::Ok);
-    if (buttons == PromptButtons::YesNo)
+    box.setDefaultButton(buttons == PromptButtons::YesNoDefaultNo                      ? QMessageBox::No
+            : buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? QMessageBox::Yes
+                                                                                       : QMessageBox::Ok);
+    if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo)
         box.setEscapeButton(QMessageBox::No);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {

@@ -5,6 +5,7 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/muldiv.h"
+#include "text/head_foot.h"
 #include "view/page/command_ids.h"
 #include "view/page/page_tip.h"
 #include "view/page/view_features.h"
@@ -195,6 +196,9 @@ void CTableView::UpdateScrollBars()
 
 void CTableView::Relayout(bool scroll)
 {
+    // Page numbers follow the pages there are now.
+    if (workForm_)
+        mirel::ApplyPageNumbers(*workForm_, this);
     LayoutPages(scroll);
     PlaceVisiblePages();
     UpdateScrollBars();

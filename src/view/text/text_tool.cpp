@@ -220,13 +220,32 @@ int CTextTool::ReplaceWithRuns(CTableView& view, int from, int to, const std::ve
     return Replace(view, from, to, runs, true);
 }
 
-int CTextTool::Replace(CTableView& view, int from, int to, const std::vector<mirel::FlowRun>& runs, bool keepParagraphs)
+int CTextTool::Replace(
+    CTableView& view, int from, int to, const std::vector<mirel::FlowRun>& given, bool keepParagraphs)
 {
     RemovePreedit(view, false);
     std::optional<TextFlow> editable = EditableFlow(view);
     if (!editable)
         return caret_;
     TextFlow& flow = *editable;
+    // Text kept in one row takes no paragraph marks: Enter does nothing and
+    // pasted paragraphs are joined.
+    std::vector<mirel::FlowRun> joined;
+    const bool oneRow = !flow.IsBody() && flow.Objects().size() == 1 && flow.Objects().front()->KeepsOneRow();
+    if (oneRow) {
+        for (const mirel::FlowRun& run : given) {
+            mirel::FlowRun r = run;
+            r.cells.clear();
+            for (size_t i = 0; i + 1 < run.cells.size(); i += 2)
+                if (!(run.cells[i] == '\r' && run.cells[i + 1] == 0))
+                    r.cells.append(run.cells, i, 2);
+            if (!r.cells.empty())
+                joined.push_back(std::move(r));
+        }
+        if (joined.empty() && from == to)
+            return caret_;
+    }
+    const std::vector<mirel::FlowRun>& runs = oneRow ? joined : given;
     if (from > to)
         std::swap(from, to);
     from = flow.Clamp(from);

@@ -13,6 +13,7 @@
 #include "text/text_row.h"
 #include "view/dialogs/paragraph_dialog.h"
 #include "view/page/command_ids.h"
+#include "view/page/view_command_host.h"
 #include "view/page/work_form_view.h"
 #include "view/text/find_dialog.h"
 #include "view/text/text_clipboard.h"
@@ -308,7 +309,9 @@ bool CTextTool::RunAutoCommand(CTableView& view, unsigned flags)
         return true;
     }
     // Other commands belong to the button command interpreter.
-    return false;
+    mirel::ViewCommandHost host(view);
+    mirel::RunCommandList(host, mirel::GbkToUtf8(command).text);
+    return true;
 }
 
 namespace mirel {

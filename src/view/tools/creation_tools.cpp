@@ -5,7 +5,10 @@
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "text/text_layout.h"
+#include "text/text_obj.h"
 #include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
@@ -102,6 +105,17 @@ void CRectTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
         creating_ = nullptr;
         view.Select(obj, false);
         RecordNew(view, obj);
+        // A new text box or circled character is typed into at once.
+        if (auto* text = DynamicCast<CTextObj>(obj)) {
+            CDrawTool::OnLButtonUp(view, flags, gridPoint);
+            view.ClearSelection();
+            LayoutText(*text, &view);
+            if (auto* tool = dynamic_cast<CTextTool*>(view.TextTool())) {
+                view.SetCurrentTool(tool);
+                tool->EditText(view, TextTarget { text }, text->TextLength());
+            }
+            return;
+        }
     }
     CDrawTool::OnLButtonUp(view, flags, gridPoint);
 }

@@ -8,6 +8,8 @@
 #include "graphics/regular_polygon.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
+#include "text/text_edit.h"
+#include "text/text_frame.h"
 #include "view/page/work_form_view.h"
 #include "view/tools/draw_tools.h"
 #include "view/undo/undo_manager.h"
@@ -100,11 +102,11 @@ void CDrawTool::Cancel(CTableView& view)
 CDrawTool* ToolByKind(int kind)
 {
     static CSelectTool select;
-    static std::array<CRectTool, 13> rects { CRectTool(ToolKind::Line), CRectTool(ToolKind::Rectangle),
+    static std::array<CRectTool, 15> rects { CRectTool(ToolKind::Line), CRectTool(ToolKind::Rectangle),
         CRectTool(ToolKind::RoundRect), CRectTool(ToolKind::Ellipse), CRectTool(ToolKind::Circle),
         CRectTool(ToolKind::RegularPolygon), CRectTool(ToolKind::Cross), CRectTool(ToolKind::Star5),
         CRectTool(ToolKind::Star4), CRectTool(ToolKind::Cylinder), CRectTool(ToolKind::Cube), CRectTool(ToolKind::Cone),
-        CRectTool(ToolKind::Pyramid) };
+        CRectTool(ToolKind::Pyramid), CRectTool(ToolKind::TextBox), CRectTool(ToolKind::CircledText) };
     static std::array<CPolyLineTool, 3> polys { CPolyLineTool(ToolKind::PolyLine), CPolyLineTool(ToolKind::Polygon),
         CPolyLineTool(ToolKind::Curve) };
     if (kind == ToolKind::Select)
@@ -168,6 +170,16 @@ std::unique_ptr<CBasicObj> CreateObjectOfKind(int kind)
         auto polygon = std::make_unique<COutCirPoly>();
         polygon->SetSides(g_polygonSides);
         return polygon;
+    }
+    case ToolKind::TextBox:
+        return std::make_unique<CTextFrame>();
+    case ToolKind::CircledText: {
+        // A circled character: a round frame holding "1".
+        auto frame = std::make_unique<CTextFrame>();
+        InsertCells(*frame, {}, std::string("1\0", 2), frame->TypingAttributes());
+        frame->SetFrameShape(nullptr, CTextFrame::kCircle);
+        frame->SetNeedsLayout(true);
+        return frame;
     }
     case ToolKind::PolyLine:
     case ToolKind::Polygon:

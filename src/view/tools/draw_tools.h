@@ -25,6 +25,7 @@ inline constexpr int Rectangle = 2;
 inline constexpr int RoundRect = 3;
 inline constexpr int Ellipse = 4;
 inline constexpr int TextBox = 8;
+inline constexpr int CircledText = 12;
 inline constexpr int Circle = 11;
 inline constexpr int PolyLine = 13;
 inline constexpr int Polygon = 14;

@@ -45,6 +45,8 @@ constexpr ToolCommand kToolCommands[] = {
     { cmd::kDrawCube, ToolKind::Cube, "立方体(&N)" },
     { cmd::kDrawCone, ToolKind::Cone, "圆锥(&P)" },
     { cmd::kDrawPyramid, ToolKind::Pyramid, "棱锥(&O)" },
+    { cmd::kDrawTextBox, ToolKind::TextBox, "文字框(&W)" },
+    { cmd::kDrawCircledText, ToolKind::CircledText, "文字圆(&Q)" },
 };
 
 // The selected objects that stand directly on a page of the work form.

@@ -1,5 +1,6 @@
 // The selection tool: picks objects, moves them (copies with Control),
 // resizes one by its handles and selects with a rubber band.
+#include "graphics/groups.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
@@ -9,20 +10,30 @@
 #include "table/table_classes.h"
 #include "text/text_obj.h"
 #include "view/page/key_codes.h"
+#include "view/page/view_command_host.h"
 #include "view/page/work_form_view.h"
 #include "view/tools/draw_tools.h"
+#include "view/tools/frame_commands.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <algorithm>
+#include <utility>
 
 namespace mirel {
 
 namespace {
 
 constexpr char kObjectSelectModeProperty[] = "mirelObjectSelectMode";
+
+// The live button held down since the last press.
+TButton*& PressedButton()
+{
+    static TButton* pressed = nullptr;
+    return pressed;
+}
 
 // Objects whose text the text tool edits on a click: they keep clicks for it.
 bool KeepsClicksForText(const CBasicObj& obj)
@@ -191,6 +202,12 @@ void CSelectTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoin
 
     if (CBasicObj* hit = ObjectUnder(view, page, p)) {
         const bool shift = flags & MouseFlags::Shift;
+        // A live button is pressed, not selected; it runs on release.
+        if (TButton* button = LiveButtonAt(view, hit); button && !shift) {
+            if (button->Press(&view, p))
+                PressedButton() = button;
+            return;
+        }
         if (KeepsClicksForText(*hit) && !shift && !(flags & MouseFlags::Control) && !view.IsSelected(hit)) {
             // Text boxes and tables: the click goes into their text.
             view.ClearSelection();
@@ -295,6 +312,11 @@ void CSelectTool::DrawFeedback(CTableView& view, Surface& dc)
 
 void CSelectTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
 {
+    if (TButton* button = std::exchange(PressedButton(), nullptr)) {
+        ViewCommandHost host(view);
+        button->Release(&view, host);
+        return;
+    }
     DragState& d = Drag();
     if (!d.dragging || !d.page) {
         CDrawTool::OnLButtonUp(view, flags, gridPoint);

@@ -1,0 +1,197 @@
+// Groups, rotated characters and buttons: records, grouping, scaling by
+// handles, rotation steps, old size codes, and the button's face.
+#include "graphics/groups.h"
+#include "graphics/rectangle.h"
+#include "model/font_size.h"
+#include "support/record_io.h"
+#include "support/test_view.h"
+#include "surface/draw_surface.h"
+#include "surface/system_colors.h"
+
+#include <QImage>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace mirel;
+using mirel::test::Read;
+using mirel::test::Write;
+
+namespace {
+
+// Sets the schema written before a class name in a record.
+void PatchSchema(std::string& bytes, const char* className, uint16_t schema)
+{
+    const size_t at = bytes.find(className);
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(&bytes[at - 4], &schema, 2);
+}
+
+std::unique_ptr<CBasicObj> Box(Rect r)
+{
+    auto obj = std::make_unique<CRectangle>();
+    obj->SetRect(r);
+    return obj;
+}
+
+TEST(Groups, MembersAreStoredRelativeToTheGroup)
+{
+    CGroupObj group;
+    std::vector<std::unique_ptr<CBasicObj>> members;
+    members.push_back(Box({ 100, 200, 300, 400 }));
+    members.push_back(Box({ 250, 350, 500, 450 }));
+    members.front()->SetLock(1);
+    group.AddChildren(std::move(members));
+    EXPECT_EQ(group.GetRect(), (Rect { 100, 200, 500, 450 }));
+    ASSERT_EQ(group.ChildCount(), 2);
+    EXPECT_EQ(group.GetChild(0)->GetRect(), (Rect { 0, 0, 200, 200 }));
+    EXPECT_EQ(group.GetChild(1)->GetRect(), (Rect { 150, 150, 400, 250 }));
+    EXPECT_EQ(group.GetChild(0)->GetLock(), 0); // unlocked when joining
+    EXPECT_EQ(group.GetChild(1)->GetPageRect(), (Rect { 250, 350, 500, 450 }));
+
+    auto back = Read<CGroupObj>(Write(group));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetRect(), group.GetRect());
+    EXPECT_EQ(back->GetChild(1)->GetPageRect(), (Rect { 250, 350, 500, 450 }));
+    EXPECT_FLOAT_EQ(back->GroupScale(), 100.0f);
+
+    // Ungrouping gives the members back where they were on the page.
+    auto released = group.ReleaseChildren();
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(released[1]->GetRect(), (Rect { 250, 350, 500, 450 }));
+    EXPECT_EQ(released[1]->GetParent(), nullptr);
+}
+
+TEST(Groups, OldGroupsAreReadInPlace)
+{
+    // A schema-2000 group: members in page coordinates, no wrap fields and
+    // no scale.
+    CGroupObj old;
+    old.SetRect(100, 200, 500, 450);
+    auto member = Box({ 250, 350, 500, 450 });
+    member->SetParent(&old);
+    old.AppendChild(std::move(member));
+    std::string bytes = Write(old);
+    bytes.resize(bytes.size() - (2 + 16 + 4));
+    PatchSchema(bytes, "CGroupObj", 2000);
+    auto group = Read<CGroupObj>(bytes);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetChild(0)->GetRect(), (Rect { 150, 150, 400, 250 }));
+    EXPECT_EQ(group->GetChild(0)->GetPageRect(), (Rect { 250, 350, 500, 450 }));
+}
+
+TEST(Groups, DoubleWidthDoublesHeightAndScale)
+{
+    CGroupObj group;
+    std::vector<std::unique_ptr<CBasicObj>> members;
+    members.push_back(Box({ 0, 0, 200, 100 }));
+    group.AddChildren(std::move(members));
+    ASSERT_TRUE(group.MoveHandleTo(6, { 400, 50 }, nullptr)); // right-middle
+    EXPECT_EQ(group.GetRect(), (Rect { 0, 0, 400, 200 }));
+    EXPECT_FLOAT_EQ(group.GroupScale(), 200.0f);
+    group.SetLock(1);
+    EXPECT_FALSE(group.MoveHandleTo(6, { 800, 50 }, nullptr));
+    EXPECT_EQ(group.GetRect(), (Rect { 0, 0, 400, 200 }));
+}
+
+TEST(RotatedCharacters, RotationSizesAndRecords)
+{
+    CRotateChar c;
+    c.SetRect(1000, 1000, 1000, 1000);
+    c.SetFontSize(nullptr, 16);
+    const int side = (SizeToHundredthsMm(16) + 5) / 10;
+    EXPECT_EQ(c.GetRect(), (Rect { 1000, 1000, 1000 + side, 1000 + side }));
+    const int wide = c.GetRect().Width();
+    c.SetText(nullptr, "A");
+    EXPECT_EQ(c.GetRect().Width(), wide / 2); // a single-byte letter is half as wide
+
+    // The rotation handle turns in steps of ten degrees: 37° turns 30°.
+    struct Case {
+        double degrees;
+        int angle;
+    };
+    for (const Case& k : { Case { 37, 300 }, Case { 90, 900 }, Case { 5, 0 }, Case { -45, -400 } }) {
+        const Point centre = c.GetCenter();
+        const double r = k.degrees * 3.14159265358979 / 180;
+        const Point p { centre.x + static_cast<int>(1000 * std::cos(r)),
+            centre.y - static_cast<int>(1000 * std::sin(r)) };
+        ASSERT_TRUE(c.MoveHandleTo(10, p, nullptr));
+        EXPECT_EQ(c.GetAngle(), k.angle) << k.degrees;
+    }
+
+    // Old files kept sizes in 0.01 mm.
+    c.SetAngle(450);
+    c.SetFontSize(nullptr, 555);
+    auto back = Read<CRotateChar>(Write(c));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetFontSize(), 16);
+    EXPECT_EQ(back->GetAngle(), 450);
+    EXPECT_EQ(back->GetText(), "A");
+    EXPECT_EQ(CRotateChar::PointsOfOldSize(185), 5);
+    EXPECT_EQ(CRotateChar::PointsOfOldSize(26400), 748);
+    EXPECT_EQ(CRotateChar::PointsOfOldSize(600), 600); // not in the table: kept
+    EXPECT_EQ(CRotateChar::PointsOfOldSize(12), 12);
+}
+
+TEST(Buttons, RecordAndSunkenFaceWhilePressed)
+{
+    TButton button;
+    button.SetRect(0, 0, 400, 200);
+    button.SetCommand("Beep();PageDown();");
+    button.SetButtonShape(7);
+    button.SetLock(1);
+    EXPECT_EQ(button.GetFillColor(), SysColor::ButtonFace);
+    EXPECT_EQ(button.GetNoFill(), 0);
+    EXPECT_EQ(button.DefaultParagraph().lineSpace, 10);
+    auto back = Read<TButton>(Write(button));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetCommand(), "Beep();PageDown();");
+    EXPECT_EQ(back->GetButtonShape(), 7);
+    EXPECT_TRUE(back->IsLive());
+
+    // The edge: light top-left and dark bottom-right, exchanged while held.
+    button.SetButtonShape(0);
+    test::TestView view;
+    auto edges = [&] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        DrawSurface dc(image, 96, 96);
+        button.Draw(view, dc);
+        const Rect px = button.GetClientRect(view);
+        return std::pair { qGray(image.pixel(px.left, px.top + 5)), qGray(image.pixel(px.right - 1, px.bottom - 5)) };
+    };
+    const auto [upLeft, upRight] = edges();
+    EXPECT_GT(upLeft, 200);
+    EXPECT_LT(upRight, 100);
+    ASSERT_TRUE(button.Press(&view, { 200, 100 }));
+    const auto [downLeft, downRight] = edges();
+    EXPECT_LT(downLeft, 100);
+    EXPECT_GT(downRight, 200);
+}
+
+TEST(DrawObjects, RecordsOfBothSchemas)
+{
+    CDrawObj outline;
+    EXPECT_EQ(outline.GetShapeType(), 1);
+    EXPECT_EQ(outline.GetVerAlignment(), 1);
+    EXPECT_EQ(outline.DefaultParagraph().alignment, 1);
+    outline.SetRect(0, 0, 400, 300);
+    std::string bytes = Write(outline);
+    auto back = Read<CDrawObj>(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetShapeType(), 1);
+    EXPECT_EQ(back->GetRect(), (Rect { 0, 0, 400, 300 }));
+    // A record of another schema holds only the text object.
+    const size_t tail = 4 + 4 + 4 + 2 + 4 + 4 + 2 + 16;
+    bytes.resize(bytes.size() - tail);
+    PatchSchema(bytes, "CDrawObj", 2000);
+    auto old = Read<CDrawObj>(bytes);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->GetRect(), (Rect { 0, 0, 400, 300 }));
+    // A point count beyond the record is refused.
+    std::string bad = Write(outline);
+    const int32_t huge = 1 << 28;
+    std::memcpy(&bad[bad.size() - 2 - 16 - 4], &huge, 4);
+    EXPECT_THROW(Read<CDrawObj>(bad), ArchiveError);
+}
+
+} // namespace
