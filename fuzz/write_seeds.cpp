@@ -11,6 +11,7 @@
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
+#include "model/picture.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "support/crafted_documents.h"
@@ -350,6 +351,70 @@ std::map<std::string, std::string> PictureSeeds()
     };
 }
 
+// Small metafiles with a record of every kind the player draws: an enhanced
+// one, and a Windows one with its placeable header, raw and as stored.
+std::map<std::string, std::string> MetafileSeeds()
+{
+    Bytes body;
+    int records = 0;
+    auto rec = [&](uint32_t type, const std::vector<int32_t>& params) {
+        body.u32(type).u32(static_cast<uint32_t>(8 + 4 * params.size()));
+        for (int32_t v : params)
+            body.i32(v);
+        ++records;
+    };
+    rec(17, { 8 }); // anisotropic mapping
+    rec(9, { 100, 100 });
+    rec(11, { 100, 100 });
+    rec(39, { 1, 0, 0x0000FF, 0 }); // red brush
+    rec(37, { 1 });
+    rec(38, { 2, 1, 3, 0, 0xFF0000 }); // dashed blue pen
+    rec(37, { 2 });
+    rec(33, {}); // save
+    rec(30, { 0, 0, 60, 60 }); // clip
+    rec(43, { 10, 10, 50, 50 });
+    rec(42, { 30, 30, 90, 90 });
+    rec(34, { -1 });
+    rec(86, { 0, 0, 0, 0, 3, 0x00000000, 0x00000064, 0x00640032 }); // polygon16
+    rec(59, {});
+    rec(4, { 0, 0, 0, 0, 2, 0, 0, 100, 100 });
+    rec(60, {});
+    rec(64, { 0, 0, 0, 0 });
+    rec(35, { 0x3F000000, 0, 0, 0x3F000000, 0, 0 }); // half size
+    rec(44, { 0, 0, 80, 80, 10, 10 });
+    Bytes emf;
+    emf.u32(1).u32(88).i32(0).i32(0).i32(99).i32(99).i32(0).i32(0).i32(1000).i32(1000);
+    emf.u32(0x464D4520).u32(0x10000).u32(static_cast<uint32_t>(88 + body.str().size() + 20)).u32(records + 2);
+    emf.u32(3).u32(0).u32(0).u32(0).i32(1000).i32(1000).i32(100).i32(100);
+    emf.raw(body.str()).u32(14).u32(20).u32(0).u32(16).u32(20);
+
+    Bytes wmfBody;
+    auto wrec = [&](uint16_t fn, const std::vector<int16_t>& params) {
+        wmfBody.u32(static_cast<uint32_t>(3 + params.size())).u16(fn);
+        for (int16_t v : params)
+            wmfBody.u16(static_cast<uint16_t>(v));
+    };
+    wrec(0x02FC, { 0, 0x00FF, 0, 0 }); // red brush
+    wrec(0x012D, { 0 });
+    wrec(0x02FA, { 0, 2, 0, 0, 0 }); // black pen
+    wrec(0x012D, { 1 });
+    wrec(0x041B, { 800, 800, 100, 100 });
+    wrec(0x0418, { 900, 900, 500, 500 });
+    wrec(0x0324, { 3, 0, 0, 1000, 0, 0, 1000 });
+    wrec(0x0538, { 2, 3, 3, 0, 0, 500, 0, 0, 500, 500, 500, 1000, 500, 500, 1000 });
+    wrec(0x0A32, { 500, 100, 2, 0, 0x41, 0x42, 200, 200 }); // "AB" with advances
+    wrec(0x001E, {});
+    wrec(0x0127, { -1 });
+    wmfBody.u32(3).u16(0);
+    Bytes wmf;
+    wmf.u32(0x9AC6CDD7).u16(0).u16(0).u16(0).u16(1000).u16(1000).u16(1440).u32(0).u16(0);
+    wmf.u16(1).u16(9).u16(0x300).u32(static_cast<uint32_t>(9 + wmfBody.str().size() / 2)).u16(2).u32(16).u16(0);
+    wmf.raw(wmfBody.str());
+    CMetaFile stored;
+    stored.LoadWmfBytes(wmf.str());
+    return { { "shapes.emf", emf.str() }, { "placeable.wmf", wmf.str() }, { "stored-wmf.emf", stored.Data() } };
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -383,5 +448,7 @@ int main(int argc, char** argv)
             WriteFile(dir / "corpus" / "bmp_reader" / name, bytes);
         WriteFile(dir / "corpus" / "picture_reader" / name, bytes);
     }
+    for (const auto& [name, bytes] : MetafileSeeds())
+        WriteFile(dir / "corpus" / "metafile" / name, bytes);
     return 0;
 }

@@ -18,7 +18,7 @@ packages=(
   python3 python3-pyftpdlib
   unixodbc unixodbc-dev libsqliteodbc sqlite3
   locales-all
-  libreoffice-writer-nogui
+  libreoffice-writer-nogui libreoffice-draw-nogui
   libjpeg62-turbo-dev imagemagick qt6-image-formats-plugins
 )
 

@@ -186,7 +186,9 @@ void CWMFFrame::Draw(ViewContext& view, Surface& dc) const
         return;
     {
         mirel::ShapeCanvas c(*this, view, dc);
-        DrawBorder(c, border_, c.PxBox(GetRect()).normalized());
+        const Box box = c.PxBox(GetRect()).normalized();
+        metafile_->Play(dc, box);
+        DrawBorder(c, border_, box);
     }
     CBasicObj::Draw(view, dc);
 }

@@ -350,5 +350,7 @@ bool MirelControl::InsertPicture(int left, int top, int right, int bottom, const
     std::optional<mirel::Rect> rect;
     if (r.Width() != 0 && r.Height() != 0)
         rect = r;
+    if (mirel::IsMetafileName(file))
+        return mirel::InsertMetafileFile(*view, file, rect, mirel::Point { left, top }) != nullptr;
     return mirel::InsertPictureFile(*view, file, rect, mirel::Point { left, top }) != nullptr;
 }

@@ -3,6 +3,7 @@
 #include "model/archive.h"
 #include "model/bmp_image.h"
 #include "model/jpeg_decode.h"
+#include "model/metafile_player.h"
 #include "model/view_context.h"
 #include "platform/muldiv.h"
 #include "surface/surface.h"
@@ -26,6 +27,18 @@ namespace {
 
 // A picture file larger than this is not read at all.
 constexpr uintmax_t kMaxPictureFileBytes = uintmax_t(512) << 20;
+
+// The whole file when it is not empty and at most `limit` bytes long.
+bool ReadWholeFile(const std::filesystem::path& path, uintmax_t limit, std::string& bytes)
+{
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > limit)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(static_cast<size_t>(size), '\0');
+    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
+}
 
 [[noreturn]] void BadRecord(const char* why)
 {
@@ -136,13 +149,8 @@ void CDibmap::ParseHeader()
 
 bool CDibmap::ReadFromFile(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxPictureFileBytes)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+    std::string bytes;
+    if (!ReadWholeFile(path, kMaxPictureFileBytes, bytes))
         return false;
     const bool bmp = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     SetData(std::move(bytes));
@@ -264,6 +272,55 @@ void CMetaFile::Serialize(mirel::Archive& ar)
         ar.Charge(static_cast<size_t>(n));
         data_ = ar.ReadBytes(static_cast<size_t>(n));
     }
+}
+
+bool CMetaFile::LoadWmf(const std::filesystem::path& path)
+{
+    std::string bytes;
+    return ReadWholeFile(path, kMaxBytes, bytes) && LoadWmfBytes(bytes);
+}
+
+bool CMetaFile::LoadWmfBytes(std::string_view bytes)
+{
+    // An enhanced metafile is taken as it is.
+    if (mirel::DetectMetafile(bytes) == mirel::MetafileKind::Enhanced) {
+        if (bytes.size() > kMaxBytes)
+            return false;
+        placeable_.fill(0);
+        data_.assign(bytes);
+        return true;
+    }
+    uint32_t key = 0;
+    if (bytes.size() >= 4)
+        std::memcpy(&key, bytes.data(), 4);
+    std::array<char, 24> placeable {};
+    size_t start = 0;
+    if (key == kPlaceableKey) {
+        if (bytes.size() < 22)
+            return false;
+        std::memcpy(placeable.data(), bytes.data(), 22);
+        start = 22;
+    }
+    if (bytes.size() < start + 18)
+        return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data() + start);
+    const unsigned type = h[0] | h[1] << 8;
+    const uint64_t words = uint64_t(h[6]) | uint64_t(h[7]) << 8 | uint64_t(h[8]) << 16 | uint64_t(h[9]) << 24;
+    if ((type != 1 && type != 2) || words * 2 < 18 || words * 2 > bytes.size() - start)
+        return false;
+    std::string emf = mirel::WrapWindowsMetafile(
+        bytes.substr(start, static_cast<size_t>(words * 2)), start ? bytes.substr(0, 22) : std::string_view());
+    if (emf.empty() || emf.size() > kMaxBytes)
+        return false;
+    placeable_ = placeable;
+    data_ = std::move(emf);
+    return true;
+}
+
+void CMetaFile::Play(mirel::Surface& dc, const Box& box) const
+{
+    if (!data_.empty())
+        mirel::PlayMetafile(dc, data_, box);
 }
 
 bool CMetaFile::HasPlaceableHeader() const

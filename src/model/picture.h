@@ -21,7 +21,8 @@
 
 namespace mirel {
 struct Box;
-}
+class Surface;
+} // namespace mirel
 
 class CDibmap : public mirel::CMirelObject {
     MIREL_DECLARE_CLASS(CDibmap)
@@ -110,11 +111,13 @@ public:
 
     // Reads a ".wmf" file: its placeable header when there is one, then the
     // metafile header (type 1 or 2, size in 16-bit words), then the records.
-    // The old-style records are kept as read, after the header; false for a
-    // short file or another type.
+    // False for a short file or another type.
     bool LoadWmf(const std::filesystem::path& path);
-    // The same from bytes in memory.
+    // The same from bytes in memory. The records are stored as an enhanced
+    // metafile carrying them (an enhanced metafile is taken as it is).
     bool LoadWmfBytes(std::string_view bytes);
+    // Draws the metafile stretched over `box` (logical units of `dc`).
+    void Play(mirel::Surface& dc, const mirel::Box& box) const;
 
 private:
     std::array<char, 24> placeable_ {};

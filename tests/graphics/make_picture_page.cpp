@@ -15,8 +15,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: make_picture_page FILE.qwd PHOTO TILE\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: make_picture_page FILE.qwd PHOTO TILE [METAFILE]\n";
         return 2;
     }
     CMirelData doc;
@@ -52,6 +52,17 @@ int main(int argc, char** argv)
     filled->SetNoFill(nullptr, 0);
     filled->SetFillPicture(nullptr, std::move(fill));
     page.AddObject(std::move(filled));
+
+    if (argc == 5) {
+        auto drawing = std::make_unique<CWMFFrame>();
+        if (!drawing->MetaFile().LoadWmf(argv[4])) {
+            std::cerr << argv[4] << ": no metafile\n";
+            return 1;
+        }
+        drawing->SetRect(mirel::Rect { 250, 1150, 1850, 1950 });
+        drawing->SetLineStyle(nullptr, 0, 0);
+        page.AddObject(std::move(drawing));
+    }
 
     wf.watermarkText = mirel::QStringToGbk(QStringLiteral("样本"));
     wf.watermarkColor = 0xC0C0C0;

@@ -2,6 +2,7 @@
 
 #include "graphics/image.h"
 #include "model/bmp_image.h"
+#include "model/metafile_player.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
@@ -55,6 +56,22 @@ bool ClipboardOffersImage()
     return false;
 }
 
+// Adds a new picture object to the page as one undo step and selects it.
+CBasicObj* AddToPage(CTableView& view, CTablePage& page, std::unique_ptr<CBasicObj> object)
+{
+    view.ClearSelection();
+    SetCurrentToolKind(ToolKind::Select);
+    view.SetCurrentTool(ToolByKind(ToolKind::Select));
+    CBasicObj* added = page.AddObject(std::move(object));
+    added->Invalidate(&view);
+    view.Select(added, false);
+    if (UndoManager* undo = ObjectUndo(view))
+        RecordInsertion(*undo, kUndoNewAction, { added });
+    if (CMirelData* doc = view.GetDocumentData())
+        doc->SetModified(true);
+    return added;
+}
+
 CFrameImage* Place(
     CTableView& view, LoadedPicture loaded, const std::optional<Rect>& rect, const std::optional<Point>& at)
 {
@@ -76,17 +93,7 @@ CFrameImage* Place(
     auto image = std::make_unique<CFrameImage>();
     image->SetPicture(&view, std::move(dib));
     image->SetRect(placed);
-    view.ClearSelection();
-    SetCurrentToolKind(ToolKind::Select);
-    view.SetCurrentTool(ToolByKind(ToolKind::Select));
-    CBasicObj* added = page->AddObject(std::move(image));
-    added->Invalidate(&view);
-    view.Select(added, false);
-    if (UndoManager* undo = ObjectUndo(view))
-        RecordInsertion(*undo, kUndoNewAction, { added });
-    if (CMirelData* doc = view.GetDocumentData())
-        doc->SetModified(true);
-    return static_cast<CFrameImage*>(added);
+    return static_cast<CFrameImage*>(AddToPage(view, *page, std::move(image)));
 }
 
 // Takes image files dropped on the view.
@@ -123,7 +130,10 @@ protected:
                 d.page = page;
                 d.down = CDrawTool::PagePoint(view_, page, grid);
             }
-            InsertPictureFile(view_, file.toStdString());
+            if (IsMetafileName(file.toStdString()))
+                InsertMetafileFile(view_, file.toStdString());
+            else
+                InsertPictureFile(view_, file.toStdString());
             return true;
         }
         return false;
@@ -139,7 +149,7 @@ private:
                 continue;
             const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
             static const QStringList kinds
-                = { "bmp", "dib", "jpg", "jpeg", "jpe", "png", "gif", "tif", "tiff", "webp" };
+                = { "bmp", "dib", "jpg", "jpeg", "jpe", "png", "gif", "tif", "tiff", "webp", "wmf", "emf" };
             if (kinds.contains(suffix))
                 return url.toLocalFile();
         }
@@ -192,6 +202,37 @@ CFrameImage* InsertPictureFile(
     return Place(view, LoadDibFromFile(path), rect, at);
 }
 
+bool IsMetafileName(const std::string& path)
+{
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    return suffix == QLatin1String("wmf") || suffix == QLatin1String("emf");
+}
+
+CWMFFrame* InsertMetafileFile(
+    CTableView& view, const std::string& path, const std::optional<Rect>& rect, const std::optional<Point>& at)
+{
+    CTablePage* page = view.GetCurrentPage();
+    CWorkForm* wf = view.GetWorkForm();
+    if (!page || !wf || ProtectionOf(view) != 0)
+        return nullptr;
+    auto frame = std::make_unique<CWMFFrame>();
+    if (!frame->MetaFile().LoadWmf(path)) {
+        ShowComponentMessage("无法插入图片：不是可以读的图元文件", PromptIcon::Error);
+        return nullptr;
+    }
+    // The frame's natural size (0.01 mm) in document units (0.1 mm), as
+    // pixels at 254 dpi so that PlacedPictureRect shrinks it like a picture.
+    int w = 1000, h = 1000;
+    if (MetafileFrameSize(frame->MetaFile().Data(), w, h)) {
+        w = std::max(1, w / 10);
+        h = std::max(1, h / 10);
+    }
+    const Rect placed = rect ? rect->Normalized()
+                             : PlacedPictureRect(w, h, 254, at.value_or(InsertionPoint(view)), wf->GetContentRect());
+    frame->SetRect(placed);
+    return static_cast<CWMFFrame*>(AddToPage(view, *page, std::move(frame)));
+}
+
 CFrameImage* InsertPictureBytes(CTableView& view, std::string_view bytes, std::string_view hint)
 {
     if (ProtectionOf(view) != 0 || !view.GetCurrentPage())
@@ -205,10 +246,12 @@ void InstallPictureCommands(CTableView& view)
     commands.Add(Command { kInsertPictureCommand, "图片(&P)...",
         [&view] {
             const std::optional<std::string> file = CurrentFileDialogs().AskOpenFileName(
-                "图片文件(*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.webp)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*."
-                "tiff;"
-                "*.webp|BMP文件(*.bmp)|*.bmp|JPG文件(*.jpg)|*.jpg|JPEG文件(*.jpeg)|*.jpeg||");
-            if (file)
+                "图片文件(*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.webp;*.wmf;*.emf)|*.bmp;*.jpg;*.jpeg;*.png;"
+                "*.gif;*.tif;*.tiff;*.webp;*.wmf;*.emf|BMP文件(*.bmp)|*.bmp|JPG文件(*.jpg)|*.jpg|JPEG文件(*.jpeg)|*."
+                "jpeg|WMF文件(*.wmf)|*.wmf|EMF文件(*.emf)|*.emf||");
+            if (file && IsMetafileName(*file))
+                InsertMetafileFile(view, *file);
+            else if (file)
                 InsertPictureFile(view, *file);
         },
         [&view] { return ProtectionOf(view) == 0 && view.GetCurrentPage(); }, nullptr });

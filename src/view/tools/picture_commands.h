@@ -18,6 +18,7 @@
 
 class CTableView;
 class CFrameImage;
+class CWMFFrame;
 class CDibmap;
 
 namespace mirel {
@@ -40,7 +41,14 @@ void FitPictureResolution(CDibmap& dib, const Rect& placed);
 // message, when it cannot be read or the document is protected.
 CFrameImage* InsertPictureFile(CTableView& view, const std::string& path, const std::optional<Rect>& rect = {},
     const std::optional<Point>& at = {});
-// The same for picture bytes (clipboard, drops).
+// Inserts a metafile (".wmf" with or without its placeable header, ".emf")
+// as a CWMFFrame at its frame's size, shrunk to the writing area; a file
+// that is no metafile gives a message and inserts nothing.
+CWMFFrame* InsertMetafileFile(CTableView& view, const std::string& path, const std::optional<Rect>& rect = {},
+    const std::optional<Point>& at = {});
+// True for the names InsertMetafileFile takes (".wmf", ".emf").
+bool IsMetafileName(const std::string& path);
+// The same as InsertPictureFile for picture bytes (clipboard, drops).
 CFrameImage* InsertPictureBytes(CTableView& view, std::string_view bytes, std::string_view hint = {});
 
 // Registers the insert-picture command, chains paste to take pictures and
