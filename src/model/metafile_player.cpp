@@ -16,6 +16,54 @@ namespace mirel {
 
 namespace {
 
+// ---------------------------------------------------------------- areas
+
+// A polygon cut to a box (Sutherland-Hodgman, one side of the box at a
+// time). Areas are made from polygons by scanning every row they span, so
+// a polygon reaching far outside the picture would cost time and memory
+// for rows nobody sees; inside the box the cut polygon covers exactly what
+// the whole one covers.
+std::vector<QPoint> CutToBox(const std::vector<QPoint>& ring, const Box& box)
+{
+    std::vector<QPointF> cur(ring.begin(), ring.end());
+    std::vector<QPointF> next;
+    const auto cut = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < cur.size(); ++i) {
+            const QPointF a = cur[i];
+            const QPointF b = cur[(i + 1) % cur.size()];
+            const bool ina = inside(a), inb = inside(b);
+            if (ina)
+                next.push_back(a);
+            if (ina != inb)
+                next.push_back(cross(a, b));
+        }
+        cur.swap(next);
+    };
+    const double l = box.left, t = box.top, r = box.right, b = box.bottom;
+    const auto atX = [](QPointF a, QPointF c, double x) {
+        return QPointF(x, a.y() + (c.y() - a.y()) * (x - a.x()) / (c.x() - a.x()));
+    };
+    const auto atY = [](QPointF a, QPointF c, double y) {
+        return QPointF(a.x() + (c.x() - a.x()) * (y - a.y()) / (c.y() - a.y()), y);
+    };
+    cut([&](QPointF p) { return p.x() >= l; }, [&](QPointF a, QPointF c) { return atX(a, c, l); });
+    cut([&](QPointF p) { return p.x() <= r; }, [&](QPointF a, QPointF c) { return atX(a, c, r); });
+    cut([&](QPointF p) { return p.y() >= t; }, [&](QPointF a, QPointF c) { return atY(a, c, t); });
+    cut([&](QPointF p) { return p.y() <= b; }, [&](QPointF a, QPointF c) { return atY(a, c, b); });
+    std::vector<QPoint> out;
+    out.reserve(cur.size());
+    for (const QPointF& p : cur)
+        out.push_back(p.toPoint());
+    return out;
+}
+
+// The picture's box with a unit around it, so that edges on the box stay.
+Box Margined(const Box& b)
+{
+    return Box { b.left - 1, b.top - 1, b.right + 1, b.bottom + 1 };
+}
+
 // ---------------------------------------------------------------- bytes
 
 // Little-endian reads that give 0 outside the data; callers check the
@@ -458,7 +506,7 @@ void Player::polyPolygon(const std::vector<QPointF>& pts, const std::vector<uint
             Region region;
             bool first = true;
             for (const auto& ring : rings) {
-                Region r = Region::polygon(ring, st_.fillMode);
+                Region r = Region::polygon(CutToBox(ring, Margined(dest_)), st_.fillMode);
                 if (first)
                     region = r;
                 else
@@ -672,7 +720,8 @@ void Player::clipRect(QRectF r, bool exclude)
         return;
     }
     std::vector<QPoint> pts = { map(r.topLeft()), map(r.topRight()), map(r.bottomRight()), map(r.bottomLeft()) };
-    dc_.selectClipRegion(Region::polygon(pts), exclude ? Region::Combine::Diff : Region::Combine::And);
+    dc_.selectClipRegion(
+        Region::polygon(CutToBox(pts, Margined(dest_))), exclude ? Region::Combine::Diff : Region::Combine::And);
 }
 
 // ---------------------------------------------------------------- EMF
