@@ -328,7 +328,8 @@ TEST(PictureRecords, LargePicturesAreSpilledAndReadBackUnchanged)
     EXPECT_EQ(dib.Image().convertToFormat(QImage::Format_RGB32), img);
     uint32_t pixel = 0;
     ASSERT_TRUE(dib.GetPixel24(599, 499, pixel));
-    EXPECT_EQ(pixel, uint32_t(qRgb(599 % 256, 499 % 256, (599 * 499) % 256)) & 0xFFFFFF);
+    // The stored order: blue, green, red.
+    EXPECT_EQ(pixel, uint32_t((599 * 499) % 256) << 16 | uint32_t(499 % 256) << 8 | uint32_t(599 % 256));
 
     // Written from the spill file, read back into it: the same record.
     const std::string record = Write(*image);

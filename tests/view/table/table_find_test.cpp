@@ -30,6 +30,11 @@ protected:
         ASSERT_NE(tableTool, nullptr);
         ClickIntoBody();
         Commit(QStringLiteral("甲合计乙"));
+        // The table goes in at the caret's height: two rows lower, clear of
+        // the text searched.
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+        body = FlowText();
         SetInsertTableDialogRunner([](CTableView&) -> std::optional<NewTableSize> {
             return NewTableSize { 3, 3, 100, 300 };
         });
@@ -107,8 +112,16 @@ protected:
         return where + "@" + std::to_string(tool->SelectionStart());
     }
 
+    // The body text with 合计 replaced.
+    std::string BodyWith(const std::string& replacement) const
+    {
+        std::string text = body;
+        return text.replace(text.find("合计"), std::string("合计").size(), replacement);
+    }
+
     CTableTool* tableTool = nullptr;
     CTableFrame* table = nullptr;
+    std::string body; // the body text before the table
 };
 
 TEST_F(TableFindTest, FindGoesThroughTheCellsRowByRowOrColumnByColumn)
@@ -146,29 +159,29 @@ TEST_F(TableFindTest, FindGoesThroughTheCellsRowByRowOrColumnByColumn)
     EXPECT_EQ(Next(dialog), "body@2");
     // Nothing was changed by searching.
     EXPECT_EQ(Grid(), "项目||合计1\n合计2||\n|小计合计|合计锁\n");
-    EXPECT_EQ(FlowText(), "甲合计乙");
+    EXPECT_EQ(FlowText(), body);
 }
 
 TEST_F(TableFindTest, ReplaceAllThroughBodyAndCellsIsOneUndoStep)
 {
-    const std::vector<uint8_t> before = NativeBytes(*doc);
+    const std::string before = NativeBytes(*doc);
     FindDialog* dialog = Open(true);
     ASSERT_NE(dialog, nullptr);
     dialog->ReplacementEdit()->setText(QStringLiteral("总数"));
     QTest::mouseClick(dialog->ReplaceAllButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->StatusLabel()->text(), QStringLiteral("替换了 4 处。"));
-    EXPECT_EQ(FlowText(), "甲总数乙");
+    EXPECT_EQ(FlowText(), BodyWith("总数"));
     // The locked cell keeps its text.
     EXPECT_EQ(Grid(), "项目||总数1\n总数2||\n|小计总数|合计锁\n");
     // The user is back where the caret was.
     EXPECT_TRUE(tool->Target().IsBody());
     EXPECT_EQ(tableTool->EditingCell(*view), nullptr);
     EXPECT_EQ(tool->Caret(), 0);
-    const std::vector<uint8_t> replaced = NativeBytes(*doc);
+    const std::string replaced = NativeBytes(*doc);
 
     // One step takes everything back, and brings it again.
     undo->Undo();
-    EXPECT_EQ(FlowText(), "甲合计乙");
+    EXPECT_EQ(FlowText(), body);
     EXPECT_EQ(Grid(), "项目||合计1\n合计2||\n|小计合计|合计锁\n");
     EXPECT_EQ(NativeBytes(*doc), before);
     undo->Redo();
@@ -180,7 +193,7 @@ TEST_F(TableFindTest, ReplaceAllThroughBodyAndCellsIsOneUndoStep)
     dialog->InTablesBox()->setChecked(false);
     QTest::mouseClick(dialog->ReplaceAllButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->StatusLabel()->text(), QStringLiteral("替换了 1 处。"));
-    EXPECT_EQ(FlowText(), "甲总数乙");
+    EXPECT_EQ(FlowText(), BodyWith("总数"));
     EXPECT_EQ(Grid(), "项目||合计1\n合计2||\n|小计合计|合计锁\n");
 }
 
@@ -196,7 +209,7 @@ TEST_F(TableFindTest, ReplaceInACellMovesOnToTheNextCell)
     // The next match is selected: the cell below-left, row by row.
     EXPECT_EQ(tableTool->EditingCell(*view), table->CellAt(1, 0));
     EXPECT_EQ(Text(tool->SelectedCells(*view)), "合计");
-    EXPECT_EQ(FlowText(), "甲合计乙");
+    EXPECT_EQ(FlowText(), body);
     // Undo takes back that one replacement.
     undo->Undo();
     EXPECT_EQ(TextOf(*table->CellAt(0, 2)), "合计1");

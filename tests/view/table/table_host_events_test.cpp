@@ -33,6 +33,10 @@ protected:
             return NewTableSize { 2, 3, 100, 300 };
         });
         ClickIntoBody();
+        // The table goes in at the caret's height: below the first row,
+        // which stays free for clicks into the body text.
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
         ASSERT_TRUE(view->Commands().Execute(kCmdInsertTable));
         for (const auto& obj : wf->GetPage(0)->Objects())
             if (auto* t = DynamicCast<CTableFrame>(obj.get()))
@@ -62,7 +66,8 @@ TEST_F(TableHostEventsTest, NamedCellsTellTheHostWhenEnteredLeftAndRecalculated)
     table->CellAt(0, 1)->SetName(Utf8ToGbk("数量").text);
     table->CellAt(0, 2)->SetName(Utf8ToGbk("金额").text);
     SetCellFormula(*table->CellAt(0, 2), "=A1*B1", view.get());
-    ClickIntoBody();
+    ClickAt(0);
+    ASSERT_TRUE(tool->Target().IsBody());
     host.events.clear();
 
     ClickCell(0, 0);
