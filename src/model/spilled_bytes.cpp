@@ -50,10 +50,12 @@ struct SpillFile {
     }
 };
 
+// Never destroyed: blocks held by objects that outlive main's statics still
+// give their space back through it.
 SpillFile& File()
 {
-    static SpillFile file;
-    return file;
+    static SpillFile* file = new SpillFile;
+    return *file;
 }
 
 bool WriteAll(int fd, const char* p, size_t n, uint64_t at)
