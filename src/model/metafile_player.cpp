@@ -469,6 +469,8 @@ void Player::polyBezier(const std::vector<QPointF>& pts, bool fromCurrent)
                 static_cast<int>(std::lround(std::clamp(p.y(), -kMaxCoordinate, kMaxCoordinate)))));
     if (fromCurrent)
         st_.position = all[i - 1];
+    if (d.empty()) // every point was refused (not finite)
+        return;
     applyPen();
     if (fromCurrent && dc_.pathOpen()) {
         for (size_t k = 1; k < d.size(); ++k)
