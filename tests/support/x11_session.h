@@ -37,15 +37,7 @@ public:
             dir_.setAutoRemove(false);
             qInfo("pictures and files stay in %s", qPrintable(dir_.path()));
         }
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("DISPLAY"), x_.Display());
-        env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env_.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env_.insert(QStringLiteral("MIREL_CONFIG_DIR"), dir_.filePath(QStringLiteral("config")));
-        env_.insert(QStringLiteral("XDG_STATE_HOME"), dir_.filePath(QStringLiteral("state")));
-        // No desktop session: a bus address that fails at once.
-        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-        env_.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        env_ = ProgramEnvironment(x_.Display(), dir_.path());
         return true;
     }
 
@@ -146,14 +138,8 @@ public:
     // Ends every program it started that still runs, then the X server.
     ~X11Session()
     {
-        for (auto& p : processes_) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(2000);
-        }
+        for (auto& p : processes_)
+            StopProcess(*p);
     }
 
 private:
