@@ -626,6 +626,14 @@ void Player::text(
         st_.position = ref + QPointF(dx.empty() ? dc_.textExtent(s).width() / std::max(scaleX(), 1e-9) : sum, 0);
 }
 
+// A source rectangle of bitmap pixels from record fields: each value held
+// within what any bitmap can reach, so that no corner overflows.
+QRect SourceRect(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    auto held = [](int32_t v) { return std::clamp<int32_t>(v, -(1 << 24), 1 << 24); };
+    return QRect(held(x), held(y), held(w), held(h));
+}
+
 void Player::image(std::string_view bmi, std::string_view bits, QRectF dest, QRect src)
 {
     if (bmi.size() < 12)
@@ -1184,7 +1192,8 @@ void Player::playEmf(Bytes b)
                 break;
             const int cxSrc = type == 77 ? r.i32(100) : r.i32(32);
             const int cySrc = type == 77 ? r.i32(104) : r.i32(36);
-            image(r.sub(r.u32(84), cbBmi), r.sub(r.u32(92), r.u32(96)), d, QRect(r.i32(44), r.i32(48), cxSrc, cySrc));
+            image(r.sub(r.u32(84), cbBmi), r.sub(r.u32(92), r.u32(96)), d,
+                SourceRect(r.i32(44), r.i32(48), cxSrc, cySrc));
             break;
         }
         case 80: // set DIB bits to device
@@ -1193,7 +1202,7 @@ void Player::playEmf(Bytes b)
                 break;
             if (r.u32(64) != 0) // palette indices: no palette to take them from
                 break;
-            const QRect src(r.i32(32), r.i32(36), r.i32(40), r.i32(44));
+            const QRect src = SourceRect(r.i32(32), r.i32(36), r.i32(40), r.i32(44));
             const QRectF d = type == 81 ? QRectF(r.i32(24), r.i32(28), r.i32(72), r.i32(76))
                                         : QRectF(r.i32(24), r.i32(28), src.width(), src.height());
             if (type == 81 && r.u32(52) == 0) {

@@ -4,6 +4,7 @@
 #include "model/bmp_image.h"
 #include "model/jpeg_decode.h"
 #include "model/metafile_player.h"
+#include "model/spilled_bytes.h"
 #include "model/view_context.h"
 #include "platform/muldiv.h"
 #include "surface/surface.h"
@@ -81,6 +82,7 @@ CDibmap& CDibmap::operator=(const CDibmap& other)
     if (this != &other) {
         DropScaled();
         data_ = other.data_;
+        spilled_ = other.spilled_; // never rewritten: shared
         bitsOffset_ = other.bitsOffset_;
         width_ = other.width_;
         height_ = other.height_;
@@ -95,6 +97,7 @@ CDibmap& CDibmap::operator=(CDibmap&& other) noexcept
 {
     DropScaled();
     data_ = std::move(other.data_);
+    spilled_ = std::move(other.spilled_);
     bitsOffset_ = other.bitsOffset_;
     width_ = other.width_;
     height_ = other.height_;
@@ -108,9 +111,20 @@ CDibmap& CDibmap::operator=(CDibmap&& other) noexcept
 void CDibmap::Serialize(mirel::Archive& ar)
 {
     if (ar.IsStoring()) {
-        ar.WriteI32(static_cast<int32_t>(data_.size()));
-        if (!data_.empty())
+        ar.WriteI32(static_cast<int32_t>(Size()));
+        if (spilled_) {
+            // Read back piece by piece: saving holds no whole picture.
+            std::string piece(std::min(spilled_->Size(), size_t(1) << 20), '\0');
+            for (size_t at = 0; at < spilled_->Size(); at += piece.size()) {
+                const size_t n = std::min(piece.size(), spilled_->Size() - at);
+                if (!spilled_->ReadAt(at, piece.data(), n))
+                    throw mirel::ArchiveError(mirel::ArchiveError::Kind::Unsupported,
+                        "a picture could not be read back from the temporary spill file");
+                ar.WriteBytes(std::string_view(piece.data(), n));
+            }
+        } else if (!data_.empty()) {
             ar.WriteBytes(data_);
+        }
         return;
     }
     const int32_t n = ar.ReadI32();
@@ -127,7 +141,44 @@ void CDibmap::Serialize(mirel::Archive& ar)
 void CDibmap::SetData(std::string bytes)
 {
     data_ = std::move(bytes);
+    spilled_.reset();
     ParseHeader();
+    Spill();
+}
+
+void CDibmap::Spill()
+{
+    if (data_.size() < mirel::SpilledBytes::kMinimum)
+        return;
+    spilled_ = mirel::SpilledBytes::Put(data_);
+    if (spilled_)
+        std::string().swap(data_);
+}
+
+bool CDibmap::Unspill()
+{
+    if (!spilled_)
+        return true;
+    std::string bytes;
+    if (!spilled_->Read(bytes))
+        return false;
+    data_ = std::move(bytes);
+    spilled_.reset();
+    return true;
+}
+
+std::string CDibmap::Data() const
+{
+    if (!spilled_)
+        return data_;
+    std::string bytes;
+    spilled_->Read(bytes);
+    return bytes;
+}
+
+size_t CDibmap::Size() const
+{
+    return spilled_ ? spilled_->Size() : data_.size();
 }
 
 void CDibmap::ParseHeader()
@@ -162,7 +213,10 @@ bool CDibmap::WriteToFile(const std::filesystem::path& path) const
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
-    out.write(data_.data(), static_cast<std::streamsize>(data_.size()));
+    const std::string bytes = Data();
+    if (bytes.size() != Size())
+        return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     return static_cast<bool>(out);
 }
@@ -171,7 +225,7 @@ const QImage& CDibmap::Image() const
 {
     if (!decodeTried_) {
         decodeTried_ = true;
-        decoded_ = IsBitmap() ? mirel::DecodeBmp(data_) : QImage();
+        decoded_ = IsBitmap() ? (spilled_ ? mirel::DecodeBmp(Data()) : mirel::DecodeBmp(data_)) : QImage();
     }
     return decoded_;
 }
@@ -215,14 +269,20 @@ bool CDibmap::GetPixel24(int x, int y, uint32_t& value) const
 {
     if (bitCount_ != 24 || x < 0 || y < 0 || x >= width_ || y >= height_)
         return false;
-    const auto* p = reinterpret_cast<const uint8_t*>(data_.data() + Pixel24Offset(x, y));
+    uint8_t p[3];
+    if (spilled_) {
+        if (!spilled_->ReadAt(Pixel24Offset(x, y), reinterpret_cast<char*>(p), 3))
+            return false;
+    } else {
+        std::memcpy(p, data_.data() + Pixel24Offset(x, y), 3);
+    }
     value = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     return true;
 }
 
 bool CDibmap::SetPixel24(int x, int y, uint32_t value)
 {
-    if (bitCount_ != 24 || x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (bitCount_ != 24 || x < 0 || y < 0 || x >= width_ || y >= height_ || !Unspill())
         return false;
     char* p = data_.data() + Pixel24Offset(x, y);
     p[0] = char((value >> 16) & 0xFF);
@@ -235,7 +295,7 @@ bool CDibmap::SetPixel24(int x, int y, uint32_t value)
 
 bool CDibmap::MirrorHorizontally()
 {
-    if (bitCount_ != 24 || !IsBitmap())
+    if (bitCount_ != 24 || !IsBitmap() || !Unspill())
         return false;
     // Rows are reversed in place; the row order (top-down or bottom-up)
     // does not matter for a left-right mirror.

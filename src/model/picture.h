@@ -8,7 +8,8 @@
 // A CDibmap keeps the stored bytes verbatim and decodes them on first paint
 // only, so opening a long document with a picture on every page decodes
 // nothing until a page is shown; the decoded pixels are kept with the bytes
-// and dropped when the bytes change.
+// and dropped when the bytes change. Large bytes are kept in the spill file
+// (model/spilled_bytes.h), not in memory, and read back to decode or save.
 
 #include "model/basic_obj.h"
 
@@ -22,6 +23,7 @@
 namespace mirel {
 struct Box;
 class Surface;
+class SpilledBytes;
 } // namespace mirel
 
 class CDibmap : public mirel::CMirelObject {
@@ -38,9 +40,12 @@ public:
     // offset) are taken only from bytes that begin with "BM" and whose
     // headers agree with their length; other bytes are kept but paint nothing.
     void SetData(std::string bytes);
-    const std::string& Data() const { return data_; }
+    // The bytes (read back from the spill file when they were spilled; empty
+    // when that failed).
+    std::string Data() const;
+    size_t Size() const;
     // Allocated and non-empty: the record holds a picture.
-    bool IsValid() const { return !data_.empty(); }
+    bool IsValid() const { return Size() != 0; }
     // The bytes are a BMP file image this program understands.
     bool IsBitmap() const { return width_ > 0; }
     int GetWidth() const { return width_; }
@@ -79,9 +84,15 @@ public:
 
 private:
     void ParseHeader();
+    // Moves large bytes to the spill file (they stay in memory when it fails).
+    void Spill();
+    // Brings spilled bytes back into memory before they are changed; false
+    // when they cannot be read.
+    bool Unspill();
     size_t Pixel24Offset(int x, int y) const;
 
     std::string data_;
+    std::shared_ptr<const mirel::SpilledBytes> spilled_; // the bytes, when spilled (data_ empty)
     size_t bitsOffset_ = 0;
     int width_ = 0;
     int height_ = 0;

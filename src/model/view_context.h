@@ -33,6 +33,9 @@ public:
     virtual bool ShowsObjectNames() const { return false; }
     // Printing or previewing with the option to print text in black.
     virtual bool PrintsTextInBlack() const { return false; }
+    // A calculation gave a named object (a table cell) a new text; the view
+    // tells its host.
+    virtual void NamedValueChanged(const CBasicObj& obj) { }
 
     // Document units <-> pixels at this view's zoom.
     UnitScale Scale() const { return { ZoomPercent(), DpiY() }; }

@@ -134,7 +134,7 @@ void PdfSurface::writePath(const QPainterPath& path, double shift)
     }
 }
 
-void PdfSurface::fillPath(const QPainterPath& area, const Brush& brush)
+void PdfSurface::writeFill(const QPainterPath& area, const Brush& brush)
 {
     const char* op = area.fillRule() == Qt::WindingFill ? "f\n" : "f*\n";
     switch (brush.kind) {
@@ -183,7 +183,7 @@ void PdfSurface::renderPath(const QPainterPath& area, const QPainterPath& outlin
         return;
     applyClip();
     if (fill)
-        fillPath(area, brush());
+        writeFill(area, brush());
     if (!stroke)
         return;
     const QPen pen = toQPen(this->pen());
@@ -244,13 +244,13 @@ void PdfSurface::renderFill(const QPainterPath& area, const Brush& brush, BltOp 
     case BltOp::InvertDest:
         return;
     case BltOp::Blackness:
-        fillPath(area, Brush::solid(0));
+        writeFill(area, Brush::solid(0));
         return;
     case BltOp::Whiteness:
-        fillPath(area, Brush::solid(0xFFFFFF));
+        writeFill(area, Brush::solid(0xFFFFFF));
         return;
     default:
-        fillPath(area, brush);
+        writeFill(area, brush);
         return;
     }
 }

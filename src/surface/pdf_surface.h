@@ -109,7 +109,7 @@ private:
     void setLineWidth(double width);
     void setDash(const std::string& dash);
     void writePath(const QPainterPath& path, double shift = 0);
-    void fillPath(const QPainterPath& area, const Brush& brush);
+    void writeFill(const QPainterPath& area, const Brush& brush);
     void resetTracking();
 
     PdfDocument& doc_;

@@ -5,6 +5,7 @@
 #include "graphics/image.h"
 #include "model/archive.h"
 #include "model/bmp_image.h"
+#include "model/spilled_bytes.h"
 #include "support/bytes.h"
 
 #include <QImage>
@@ -297,4 +298,56 @@ TEST(PictureRecords, CloneAndCopyKeepThePicture)
     EXPECT_EQ(other.GetPictureAttribute(), 9);
     EXPECT_EQ(other.GetName(), "");
     EXPECT_EQ(other.GetKeepAspect(), 0);
+}
+
+// A picture of a megapixel leaves memory for the spill file: its record,
+// its pixels, copies, a save and the bitmap operations see the same bytes
+// as a picture kept in memory, and the spill space goes with the last copy.
+TEST(PictureRecords, LargePicturesAreSpilledAndReadBackUnchanged)
+{
+    QImage img(600, 500, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const std::string bmp = EncodeBmp(img);
+    ASSERT_GE(bmp.size(), SpilledBytes::kMinimum);
+
+    const uint64_t before = SpilledBytes::InUse();
+    auto image = std::make_unique<CImage>();
+    image->SetRect(0, 0, 600, 500);
+    {
+        CDibmap dib;
+        dib.SetData(bmp);
+        EXPECT_EQ(SpilledBytes::InUse(), before + bmp.size());
+        image->SetPicture(nullptr, std::move(dib));
+    }
+    const CDibmap& dib = image->Dib();
+    EXPECT_EQ(dib.Size(), bmp.size());
+    EXPECT_EQ(dib.Data(), bmp);
+    EXPECT_EQ(dib.GetWidth(), 600);
+    EXPECT_EQ(dib.Image().convertToFormat(QImage::Format_RGB32), img);
+    uint32_t pixel = 0;
+    ASSERT_TRUE(dib.GetPixel24(599, 499, pixel));
+    // The stored order: blue, green, red.
+    EXPECT_EQ(pixel, uint32_t((599 * 499) % 256) << 16 | uint32_t(499 % 256) << 8 | uint32_t(599 % 256));
+
+    // Written from the spill file, read back into it: the same record.
+    const std::string record = Write(*image);
+    EXPECT_NE(record.find(bmp), std::string::npos);
+    std::unique_ptr<CImage> back = Read<CImage>(record);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Dib().Data(), bmp);
+    EXPECT_EQ(Write(*back), record);
+    EXPECT_EQ(SpilledBytes::InUse(), before + 2 * bmp.size());
+
+    // A copy shares the spilled bytes; changing it changes only the copy.
+    CDibmap copy = back->Dib();
+    EXPECT_EQ(SpilledBytes::InUse(), before + 2 * bmp.size());
+    ASSERT_TRUE(copy.MirrorHorizontally());
+    EXPECT_EQ(copy.Image().convertToFormat(QImage::Format_RGB32), img.mirrored(true, false));
+    EXPECT_EQ(back->Dib().Data(), bmp);
+
+    back.reset();
+    image.reset();
+    EXPECT_EQ(SpilledBytes::InUse(), before);
 }

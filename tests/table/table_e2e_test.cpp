@@ -104,13 +104,33 @@ protected:
         return QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
+    // The program's windows on the screen (an open menu is one more).
+    int VisibleWindows()
+    {
+        return Xdo({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                       QString::number(app.processId()) })
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    }
     // Opens 表格 with a click on its title in the menu bar (found by the
-    // mouse pointer's place on the bar: the seventh of eight titles).
+    // mouse pointer's place on the bar: the seventh of eight titles) and
+    // waits until the menu shows, however slow the machine.
     void OpenTableMenu(const QString& window)
     {
+        const int before = VisibleWindows();
         Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("444"),
             QStringLiteral("11"), QStringLiteral("click"), QStringLiteral("1") });
-        QThread::msleep(700);
+        EXPECT_TRUE(WaitFor([&] { return VisibleWindows() > before; })) << "the 表格 menu did not open";
+        QThread::msleep(200);
+    }
+    // Keys for the open menu; waits until it has closed.
+    void ChooseInMenu(const QStringList& keys)
+    {
+        const int open = VisibleWindows();
+        for (const QString& k : keys)
+            Key(k, 150);
+        EXPECT_TRUE(WaitFor([&] { return VisibleWindows() < open; })) << "the menu did not close";
+        QThread::msleep(300);
     }
 
     QString xdotool, importer;
@@ -170,14 +190,12 @@ TEST_F(TableEndToEnd, InsertTypeMergeDrawSaveAndDump)
     for (int i = 0; i < 3; ++i)
         Key(QStringLiteral("shift+Right"));
     OpenTableMenu(window);
-    Key(QStringLiteral("u"), 600);
+    ChooseInMenu({ QStringLiteral("u") });
 
     // 表格 > 绘制表格 (the item after 插入表格), then a stroke down through
     // the lower rows of the third column.
     OpenTableMenu(window);
-    Key(QStringLiteral("Down"));
-    Key(QStringLiteral("Down"));
-    Key(QStringLiteral("Return"), 600);
+    ChooseInMenu({ QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return") });
     const std::optional<QRect> table = TableOnScreen(window);
     ASSERT_TRUE(table.has_value()) << "the table was not found on the screen";
     const int xLine = table->left() + table->width() * 6 / 10;

@@ -1,6 +1,7 @@
 #include "table/formula/recalc.h"
 
 #include "model/mirel_data.h"
+#include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
@@ -263,6 +264,8 @@ bool EvaluateOnly(CTableCell& cell, ViewContext* view)
         if (!result.empty())
             format->Apply(view, cell);
     }
+    if (view && !cell.GetName().empty())
+        view->NamedValueChanged(cell);
     return ok;
 }
 

@@ -4,7 +4,9 @@
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "platform/gbk.h"
 #include "platform/muldiv.h"
+#include "table/table_classes.h"
 #include "text/head_foot.h"
 #include "view/page/command_ids.h"
 #include "view/page/page_tip.h"
@@ -514,4 +516,17 @@ void CTableView::RaiseEvent(int id, const std::string& text, int value, bool fla
 {
     if (host_)
         host_->RaiseHostEvent(mirel::HostEvent { id, text, value, flag, {} });
+}
+
+void CTableView::RaiseCellEvent(int id, const std::string& nameGbk, const std::string& textGbk)
+{
+    if (host_ && !nameGbk.empty())
+        host_->RaiseHostEvent(
+            mirel::HostEvent { id, mirel::GbkToUtf8(nameGbk).text, 0, false, mirel::GbkToUtf8(textGbk).text });
+}
+
+void CTableView::NamedValueChanged(const CBasicObj& obj)
+{
+    if (const auto* cell = mirel::DynamicCast<CTableCell>(&obj))
+        RaiseCellEvent(mirel::HostEventId::CellValueChanged, cell->GetName(), cell->PlainText());
 }

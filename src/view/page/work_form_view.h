@@ -172,6 +172,11 @@ public:
     void InvalidatePixels(const Rect& gridPixels) override;
     const CTablePage* CurrentPage() const override { return currentPage_; }
     CMirelData* Document() const override { return document_; }
+    // Host event 10 with the object's name and text.
+    void NamedValueChanged(const CBasicObj& obj) override;
+    // Host events about a named table cell (9, 10, 12): its name and its
+    // text, both GBK; nothing for a cell without a name.
+    void RaiseCellEvent(int id, const std::string& nameGbk, const std::string& textGbk);
 
     // Takes a composition of the input method out of the text and tells the
     // input method it ended (before commands, saving, and losing the focus).

@@ -16,6 +16,7 @@
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
+#include "view/table/table_find.h"
 #include "view/table/table_structure_commands.h"
 #include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
@@ -225,6 +226,7 @@ void InstallTableEditing(CTableView& view)
                 tool->TextLeft(v, left.object);
         });
     }
+    InstallTableFind();
     CommandTable& commands = view.Commands();
     InstallTableStructureCommands(view);
     Command insert;

@@ -110,6 +110,7 @@ void CTableTool::Repaint(CTableView& view) const
 
 void CTableTool::SelectCell(CTableView& view, CTableFrame& table, CTableCell* cell)
 {
+    const CTableCell* before = Table(view) == &table ? table.CurrentCell() : nullptr;
     if (Table(view) != &table) {
         LeaveTable(view);
         table_ = &table;
@@ -126,6 +127,14 @@ void CTableTool::SelectCell(CTableView& view, CTableFrame& table, CTableCell* ce
     table.currentColumnIndex = at.column;
     rangeRow_ = rangeColumn_ = -1;
     table.Invalidate(&view);
+    TellCurrent(view, table, before);
+}
+
+void CTableTool::TellCurrent(CTableView& view, const CTableFrame& table, const CTableCell* before) const
+{
+    const CTableCell* now = table.CurrentCell();
+    if (now && now != before)
+        view.RaiseCellEvent(HostEventId::CellEntered, now->GetName(), now->PlainText());
 }
 
 void CTableTool::LeaveTable(CTableView& view)
@@ -192,6 +201,7 @@ void CTableTool::TextLeft(CTableView& view, const CTextObj* left)
         if (changed)
             change.Commit();
     }
+    view.RaiseCellEvent(HostEventId::CellEditEnded, cell->GetName(), cell->PlainText());
     if (typed) { // typing finished: the formulas that name the cell follow
         mirel::RecalcAction action;
         mirel::CellChanged(*cell, &view);
@@ -335,8 +345,10 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
     if ((flags & MouseFlags::Shift) && Table(view) == table && table->CurrentCell()) {
         FinishEditing(view);
         table->Invalidate(&view);
+        const CTableCell* before = table->CurrentCell();
         table->ToggleCell(cell);
         table->Invalidate(&view);
+        TellCurrent(view, *table, before);
         pressing_ = false;
         return;
     }

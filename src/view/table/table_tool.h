@@ -11,7 +11,8 @@
 // typing starts editing it, Shift with the arrows extends the selection.
 //
 // Leaving a cell whose text was edited gives its display format the new
-// text (one undo step of its own).
+// text (one undo step of its own). The host hears of named cells: one
+// becoming current (event 12) and its editing ending (event 9).
 #include "model/geometry.h"
 #include "table/table_classes.h"
 #include "view/page/view_hooks.h"
@@ -78,8 +79,13 @@ public:
     // point within it in document units.
     CTableFrame* TableAt(const CTableView& view, Point gridPoint, Point* inTable) const;
 
-private:
+    // Whether the user may type into the cell: not locked, not a control
+    // or formula cell, the document not read-only.
     bool MayEdit(const CTableView& view, const CTableCell& cell) const;
+
+private:
+    // Tells the host when a named cell became the current one (event 12).
+    void TellCurrent(CTableView& view, const CTableFrame& table, const CTableCell* before) const;
     void Repaint(CTableView& view) const;
     // The row or column line under a press that may be dragged (kind 0
     // when none).

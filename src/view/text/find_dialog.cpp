@@ -8,6 +8,7 @@
 #include "view/text/text_tool.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -36,6 +37,8 @@ FindDialog::FindDialog(CTableView& view, bool replace)
     , replacementLabel_(new QLabel(QStringLiteral("&P.替换为:"), this))
     , replacement_(new QLineEdit(this))
     , matchCase_(new QCheckBox(QStringLiteral("&C.区分大小写"), this))
+    , inTables_(new QCheckBox(QStringLiteral("&T.在表格里查找"), this))
+    , searchMode_(new QComboBox(this))
     , findNext_(new QPushButton(QStringLiteral("查找下一个(&F)"), this))
     , replaceOne_(new QPushButton(QStringLiteral("替换(&R)"), this))
     , replaceAll_(new QPushButton(QStringLiteral("全部替换(&A)"), this))
@@ -51,8 +54,20 @@ FindDialog::FindDialog(CTableView& view, bool replace)
     fields->addWidget(pattern_, 0, 1);
     fields->addWidget(replacementLabel_, 1, 0);
     fields->addWidget(replacement_, 1, 1);
-    fields->addWidget(matchCase_, 2, 1);
-    fields->addWidget(status_, 3, 0, 1, 2);
+    auto* modeLabel = new QLabel(QStringLiteral("&S.搜索:"), this);
+    modeLabel->setBuddy(searchMode_);
+    searchMode_->addItem(QStringLiteral("按行"));
+    searchMode_->addItem(QStringLiteral("按列"));
+    inTables_->setChecked(true);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(matchCase_);
+    choices->addWidget(inTables_);
+    choices->addStretch(1);
+    fields->addLayout(choices, 2, 1);
+    fields->addWidget(modeLabel, 3, 0);
+    fields->addWidget(searchMode_, 3, 1, Qt::AlignLeft);
+    fields->addWidget(status_, 4, 0, 1, 2);
+    connect(inTables_, &QCheckBox::toggled, searchMode_, &QWidget::setEnabled);
 
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
     buttons->addButton(findNext_, QDialogButtonBox::ActionRole);
@@ -101,13 +116,18 @@ std::string Gbk(const QLineEdit* edit)
 
 } // namespace
 
+FindOptions FindDialog::Options() const
+{
+    return FindOptions { matchCase_->isChecked(), inTables_->isChecked(), searchMode_->currentIndex() == 1 };
+}
+
 void FindDialog::FindNextClicked()
 {
     CTextTool* tool = TextToolOf(view_);
     if (!tool || pattern_->text().isEmpty())
         return;
     view_.SetCurrentTool(tool);
-    const bool found = FindNext(view_, *tool, Gbk(pattern_), FindOptions { matchCase_->isChecked() });
+    const bool found = FindNext(view_, *tool, Gbk(pattern_), Options());
     status_->setText(found ? QString() : QStringLiteral("找不到“%1”。").arg(pattern_->text()));
 }
 
@@ -117,7 +137,7 @@ void FindDialog::ReplaceClicked()
     if (!tool || pattern_->text().isEmpty() || Protected(view_))
         return;
     view_.SetCurrentTool(tool);
-    Replace(view_, *tool, Gbk(pattern_), Gbk(replacement_), FindOptions { matchCase_->isChecked() });
+    Replace(view_, *tool, Gbk(pattern_), Gbk(replacement_), Options());
     status_->clear();
 }
 
@@ -127,8 +147,7 @@ void FindDialog::ReplaceAllClicked()
     if (!tool || pattern_->text().isEmpty() || Protected(view_))
         return;
     view_.SetCurrentTool(tool);
-    const int count
-        = ReplaceAll(view_, *tool, Gbk(pattern_), Gbk(replacement_), FindOptions { matchCase_->isChecked() });
+    const int count = ReplaceAll(view_, *tool, Gbk(pattern_), Gbk(replacement_), Options());
     status_->setText(QStringLiteral("替换了 %1 处。").arg(count));
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 // The find and replace dialog of a view: modeless, one per view (a child
 // window of the view, found again by ShowFindDialog), searching the body
-// text through view/text/find_replace.h.
+// text and, with 在表格里查找, the cells of the tables row by row (按行) or
+// column by column (按列), through view/text/find_replace.h.
 #include <QDialog>
 
 class CTableView;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace mirel {
+
+struct FindOptions;
 
 class FindDialog : public QDialog {
 public:
@@ -23,6 +27,9 @@ public:
     QLineEdit* PatternEdit() const { return pattern_; }
     QLineEdit* ReplacementEdit() const { return replacement_; }
     QCheckBox* MatchCaseBox() const { return matchCase_; }
+    QCheckBox* InTablesBox() const { return inTables_; }
+    // 按行 (0) or 按列 (1).
+    QComboBox* SearchModeBox() const { return searchMode_; }
     QPushButton* FindNextButton() const { return findNext_; }
     QPushButton* ReplaceButton() const { return replaceOne_; }
     QPushButton* ReplaceAllButton() const { return replaceAll_; }
@@ -34,6 +41,7 @@ private:
     void ReplaceClicked();
     void ReplaceAllClicked();
     void UpdateButtons();
+    FindOptions Options() const;
 
     CTableView& view_;
     bool replace_ = false;
@@ -41,6 +49,8 @@ private:
     QLabel* replacementLabel_;
     QLineEdit* replacement_;
     QCheckBox* matchCase_;
+    QCheckBox* inTables_;
+    QComboBox* searchMode_;
     QPushButton* findNext_;
     QPushButton* replaceOne_;
     QPushButton* replaceAll_;

@@ -10,7 +10,9 @@
 #include "view/page/work_form_view.h"
 #include "view/text/text_geometry.h"
 #include "view/text/text_tool.h"
+#include "view/undo/undo_manager.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,25 +33,61 @@ bool SameText(std::string_view a, std::string_view b, bool matchCase)
     return a.size() == b.size() && FindCells(a, b, 0, matchCase) == 0;
 }
 
-} // namespace
+FindTexts& Installed()
+{
+    static FindTexts texts;
+    return texts;
+}
 
-bool FindNext(CTableView& view, CTextTool& tool, std::string_view patternGbk, const FindOptions& options)
+// The texts the search goes through, in order: the body text, then what was
+// installed; the text edited comes first when it is neither.
+std::vector<FindText> SearchOrder(CTableView& view, CTextTool& tool, const FindOptions& options, size_t* current)
+{
+    std::vector<FindText> texts;
+    if (CWorkForm* wf = view.GetWorkForm()) {
+        const TextFlow body(*wf);
+        texts.push_back(FindText { TextTarget {}, body.Cells(0, body.Length()) });
+    }
+    if (options.inTables && Installed().texts) {
+        std::vector<FindText> more = Installed().texts(view, options);
+        std::move(more.begin(), more.end(), std::back_inserter(texts));
+    }
+    const TextTarget edited = tool.Target();
+    auto it = std::find_if(texts.begin(), texts.end(), [&](const FindText& t) { return t.target == edited; });
+    if (it == texts.end()) {
+        const std::optional<TextFlow> flow = tool.Flow(view);
+        if (!flow)
+            return {};
+        it = texts.insert(texts.begin(), FindText { edited, flow->Cells(0, flow->Length()) });
+    }
+    *current = static_cast<size_t>(it - texts.begin());
+    return texts;
+}
+
+// Makes the text the one edited (the body text, a text object, a cell).
+bool Enter(CTableView& view, CTextTool& tool, const TextTarget& target)
+{
+    if (tool.Target() == target)
+        return true;
+    if (Installed().enter)
+        return Installed().enter(view, tool, target);
+    tool.EditText(view, target, 0);
+    return tool.Target() == target;
+}
+
+// Selects the first match at or after `from` in the text edited (before
+// `before` when that is not negative), makes its page current. The text
+// is read as it stands now: entering a cell may have changed what it shows.
+bool SelectMatch(
+    CTableView& view, CTextTool& tool, const std::string& pattern, int from, int before, const FindOptions& options)
 {
     const std::optional<TextFlow> found = tool.Flow(view);
-    const std::string pattern = ToCells(patternGbk, false);
-    if (!found || pattern.empty())
+    if (!found)
         return false;
     const TextFlow& flow = *found;
     const std::string text = flow.Cells(0, flow.Length());
-    const size_t from = static_cast<size_t>(tool.SelectionEnd());
-    size_t at = FindCells(text, pattern, from, options.matchCase);
-    if (at == kNoCell) {
-        // Round from the start up to the caret, without asking.
-        at = FindCells(text, pattern, 0, options.matchCase);
-        if (at != kNoCell && at >= from)
-            at = kNoCell;
-    }
-    if (at == kNoCell)
+    const size_t at = FindCells(text, pattern, static_cast<size_t>(std::max(0, from)), options.matchCase);
+    if (at == kNoCell || (before >= 0 && at >= static_cast<size_t>(before)))
         return false;
     const int start = static_cast<int>(at);
     tool.Select(view, start, start + static_cast<int>(pattern.size()));
@@ -59,6 +97,43 @@ bool FindNext(CTableView& view, CTextTool& tool, std::string_view patternGbk, co
     tool.UpdateCaret(view);
     view.Invalidate(CTableView::kInvalidateAll);
     return true;
+}
+
+// Replaces every match in the text edited as one undo step; the count, or
+// -1 when the user stopped it (nothing changed then).
+int ReplaceAllInText(CTableView& view, CTextTool& tool, const std::string& pattern, const std::string& replacement,
+    const FindOptions& options, bool showProgress);
+
+} // namespace
+
+void SetFindTexts(FindTexts texts)
+{
+    Installed() = std::move(texts);
+}
+
+bool FindNext(CTableView& view, CTextTool& tool, std::string_view patternGbk, const FindOptions& options)
+{
+    const std::string pattern = ToCells(patternGbk, false);
+    size_t current = 0;
+    const std::vector<FindText> texts
+        = pattern.empty() ? std::vector<FindText> {} : SearchOrder(view, tool, options, &current);
+    if (texts.empty())
+        return false;
+    const int caret = tool.SelectionEnd();
+    // From the caret to the end of the text edited, through the texts after
+    // it and round, then its start up to the caret, without asking.
+    for (size_t k = 0; k <= texts.size(); ++k) {
+        const FindText& text = texts[(current + k) % texts.size()];
+        const bool here = k == 0 || k == texts.size();
+        const int from = k == 0 ? caret : 0;
+        if (FindCells(text.cells, pattern, static_cast<size_t>(from), options.matchCase) == kNoCell)
+            continue;
+        if (!Enter(view, tool, text.target))
+            continue;
+        if (SelectMatch(view, tool, pattern, from, here && k != 0 ? caret : -1, options))
+            return true;
+    }
+    return false;
 }
 
 bool Replace(CTableView& view, CTextTool& tool, std::string_view patternGbk, std::string_view replacementGbk,
@@ -85,9 +160,57 @@ bool Replace(CTableView& view, CTextTool& tool, std::string_view patternGbk, std
 int ReplaceAll(CTableView& view, CTextTool& tool, std::string_view patternGbk, std::string_view replacementGbk,
     const FindOptions& options)
 {
-    const std::optional<TextFlow> found = tool.Flow(view);
     const std::string pattern = ToCells(patternGbk, false);
-    if (!found || pattern.empty())
+    size_t current = 0;
+    const std::vector<FindText> texts
+        = pattern.empty() ? std::vector<FindText> {} : SearchOrder(view, tool, options, &current);
+    std::vector<const FindText*> matching;
+    for (const FindText& text : texts)
+        if (FindCells(text.cells, pattern, 0, options.matchCase) != kNoCell)
+            matching.push_back(&text);
+    if (matching.empty()) {
+        if (!pattern.empty())
+            ShowDone(0);
+        return 0;
+    }
+    const std::string replacement = ToCells(replacementGbk, false);
+    const TextTarget edited = tool.Target();
+    const int caret = tool.Caret();
+    UndoManager* undo = UndoManagerOf(view);
+    if (undo)
+        undo->BeginGroup();
+    int count = 0;
+    bool stopped = false;
+    for (const FindText* text : matching) {
+        if (!Enter(view, tool, text->target))
+            continue;
+        const int n = ReplaceAllInText(view, tool, pattern, replacement, options, text->target.IsBody());
+        if (n < 0) {
+            stopped = true; // by the user: this text and those after it stay as they are
+            break;
+        }
+        count += n;
+    }
+    // Back to the text the user was in, the caret where it was (as far as
+    // the text still reaches); within that text alone the caret stays
+    // behind the last replacement.
+    const bool elsewhere = matching.size() > 1 || !(matching.front()->target == edited);
+    if (elsewhere && Enter(view, tool, edited))
+        tool.SetCaret(view, caret);
+    if (undo)
+        undo->EndGroup();
+    if (!stopped)
+        ShowDone(count);
+    return count;
+}
+
+namespace {
+
+int ReplaceAllInText(CTableView& view, CTextTool& tool, const std::string& pattern, const std::string& replacement,
+    const FindOptions& options, bool showProgress)
+{
+    const std::optional<TextFlow> found = tool.Flow(view);
+    if (!found)
         return 0;
     const TextFlow& flow = *found;
     const std::string text = flow.Cells(0, flow.Length());
@@ -96,11 +219,8 @@ int ReplaceAll(CTableView& view, CTextTool& tool, std::string_view patternGbk, s
     for (size_t at = FindCells(text, pattern, 0, options.matchCase); at != kNoCell;
          at = FindCells(text, pattern, at + pattern.size(), options.matchCase))
         matches.push_back(static_cast<int>(at));
-    if (matches.empty()) {
-        ShowDone(0);
+    if (matches.empty())
         return 0;
-    }
-    const std::string replacement = ToCells(replacementGbk, false);
     const int first = matches.front();
     const int last = matches.back() + static_cast<int>(pattern.size());
     // One range, one undo step: the stretch from the first match to the end
@@ -151,11 +271,13 @@ int ReplaceAll(CTableView& view, CTextTool& tool, std::string_view patternGbk, s
     };
     // Nothing changes until the new text is complete: until then the user
     // may stop a replacement in a long document.
-    ProgressTask task("正在替换……", matches.size(), true);
+    std::optional<ProgressTask> task;
+    if (showProgress)
+        task.emplace("正在替换……", matches.size(), true);
     for (size_t i = 0; i < matches.size(); ++i) {
         const int m = matches[i];
-        if (i % 64 == 0 && !task.Update(i))
-            return 0;
+        if (task && i % 64 == 0 && !task->Update(i))
+            return -1;
         copy(cursor, m);
         if (!replacement.empty()) {
             FlowRun rep { replacement, attrsAt(m).attrs, attrsAt(m).para };
@@ -169,8 +291,9 @@ int ReplaceAll(CTableView& view, CTextTool& tool, std::string_view patternGbk, s
     }
     copy(cursor, last);
     tool.ReplaceWithRuns(view, first, last, rebuilt);
-    ShowDone(static_cast<int>(matches.size()));
     return static_cast<int>(matches.size());
 }
+
+} // namespace
 
 } // namespace mirel

@@ -8,6 +8,19 @@
 
 namespace mirel {
 
+// Several recorded actions undone and redone as one.
+class GroupAction : public UndoAction {
+public:
+    explicit GroupAction(std::vector<std::unique_ptr<UndoAction>> parts)
+        : parts_(std::move(parts))
+    {
+    }
+    bool Execute(UndoManager& manager) override { return manager.ExecuteGroup(*this, parts_); }
+
+private:
+    std::vector<std::unique_ptr<UndoAction>> parts_;
+};
+
 UndoManager::UndoManager(CTableView* view, int capacity)
     : view_(view)
     , capacity_(capacity > 0 ? capacity : std::max(1, Profile::Application().MaxUndoTimes()))
@@ -43,6 +56,14 @@ void UndoManager::Record(std::unique_ptr<UndoAction> action, int mode)
 {
     if (!action || !recording_)
         return;
+    if (collecting_) { // an inverse part of the group being executed
+        collecting_->push_back(std::move(action));
+        return;
+    }
+    if (!groups_.empty() && !executing_) {
+        groups_.back().push_back(std::move(action));
+        return;
+    }
     if (executing_) {
         // The inverse of the action being executed leads between the same
         // two states, the other way round.
@@ -72,6 +93,52 @@ void UndoManager::Record(std::unique_ptr<UndoAction> action, int mode)
     Trim(undo_);
     if (mode == kUndoNewAction)
         redo_.clear();
+}
+
+void UndoManager::BeginGroup()
+{
+    if (groups_.empty()) {
+        const CMirelData* doc = Document();
+        groupFromClean_ = doc && !doc->IsModified();
+    }
+    groups_.emplace_back();
+}
+
+void UndoManager::EndGroup()
+{
+    if (groups_.empty())
+        return;
+    Actions parts = std::move(groups_.back());
+    groups_.pop_back();
+    if (parts.empty())
+        return;
+    std::unique_ptr<UndoAction> action
+        = parts.size() == 1 ? std::move(parts.front()) : std::make_unique<GroupAction>(std::move(parts));
+    if (!groups_.empty()) {
+        groups_.back().push_back(std::move(action));
+        return;
+    }
+    // The parts have marked the document modified by now: the state the
+    // group started from is the clean one when the document was unmodified.
+    if (groupFromClean_)
+        clean_ = state_;
+    Record(std::move(action), kUndoNewAction);
+}
+
+bool UndoManager::ExecuteGroup(const UndoAction& group, Actions& parts)
+{
+    Actions inverses;
+    Actions* outer = collecting_;
+    collecting_ = &inverses;
+    bool ok = true;
+    for (auto it = parts.rbegin(); ok && it != parts.rend(); ++it) {
+        (*it)->side_ = group.side_;
+        ok = (*it)->Execute(*this);
+    }
+    collecting_ = outer;
+    if (ok)
+        Record(std::make_unique<GroupAction>(std::move(inverses)), group.InverseMode());
+    return ok;
 }
 
 void UndoManager::Run(std::deque<std::unique_ptr<UndoAction>>& from)
@@ -118,6 +185,7 @@ void UndoManager::RestoreCaret(const TextTarget& text, int offset)
 
 void UndoManager::Clear()
 {
+    groups_.clear();
     undo_.clear();
     redo_.clear();
 }

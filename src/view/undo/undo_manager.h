@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CTableView;
 class CMirelData;
@@ -73,6 +74,12 @@ public:
     void SetRecording(bool on) { recording_ = on; }
     bool IsRecording() const { return recording_; }
 
+    // Everything recorded between BeginGroup and EndGroup is one user
+    // action: undone and redone together (a replacement through the body
+    // text and table cells). Groups nest; the outermost one records.
+    void BeginGroup();
+    void EndGroup();
+
     // The current state is the saved one.
     void MarkClean();
     bool AtCleanState() const { return state_ == clean_; }
@@ -92,6 +99,11 @@ public:
     void RestoreCaret(const TextTarget& text, int offset);
 
 private:
+    friend class GroupAction;
+    using Actions = std::vector<std::unique_ptr<UndoAction>>;
+    // Executes a group's parts, last first, and records their inverses as
+    // one group.
+    bool ExecuteGroup(const UndoAction& group, Actions& parts);
     void Run(std::deque<std::unique_ptr<UndoAction>>& from);
     void Trim(std::deque<std::unique_ptr<UndoAction>>& stack);
 
@@ -107,6 +119,9 @@ private:
     uint64_t clean_ = UINT64_MAX;
     uint64_t nextState_ = 1;
     const UndoAction* executing_ = nullptr; // the action whose inverse is being recorded
+    std::vector<Actions> groups_; // the groups open, outermost first
+    bool groupFromClean_ = false; // the outermost group began on an unmodified document
+    Actions* collecting_ = nullptr; // the inverses of the group being executed
     CaretRestorer caretRestorer_;
 };
 
