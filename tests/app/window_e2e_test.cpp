@@ -32,17 +32,7 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(x.Start()) << "could not start Xvfb";
         ASSERT_TRUE(dir.isValid());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), x.Display());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("MIREL_CONFIG_DIR"), dir.filePath(QStringLiteral("config")));
-        // Recovery copies stay in the test's folder too.
-        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath(QStringLiteral("state")));
-        // No desktop session here: a bus address that fails at once keeps
-        // Qt (accessibility, portals) from starting or waiting for one.
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-        env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        env = mirel::test::ProgramEnvironment(x.Display(), dir.path());
     }
 
     // Runs xdotool and returns its standard output.
@@ -411,14 +401,8 @@ public:
     }
     ~PinyinInputMethod()
     {
-        for (QProcess* p : { &im_, &bus_ }) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(2000);
-        }
+        for (QProcess* p : { &im_, &bus_ })
+            mirel::test::StopProcess(*p);
     }
 
 private:

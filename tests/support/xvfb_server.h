@@ -1,6 +1,7 @@
 #pragma once
 // A private X server for end-to-end tests: Xvfb on a free display, started
 // by the test and stopped with it; and a bounded wait for a condition.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +20,33 @@ template <class F> inline bool WaitFor(F done, int tries = 100)
         QThread::msleep(100);
     }
     return done();
+}
+
+// Ends a process the test started: asked first, then killed.
+inline void StopProcess(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000))
+        p.kill();
+    p.waitForFinished(2000);
+}
+
+// The environment of the program under test on the test's X server: its
+// settings and recovery copies in the test's folder, no desktop session (a
+// bus address that fails at once keeps Qt from starting or waiting for one).
+inline QProcessEnvironment ProgramEnvironment(const QString& display, const QString& folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("MIREL_CONFIG_DIR"), QDir(folder).filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), QDir(folder).filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    return env;
 }
 
 class XServer {
@@ -46,15 +74,7 @@ public:
         }
         return false;
     }
-    ~XServer()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(5000))
-                process_.kill();
-            process_.waitForFinished(2000);
-        }
-    }
+    ~XServer() { StopProcess(process_); }
     const QString& Display() const { return display_; }
 
 private:

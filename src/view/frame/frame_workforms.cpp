@@ -10,6 +10,7 @@
 #include "view/dialogs/sheet_password.h"
 #include "view/frame/label_bar.h"
 #include "view/frame/o_frame.h"
+#include "view/frame/work_form_actions.h"
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 
@@ -46,14 +47,20 @@ std::string COFrame::InsertWorkForm(int position, std::unique_ptr<CWorkForm> wf,
         wf = document_->CreateWorkForm(id, {});
     else
         wf->id = id;
+    const int counterBefore = document_->workFormCounter;
     const bool nameFree = !name.empty() && !document_->FindWorkFormByName(name);
     wf->name = nameFree ? name : document_->NextWorkFormName();
 
+    CWorkForm* before = active_;
     const int active = std::max(0, ActiveWorkFormIndex());
     const int at = position == 0 ? active : position == 1 ? active + 1 : document_->WorkFormCount();
     CWorkForm* inserted = document_->InsertWorkForm(at, std::move(wf));
-    CreateView(inserted); // its initial update applies the stored zoom
+    CTableView* view = CreateView(inserted); // its initial update applies the stored zoom
     ShowView(inserted);
+    // Undo in the new work form takes it out again.
+    if (auto* undo = dynamic_cast<mirel::UndoManager*>(view->UndoStack()))
+        undo->Record(mirel::WorkFormAction::Removal(*this, inserted, before, counterBefore, document_->workFormCounter),
+            mirel::kUndoNewAction);
     document_->SetModified(true);
     return inserted->name;
 }
@@ -113,19 +120,48 @@ bool COFrame::DeleteActiveWorkForm()
     if (mirel::ShowComponentMessage(mirel::Message(41447), mirel::PromptIcon::Question, mirel::PromptButtons::OkCancel)
         != mirel::PromptAnswer::Ok)
         return false;
-    CWorkForm* doomed = active_;
-    const int index = ActiveWorkFormIndex();
-    // The previous work form, or the next one when the first is deleted. A
-    // neighbour whose password is not given keeps everything as it was.
-    if (!ActivateWorkForm(index > 0 ? index - 1 : 1))
+    // One step of the neighbour's history puts it back.
+    const int counter = document_->workFormCounter;
+    return TakeOutWorkForm(active_, nullptr, mirel::kUndoNewAction, counter, counter);
+}
+
+bool COFrame::TakeOutWorkForm(CWorkForm* doomed, CWorkForm* returnTo, int mode, int counterAbsent, int counterPresent)
+{
+    const int index = IndexOf(doomed);
+    if (index < 0 || document_->WorkFormCount() <= 1)
         return false;
+    if (doomed == active_) {
+        // The previous work form, or the next one when the first goes. A
+        // work form whose password is not given keeps everything as it was.
+        int next = returnTo ? IndexOf(returnTo) : -1;
+        if (next < 0 || next == index)
+            next = index > 0 ? index - 1 : 1;
+        if (!ActivateWorkForm(next))
+            return false;
+    }
     if (CTableView* view = ViewOf(doomed))
-        DestroyView(view);
-    document_->RemoveWorkForm(IndexOf(doomed));
+        RetireView(view);
+    std::unique_ptr<CWorkForm> taken = document_->TakeWorkForm(IndexOf(doomed));
+    if (document_->workFormCounter == counterPresent)
+        document_->workFormCounter = counterAbsent;
+    // Recorded before the document counts as modified: a deletion right
+    // after saving is undone to the saved state.
+    if (auto* undo = dynamic_cast<mirel::UndoManager*>(ActiveView() ? ActiveView()->UndoStack() : nullptr))
+        undo->Record(
+            mirel::WorkFormAction::Reinstatement(*this, std::move(taken), index, counterAbsent, counterPresent), mode);
     document_->SetModified(true);
     labelBar_->Refresh();
     RefreshCommandStates();
     return true;
+}
+
+CTableView* COFrame::PutBackWorkForm(int index, std::unique_ptr<CWorkForm> wf)
+{
+    CWorkForm* back = document_->InsertWorkForm(index, std::move(wf));
+    CTableView* view = CreateView(back);
+    ShowView(back);
+    document_->SetModified(true);
+    return view;
 }
 
 bool COFrame::RenameActiveWorkForm()

@@ -142,6 +142,15 @@ void COFrame::DestroyView(CTableView* view)
     delete view;
 }
 
+void COFrame::RetireView(CTableView* view)
+{
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+    view->DetachScrollBars();
+    view->AttachDocument(nullptr, nullptr);
+    view->hide();
+    view->deleteLater();
+}
+
 void COFrame::ShowView(CWorkForm* wf)
 {
     if (!wf)

@@ -31,6 +31,7 @@ class QScrollBar;
 namespace mirel {
 class LabelBar;
 class RulerBar;
+class WorkFormAction;
 } // namespace mirel
 
 class COFrame : public QWidget, public mirel::ViewHost, public mirel::DocumentEvents {
@@ -144,8 +145,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class mirel::WorkFormAction;
+
     CTableView* CreateView(CWorkForm* wf);
     void DestroyView(CTableView* view);
+    // Takes a view out of the frame now and deletes it once the event that
+    // is running returns: the view's own undo may be what took its work
+    // form out.
+    void RetireView(CTableView* view);
+    // Takes a work form out of the document: `returnTo` (null or gone: the
+    // previous work form, or the next when the first goes) becomes active
+    // when the work form was, the work form's view goes, and the history of
+    // the view active then records, with `mode`, the step that puts it back.
+    // The running name number goes back to `counterAbsent` when it still
+    // stands at `counterPresent`. False when nothing changed (the last work
+    // form, or the one to activate was refused).
+    bool TakeOutWorkForm(CWorkForm* doomed, CWorkForm* returnTo, int mode, int counterAbsent, int counterPresent);
+    // Puts a work form (back) at `index` and makes it active; its new view.
+    CTableView* PutBackWorkForm(int index, std::unique_ptr<CWorkForm> wf);
     void ShowView(CWorkForm* wf);
     // After a new or opened document: one view, attached to the first work form.
     void ResetViews();

@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,11 @@ public:
     void AddClickTool(std::unique_ptr<mirel::ViewTool> tool) { clickTools_.push_back(std::move(tool)); }
     const std::vector<std::unique_ptr<mirel::ViewTool>>& ClickTools() const { return clickTools_; }
     mirel::ViewTool* TextTool() const { return textTool_.get(); }
+    // Hears every left press on a page before any tool gets it (the mouse
+    // tools keep it as the place where pasted objects go, also when the
+    // text tool takes the press).
+    using PressListener = std::function<void(CTablePage& page, mirel::Point gridPoint)>;
+    void SetPressListener(PressListener listener) { pressListener_ = std::move(listener); }
     bool TextToolActive() const { return textTool_ && currentTool_ == textTool_.get(); }
     // Whether the blinking caret is in its visible phase. It shows while the
     // view has the focus and after every key and click, and hides when the
@@ -235,6 +241,7 @@ private:
     mirel::ViewTool* defaultTool_ = nullptr;
     std::unique_ptr<mirel::ViewTool> textTool_;
     std::vector<std::unique_ptr<mirel::ViewTool>> clickTools_;
+    PressListener pressListener_;
     std::unique_ptr<mirel::UndoHistory> undo_;
 
     bool bufferNextPaint_ = false;

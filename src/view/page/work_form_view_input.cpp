@@ -63,6 +63,8 @@ void CTableView::mousePressEvent(QMouseEvent* event)
             InvalidatePixels(PageGridRect(hit).Inflated(2));
         }
         SetCurrentPage(hit, false);
+        if (pressListener_)
+            pressListener_(*hit, p);
     }
     if (host_)
         host_->UpdateRulers();

@@ -337,6 +337,12 @@ void InstallObjectTools(CTableView& view)
     CDrawTool* select = ToolByKind(ToolKind::Select);
     view.SetDefaultTool(select);
     view.SetCurrentTool(select);
+    // Every press, whichever tool takes it, is where pasted objects go.
+    view.SetPressListener([&view](CTablePage& page, Point gridPoint) {
+        DragState& d = CDrawTool::Drag();
+        d.page = &page;
+        d.down = CDrawTool::PagePoint(view, &page, gridPoint);
+    });
     CommandTable& commands = view.Commands();
     auto editable = [&view] { return ProtectionOf(view) == 0; };
     auto count

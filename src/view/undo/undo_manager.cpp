@@ -69,6 +69,12 @@ void UndoManager::Record(std::unique_ptr<UndoAction> action, int mode)
         // two states, the other way round.
         action->stateBefore_ = executing_->stateAfter_;
         action->stateAfter_ = executing_->stateBefore_;
+    } else if (mode == kRedoOnly) {
+        // A change undone under another view's history (a work form put
+        // back) hands its redo to this one: redoing leads from here to a
+        // state this history has not seen.
+        action->stateAfter_ = state_;
+        action->stateBefore_ = nextState_++;
     } else {
         // A new edit: an unmodified document stands at its clean state.
         if (const CMirelData* doc = Document(); doc && !doc->IsModified())
@@ -142,7 +148,10 @@ void UndoManager::Run(std::deque<std::unique_ptr<UndoAction>>& from)
     std::unique_ptr<UndoAction> action = std::move(from.back());
     from.pop_back();
     // A document saved since the last edit: that state is the clean one.
-    if (const CMirelData* doc = Document(); doc && !doc->IsModified())
+    // (Taken now: an action that takes out this view's work form leaves
+    // the view without a document.)
+    CMirelData* doc = Document();
+    if (doc && !doc->IsModified())
         clean_ = state_;
     executing_ = action.get();
     const bool ok = action->Execute(*this);
@@ -152,7 +161,7 @@ void UndoManager::Run(std::deque<std::unique_ptr<UndoAction>>& from)
         return;
     }
     state_ = action->stateBefore_;
-    if (CMirelData* doc = Document())
+    if (doc)
         doc->SetModified(state_ != clean_);
 }
 

@@ -113,7 +113,10 @@ private:
     std::deque<std::unique_ptr<UndoAction>> undo_; // oldest first
     std::deque<std::unique_ptr<UndoAction>> redo_;
     uint64_t state_ = 0; // the document state now
-    uint64_t clean_ = 0; // the saved state
+    // The saved state; none yet for a history that starts on a modified
+    // document (a work form added to it), so that undoing its first step
+    // does not call that document unmodified.
+    uint64_t clean_ = UINT64_MAX;
     uint64_t nextState_ = 1;
     const UndoAction* executing_ = nullptr; // the action whose inverse is being recorded
     std::vector<Actions> groups_; // the groups open, outermost first

@@ -72,6 +72,18 @@ TEST_F(ObjectClipboardTest, CopyAndPasteKeepTheShapesAndTheirPlacesToEachOtherAn
 
     undo->Undo();
     EXPECT_EQ(ObjectCount(), 2);
+
+    // A press the text tool takes (it is current after a click on empty
+    // paper) chooses the place too.
+    Click(At({ 300, 1700 }));
+    ASSERT_TRUE(view->TextToolActive());
+    const QPoint second = At({ 900, 1200 });
+    Click(second);
+    ASSERT_TRUE(view->TextToolActive());
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ObjectCount(), 4);
+    EXPECT_EQ(Object(2)->GetRect().left, UnitsAt(second).x);
+    EXPECT_EQ(Object(2)->GetRect().top, UnitsAt(second).y);
 }
 
 TEST_F(ObjectClipboardTest, CutIsOneStepAndUndoRestoresTheIdenticalDocument)

@@ -1,6 +1,8 @@
 // The frame's work forms: insert, activate, delete, rename, move, sheet
 // passwords, the label bar and its menu, with scripted dialogs.
 #include "graphics/draw_rect.h"
+#include "graphics/rectangle.h"
+#include "persist/native_file.h"
 #include "persist/object_clip.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
@@ -15,6 +17,7 @@
 #include "view/view_support.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -118,6 +121,164 @@ TEST_F(FrameTest, DeleteAsksAndActivatesTheNeighbour)
     EXPECT_FALSE(frame->DeleteActiveWorkForm());
     EXPECT_EQ(prompt.Calls().size(), calls);
     EXPECT_EQ(frame->InsertWorkForm(2), Gbk("工作表4"));
+}
+
+// Puts a shape on the first page of a work form, so that each work form's
+// bytes are its own.
+void AddShape(CWorkForm& wf, std::unique_ptr<CBasicObj> shape, Rect r)
+{
+    shape->SetRect(r);
+    wf.GetPage(0)->AddObject(std::move(shape));
+}
+
+// Views taken out of the frame are deleted once the running event returns.
+void DeleteRetiredViews()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(FrameTest, DeletedWorkFormComesBackWithUndoAndGoesAgainWithRedo)
+{
+    frame->InsertWorkForm(2);
+    frame->InsertWorkForm(2); // 工作表1 工作表2 工作表3
+    AddShape(*doc->GetWorkForm(0), std::make_unique<CRectangle>(), Rect { 200, 200, 600, 500 });
+    AddShape(*doc->GetWorkForm(1), std::make_unique<CDrawRect>(CDrawRect::Star5), Rect { 300, 250, 900, 800 });
+    doc->GetWorkForm(1)->AddPage();
+    AddShape(*doc->GetWorkForm(2), std::make_unique<CDrawRect>(CDrawRect::Ellipse), Rect { 100, 100, 300, 400 });
+    for (CTableView* v : frame->Views())
+        v->UndoStack()->Clear(); // as if just opened
+
+    struct Case {
+        int deleted; // index of the work form deleted
+        int neighbour; // the one active afterwards
+    };
+    for (const Case c : { Case { 1, 0 }, Case { 0, 0 }, Case { 2, 1 } }) {
+        SCOPED_TRACE(c.deleted);
+        ASSERT_TRUE(frame->ActivateWorkForm(c.deleted) || frame->ActiveWorkFormIndex() == c.deleted);
+        doc->SetModified(false); // as just saved
+        const std::string saved = NativeBytes(*doc);
+        const std::vector<std::string> names = Names(*doc);
+        CWorkForm* doomed = doc->GetWorkForm(c.deleted);
+
+        // Cancelled: nothing changes, nothing to undo.
+        prompt.QueueAnswer(PromptAnswer::Cancel);
+        frame->ExecuteCommand(cmd::kDeleteWorkForm);
+        EXPECT_EQ(doc->WorkFormCount(), 3);
+        EXPECT_FALSE(frame->IsCommandEnabled(cmd::kUndo));
+
+        prompt.QueueAnswer(PromptAnswer::Ok);
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kDeleteWorkForm));
+        DeleteRetiredViews();
+        ASSERT_EQ(doc->WorkFormCount(), 2);
+        EXPECT_EQ(frame->ActiveWorkFormIndex(), c.neighbour);
+        EXPECT_EQ(frame->Views().size(), 2u);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_NE(NativeBytes(*doc), saved);
+
+        // Undo in the neighbour puts back the very same work form, active.
+        ASSERT_TRUE(frame->IsCommandEnabled(cmd::kUndo));
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+        DeleteRetiredViews();
+        EXPECT_EQ(NativeBytes(*doc), saved);
+        EXPECT_EQ(Names(*doc), names);
+        EXPECT_EQ(doc->GetWorkForm(c.deleted), doomed);
+        EXPECT_EQ(frame->ActiveWorkFormIndex(), c.deleted);
+        ASSERT_NE(frame->ActiveView(), nullptr);
+        EXPECT_EQ(frame->ActiveView()->GetWorkForm(), doomed);
+        EXPECT_TRUE(frame->ActiveView()->isVisibleTo(frame.get()));
+        EXPECT_EQ(frame->Views().size(), 3u);
+        EXPECT_FALSE(doc->IsModified()) << "back at the saved state";
+
+        // Redo, in the reinstated work form, deletes it again; and undo once more.
+        ASSERT_TRUE(frame->IsCommandEnabled(cmd::kRedo));
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kRedo));
+        DeleteRetiredViews();
+        EXPECT_EQ(doc->WorkFormCount(), 2);
+        EXPECT_EQ(frame->ActiveWorkFormIndex(), c.neighbour);
+        EXPECT_TRUE(doc->IsModified());
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+        DeleteRetiredViews();
+        EXPECT_EQ(NativeBytes(*doc), saved);
+        EXPECT_EQ(frame->ActiveWorkFormIndex(), c.deleted);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(frame->IsCommandEnabled(cmd::kRedo)) << "the new view's history holds the redo again";
+    }
+}
+
+TEST_F(FrameTest, UndoingADeletionIsRefusedUnderProtectionAndDeletingAfterAnEditStaysModified)
+{
+    frame->InsertWorkForm(2); // 工作表1 工作表2, the second active
+    prompt.QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kDeleteWorkForm));
+    doc->protectType = 1;
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::kDeleteWorkForm));
+    frame->ActiveView()->UndoStack()->Undo();
+    EXPECT_EQ(Names(*doc), (std::vector<std::string> { "工作表1" }));
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::kUndo)) << "a step that cannot run empties the history";
+    doc->protectType = 0;
+
+    // A deletion on a modified document is undone to a modified one.
+    frame->InsertWorkForm(2);
+    EXPECT_TRUE(doc->IsModified());
+    prompt.QueueAnswer(PromptAnswer::Ok);
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kDeleteWorkForm));
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+    EXPECT_EQ(doc->WorkFormCount(), 2);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(FrameTest, PastedAndInsertedWorkFormsGoWithUndoAndComeBackWithRedo)
+{
+    AddShape(*doc->GetWorkForm(0), std::make_unique<CDrawRect>(CDrawRect::Star5), Rect { 100, 100, 400, 300 });
+    frame->InsertWorkForm(2); // 工作表1 工作表2
+    ASSERT_TRUE(frame->ActivateWorkForm(0));
+    ASSERT_TRUE(frame->Commands().Execute(cmd::kCopyWorkForm));
+    const struct {
+        int command;
+        int at; // where the pasted or inserted work form stands
+    } cases[] = {
+        { cmd::kPasteWorkFormAtEnd, 2 },
+        { cmd::kPasteWorkFormBefore, 0 },
+        { cmd::kPasteWorkFormAfter, 1 },
+        { cmd::kInsertWorkFormAtEnd, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(frame->ActivateWorkForm(0) || frame->ActiveWorkFormIndex() == 0);
+        doc->SetModified(false);
+        const std::string before = NativeBytes(*doc);
+        CWorkForm* active = frame->ActiveWorkForm();
+        ASSERT_TRUE(frame->ExecuteCommand(c.command));
+        ASSERT_EQ(doc->WorkFormCount(), 3);
+        EXPECT_EQ(frame->ActiveWorkFormIndex(), c.at);
+        const std::string after = NativeBytes(*doc);
+        CWorkForm* added = frame->ActiveWorkForm();
+
+        // Undo in the new work form takes it out, the running number too.
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+        DeleteRetiredViews();
+        EXPECT_EQ(NativeBytes(*doc), before);
+        EXPECT_EQ(frame->ActiveWorkForm(), active);
+        EXPECT_FALSE(doc->IsModified());
+        // Redo, in the work form active again, puts back the same one.
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kRedo));
+        EXPECT_EQ(NativeBytes(*doc), after);
+        EXPECT_EQ(frame->ActiveWorkForm(), added);
+        EXPECT_EQ(frame->ActiveWorkFormIndex(), c.at);
+        EXPECT_TRUE(doc->IsModified());
+        // Gone for the next case.
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+        DeleteRetiredViews();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
+    // A number another work form took since is not given back.
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kPasteWorkFormAtEnd)); // 工作表3
+    ASSERT_TRUE(frame->ActivateWorkForm(0));
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kInsertWorkFormBefore)); // 工作表4
+    ASSERT_TRUE(frame->ActivateWorkForm(3));
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+    EXPECT_EQ(Names(*doc), (std::vector<std::string> { "工作表4", "工作表1", "工作表2" }));
+    EXPECT_EQ(frame->InsertWorkForm(2), Gbk("工作表5"));
 }
 
 TEST_F(FrameTest, SheetPasswordIsAskedRetriedAndCancelled)
