@@ -118,7 +118,7 @@ TEST_F(ObjectCommandsTest, RandomOperationsUndoAndRedoToIdenticalDocuments)
         cmd::kDrawCylinder, cmd::kDrawCube, cmd::kDrawCone, cmd::kDrawPyramid };
     undo->SetCapacity(100000); // every step stays, so that each one can be counted
     int checked = 0;
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 1000; ++step) {
         const std::string before = Bytes();
         const int steps = undo->UndoCount();
         const int op = pick(10);
@@ -189,7 +189,7 @@ TEST_F(ObjectCommandsTest, RandomOperationsUndoAndRedoToIdenticalDocuments)
         ASSERT_EQ(Bytes(), after) << "step " << step << " operation " << op;
         ++checked;
     }
-    EXPECT_GT(checked, 200);
+    EXPECT_GT(checked, 500);
 }
 
 TEST_F(ObjectCommandsTest, APageWithDrawnShapesAndASelectionLooksRight)
