@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 
 namespace mirel::test {
@@ -279,6 +280,58 @@ TEST_F(FrameTest, PastedAndInsertedWorkFormsGoWithUndoAndComeBackWithRedo)
     ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
     EXPECT_EQ(Names(*doc), (std::vector<std::string> { "工作表4", "工作表1", "工作表2" }));
     EXPECT_EQ(frame->InsertWorkForm(2), Gbk("工作表5"));
+}
+
+// Work forms inserted, copied, pasted, deleted and switched between at
+// random, each change undone and redone through the active view: the
+// document is byte for byte what it was before and after every step.
+TEST_F(FrameTest, RandomWorkFormOperationsUndoAndRedoToIdenticalDocuments)
+{
+    AddShape(*doc->GetWorkForm(0), std::make_unique<CDrawRect>(CDrawRect::Star5), Rect { 100, 100, 400, 300 });
+    frame->InsertWorkForm(2);
+    AddShape(*doc->GetWorkForm(1), std::make_unique<CRectangle>(), Rect { 200, 200, 600, 500 });
+    std::mt19937 random(20261213);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int additions[] = { cmd::kInsertWorkFormAtEnd, cmd::kInsertWorkFormBefore, cmd::kInsertWorkFormAfter,
+        cmd::kPasteWorkFormAtEnd, cmd::kPasteWorkFormBefore, cmd::kPasteWorkFormAfter };
+    ASSERT_TRUE(frame->Commands().Execute(cmd::kCopyWorkForm));
+    int checked = 0;
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        switch (pick(4)) {
+        case 0: // another work form becomes active, or the active one is copied
+            if (pick(2))
+                frame->ActivateWorkForm(pick(doc->WorkFormCount()));
+            else
+                ASSERT_TRUE(frame->Commands().Execute(cmd::kCopyWorkForm));
+            continue;
+        default:
+            break;
+        }
+        // As many deletions as additions, so that the count stays small.
+        const int command = pick(2) ? cmd::kDeleteWorkForm : additions[pick(6)];
+        if (command == cmd::kDeleteWorkForm && doc->WorkFormCount() < 2)
+            continue;
+        if (command != cmd::kDeleteWorkForm && doc->WorkFormCount() > 8)
+            continue;
+        const std::string before = NativeBytes(*doc);
+        const int count = doc->WorkFormCount();
+        if (command == cmd::kDeleteWorkForm)
+            prompt.QueueAnswer(PromptAnswer::Ok);
+        ASSERT_TRUE(frame->ExecuteCommand(command)) << command;
+        DeleteRetiredViews();
+        ASSERT_EQ(doc->WorkFormCount(), count + (command == cmd::kDeleteWorkForm ? -1 : 1)) << command;
+        const std::string after = NativeBytes(*doc);
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo)) << command;
+        DeleteRetiredViews();
+        ASSERT_EQ(NativeBytes(*doc), before) << command;
+        ASSERT_TRUE(frame->ExecuteCommand(cmd::kRedo)) << command;
+        DeleteRetiredViews();
+        ASSERT_EQ(NativeBytes(*doc), after) << command;
+        EXPECT_EQ(frame->Views().size(), static_cast<size_t>(doc->WorkFormCount()));
+        ++checked;
+    }
+    EXPECT_GT(checked, 150);
 }
 
 TEST_F(FrameTest, SheetPasswordIsAskedRetriedAndCancelled)
