@@ -802,7 +802,7 @@ void Player::playEmf(Bytes b)
     const uint32_t headerSize = b.u32(4);
     if (headerSize < 88 || headerSize > b.d.size())
         return;
-    const QRectF bounds(QPointF(b.i32(8), b.i32(12)), QPointF(b.i32(16) + 1, b.i32(20) + 1));
+    const QRectF bounds(QPointF(b.i32(8), b.i32(12)), QPointF(b.i32(16) + 1.0, b.i32(20) + 1.0));
     const QRectF frameMm(QPointF(b.i32(24), b.i32(28)), QPointF(b.i32(32), b.i32(36)));
     const double devW = b.i32(72), devH = b.i32(76), mmW = b.i32(80), mmH = b.i32(84);
     if (devW > 0 && devH > 0 && mmW > 0 && mmH > 0) {
