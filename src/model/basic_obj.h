@@ -158,6 +158,8 @@ public:
     virtual void SetCommand(const std::string&) { }
     virtual std::string GetCommand() const { return {}; }
     virtual std::string GetName() const { return {}; }
+    // Whether the object has a name, without copying it.
+    virtual bool HasName() const { return !GetName().empty(); }
     virtual void SetName(const std::string&) { }
 
     // --- character and paragraph format: defaults of an object without text ---

@@ -114,9 +114,9 @@ int CExpression::Parse(std::string_view source)
 
 class CExpression::Evaluator {
 public:
-    explicit Evaluator(CExpression& e)
+    Evaluator(CExpression& e, const mirel::FormulaTree& tree)
         : e_(e)
-        , tree_(e.root)
+        , tree_(tree)
     {
     }
 
@@ -664,16 +664,27 @@ bool CExpression::Evaluate(std::string_view source, mirel::FormulaValue& value)
 {
     errorText.clear();
     const int stopped = Parse(source);
+    return Run(root, stopped, errorText, value);
+}
+
+bool CExpression::Evaluate(const mirel::ParseOutcome& parsed, mirel::FormulaValue& value)
+{
+    errorText.clear();
+    return Run(parsed.tree, parsed.errorPosition, parsed.errorText, value);
+}
+
+bool CExpression::Run(const mirel::FormulaTree& tree, int stopped, const std::string& stopText, FormulaValue& value)
+{
     value = FormulaValue::Number(0);
     if (stopped >= 0) {
         if (!quiet)
             mirel::ShowComponentMessage(
-                errorText.empty() ? mirel::FormatMessage(41454, stopped) : errorText, mirel::PromptIcon::Error);
+                stopText.empty() ? mirel::FormatMessage(41454, stopped) : stopText, mirel::PromptIcon::Error);
         return false;
     }
     errorCode = kNoError;
-    Evaluator evaluator(*this);
-    value = evaluator.Eval(root.root);
+    Evaluator evaluator(*this, tree);
+    value = evaluator.Eval(tree.root);
     if (errorCode == kDivideByZero) {
         if (!quiet)
             mirel::ShowComponentMessage(mirel::Message(41455), mirel::PromptIcon::Error);

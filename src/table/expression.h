@@ -83,6 +83,10 @@ public:
     // Parses and evaluates; on a parse error or a division by zero shows the
     // message (unless quiet) and fails.
     bool Evaluate(std::string_view source, mirel::FormulaValue& value);
+    // Evaluates a formula parsed before by ParseFormula, without parsing it
+    // again (recalculation keeps the trees of a document's formulas); the
+    // expression's own text and tree are left as they are.
+    bool Evaluate(const mirel::ParseOutcome& parsed, mirel::FormulaValue& value);
 
     CMirelData* document = nullptr;
     mirel::ViewContext* view = nullptr;
@@ -96,5 +100,6 @@ public:
 
 private:
     class Evaluator;
+    bool Run(const mirel::FormulaTree& tree, int stopped, const std::string& stopText, mirel::FormulaValue& value);
     CTableCell* cell_ = nullptr;
 };

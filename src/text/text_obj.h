@@ -88,6 +88,7 @@ public:
     mirel::TextPosition savedCaret;
 
     std::string GetName() const override { return attrs_.objName; }
+    bool HasName() const override { return !attrs_.objName.empty(); }
     void SetName(const std::string& name) override { attrs_.objName = name; }
 
     // Absolute byte offset over the cells of all rows, and back.

@@ -121,6 +121,20 @@ TEST_F(RecalcTest, StructuralChangesRebuildTheIndex)
     SUCCEED();
 }
 
+// The index keeps each formula parsed; a formula text changed behind its
+// back (no structure change since) is evaluated from its new text.
+TEST_F(RecalcTest, AFormulaEditedWithoutAStructureChangeIsEvaluatedFromItsNewText)
+{
+    SetCellFormula(*At(0, 1), "=A1*2", nullptr);
+    Type(0, 0, "4");
+    EXPECT_EQ(TextOf(*At(0, 1)), "8");
+    At(0, 1)->MutableAttributes().formula = "=A1*3";
+    Type(0, 0, "5");
+    EXPECT_EQ(TextOf(*At(0, 1)), "15");
+    EXPECT_EQ(RecalculateDocument(doc, nullptr), 1);
+    EXPECT_EQ(TextOf(*At(0, 1)), "15");
+}
+
 // A summary sheet totals the tables of three other sheets.
 std::unique_ptr<CMirelData> SummaryDocument(std::vector<CTableFrame*>& figures)
 {

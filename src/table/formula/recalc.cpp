@@ -169,6 +169,13 @@ struct FormulaIndex {
     // The dependents of each formula cell (null: none), found once per
     // build, so that walking a chain looks nothing up.
     std::vector<const std::vector<int>*> formulaDependents;
+    // Each formula parsed once per build, with the text it was parsed from:
+    // a formula edited without a structure change is parsed again.
+    struct Parsed {
+        std::string formula;
+        ParseOutcome outcome;
+    };
+    std::vector<Parsed> parsed;
 
     void Build(CMirelData* doc, CTableFrame* lone)
     {
@@ -176,6 +183,7 @@ struct FormulaIndex {
         order.clear();
         dependents.clear();
         formulaDependents.clear();
+        parsed.clear();
         auto addTable = [&](CTableFrame& t) {
             for (int r = 0; r < t.RowCount(); ++r)
                 for (CTableCell* cell : t.GetRowAt(r)->Cells())
@@ -190,8 +198,9 @@ struct FormulaIndex {
             addTable(*lone);
         for (int i = 0; i < static_cast<int>(formulas.size()); ++i) {
             CTableCell* cell = formulas[static_cast<std::size_t>(i)];
-            const ParseOutcome parsed = ParseFormula(FormulaBody(cell->Attributes().formula));
-            ForEachReference(parsed.tree, doc, cell->Table(), [&](const PositionRef& p) {
+            const std::string& formula = cell->Attributes().formula;
+            parsed.push_back({ formula, ParseFormula(FormulaBody(formula)) });
+            ForEachReference(parsed.back().outcome.tree, doc, cell->Table(), [&](const PositionRef& p) {
                 std::vector<int>& list = dependents[{ p.table, p.row, p.column }];
                 if (list.empty() || list.back() != i)
                     list.push_back(i);
@@ -235,15 +244,18 @@ void WarnCircular()
     ShowComponentMessage(FormatMessage(41465, a.limit), PromptIcon::Information);
 }
 
-// Evaluates `cell` without telling its dependents.
-bool EvaluateOnly(CTableCell& cell, ViewContext* view)
+// Evaluates `cell` without telling its dependents; `parsed` is the tree the
+// index keeps for it, if any.
+bool EvaluateOnly(CTableCell& cell, ViewContext* view, const FormulaIndex::Parsed* parsed = nullptr)
 {
     ++Action().evaluations;
     CTableFrame* table = cell.Table();
     CExpression expression;
     expression.SetContext(DocumentOf(table), view, table, &cell);
     FormulaValue value;
-    const bool ok = expression.Evaluate(FormulaBody(cell.Attributes().formula), value);
+    const std::string& formula = cell.Attributes().formula;
+    const bool ok = parsed && parsed->formula == formula ? expression.Evaluate(parsed->outcome, value)
+                                                         : expression.Evaluate(FormulaBody(formula), value);
     std::string result;
     if (ok) {
         result = value.ShownText();
@@ -264,7 +276,7 @@ bool EvaluateOnly(CTableCell& cell, ViewContext* view)
         if (!result.empty())
             format->Apply(view, cell);
     }
-    if (view && !cell.GetName().empty())
+    if (view && cell.HasName())
         view->NamedValueChanged(cell);
     return ok;
 }
@@ -298,7 +310,7 @@ int RunChain(FormulaIndex& index, const std::vector<CTableCell*>& changed, ViewC
                 WarnCircular();
                 return evaluated;
             }
-            EvaluateOnly(*cell, view);
+            EvaluateOnly(*cell, view, &index.parsed[d]);
             ++evaluated;
             if (const auto* deps = index.formulaDependents[d])
                 stack.push_back({ deps, 0 });
@@ -378,7 +390,7 @@ int CellsChanged(const std::vector<CTableCell*>& cells, ViewContext* view)
     if (!OrderReached(index, cells, order))
         return RunChain(index, cells, view);
     for (int i : order)
-        EvaluateOnly(*index.formulas[static_cast<std::size_t>(i)], view);
+        EvaluateOnly(*index.formulas[static_cast<std::size_t>(i)], view, &index.parsed[static_cast<std::size_t>(i)]);
     return static_cast<int>(order.size());
 }
 
@@ -477,7 +489,7 @@ int RecalculateDocument(CMirelData& doc, ViewContext* view)
         }
     }
     for (int i : order)
-        EvaluateOnly(*index.formulas[static_cast<std::size_t>(i)], view);
+        EvaluateOnly(*index.formulas[static_cast<std::size_t>(i)], view, &index.parsed[static_cast<std::size_t>(i)]);
     if (cycle)
         WarnCircular();
     return static_cast<int>(order.size());
