@@ -347,10 +347,7 @@ int CTableCell::ParagraphCount() const
     return n;
 }
 
-namespace {
-
-// GBK text to cells, every kind of line break a paragraph mark.
-std::string TextToCells(std::string_view gbk)
+std::string CTableCell::CellsOfText(std::string_view gbk)
 {
     std::string text;
     text.reserve(gbk.size());
@@ -372,8 +369,6 @@ std::string TextToCells(std::string_view gbk)
     return mirel::ToCells(text, false);
 }
 
-} // namespace
-
 void CTableCell::ReplaceText(ViewContext* view, std::string_view gbk)
 {
     // The first run's attributes and the first paragraph's go on.
@@ -386,7 +381,7 @@ void CTableCell::ReplaceText(ViewContext* view, std::string_view gbk)
     }
     ResetContent(attrs);
     rows_.front()->SetParagraph(para);
-    const std::string cells = TextToCells(gbk);
+    const std::string cells = CellsOfText(gbk);
     if (!cells.empty())
         mirel::InsertCells(*this, { 0, 0, 0 }, cells, attrs);
     caret = {};

@@ -143,6 +143,9 @@ public:
     // of the first paragraph; "\r\n", "\r" and "\n" start paragraphs. Lays
     // out this cell only.
     void ReplaceText(ViewContext* view, std::string_view gbk);
+    // The cells ReplaceText makes of a text: "\r\n", "\r" and "\n" each one
+    // paragraph mark.
+    static std::string CellsOfText(std::string_view gbk);
     // What a format made of the text: the new text, colour and alignment.
     void ApplyFormatted(ViewContext* view, const mirel::FormattedCell& shown);
     // Where the laid-out rows are drawn: moved down by this many units so

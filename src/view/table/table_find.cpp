@@ -19,16 +19,8 @@ namespace {
 // while a format shows another text, else the text itself.
 std::string CellsOfCell(CTableCell& cell)
 {
-    if (const CCell_Attrib* format = cell.Format(); format && format->IsApplied()) {
-        std::string raw = cell.RawText();
-        // Paragraphs are kept as one mark each, as the text holds them.
-        std::string marks;
-        marks.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i)
-            if (!(raw[i] == '\n' && i > 0 && raw[i - 1] == '\r'))
-                marks += raw[i];
-        return ToCells(marks, false);
-    }
+    if (const CCell_Attrib* format = cell.Format(); format && format->IsApplied())
+        return CTableCell::CellsOfText(cell.RawText());
     const TextFlow flow(cell);
     return flow.Cells(0, flow.Length());
 }

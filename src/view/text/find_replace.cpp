@@ -76,16 +76,21 @@ bool Enter(CTableView& view, CTextTool& tool, const TextTarget& target)
 }
 
 // Selects the first match at or after `from` in the text edited (before
-// `before` when that is not negative), makes its page current. The text
-// is read as it stands now: entering a cell may have changed what it shows.
-bool SelectMatch(
-    CTableView& view, CTextTool& tool, const std::string& pattern, int from, int before, const FindOptions& options)
+// `before` when that is not negative), makes its page current. `known` is
+// the text's cells when they cannot have changed since they were read;
+// otherwise the text is read as it stands now (entering a formatted cell
+// shows the number as typed).
+bool SelectMatch(CTableView& view, CTextTool& tool, const std::string& pattern, int from, int before,
+    const FindOptions& options, const std::string* known)
 {
     const std::optional<TextFlow> found = tool.Flow(view);
     if (!found)
         return false;
     const TextFlow& flow = *found;
-    const std::string text = flow.Cells(0, flow.Length());
+    std::string read;
+    if (!known)
+        read = flow.Cells(0, flow.Length());
+    const std::string& text = known ? *known : read;
     const size_t at = FindCells(text, pattern, static_cast<size_t>(std::max(0, from)), options.matchCase);
     if (at == kNoCell || (before >= 0 && at >= static_cast<size_t>(before)))
         return false;
@@ -128,9 +133,11 @@ bool FindNext(CTableView& view, CTextTool& tool, std::string_view patternGbk, co
         const int from = k == 0 ? caret : 0;
         if (FindCells(text.cells, pattern, static_cast<size_t>(from), options.matchCase) == kNoCell)
             continue;
+        const bool entered = tool.Target() == text.target;
         if (!Enter(view, tool, text.target))
             continue;
-        if (SelectMatch(view, tool, pattern, from, here && k != 0 ? caret : -1, options))
+        if (SelectMatch(
+                view, tool, pattern, from, here && k != 0 ? caret : -1, options, entered ? &text.cells : nullptr))
             return true;
     }
     return false;
