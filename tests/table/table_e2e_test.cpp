@@ -235,6 +235,7 @@ TEST_F(TableEndToEnd, InsertTypeMergeDrawSaveAndDump)
     ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
 
     // Reopened by the dump: the merged header, the texts, the cut column.
+    int code = -1;
     const QString dump = Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--dump"), file }, &code);
     ASSERT_EQ(code, 0);
     const std::string text = dump.toStdString();
