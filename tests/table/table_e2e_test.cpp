@@ -151,6 +151,23 @@ protected:
         return window;
     }
 
+    // Ctrl+S, Ctrl+Q, then the structure dump of the saved file (empty when
+    // any step failed).
+    QString SaveQuitAndDump(const QString& window, const QString& file)
+    {
+        Key(QStringLiteral("ctrl+s"));
+        EXPECT_TRUE(WaitFor([&] { return !Name(window).startsWith(QLatin1Char('*')); })) << "not saved";
+        Key(QStringLiteral("ctrl+q"));
+        if (!app.waitForFinished(30000)) {
+            ADD_FAILURE() << "the program did not quit";
+            return {};
+        }
+        int code = -1;
+        const QString dump = Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--dump"), file }, &code);
+        EXPECT_EQ(code, 0);
+        return code == 0 ? dump : QString();
+    }
+
     // The program's windows on the screen (an open menu is one more).
     int VisibleWindows()
     {
@@ -229,15 +246,9 @@ TEST_F(TableEndToEnd, InsertTypeMergeDrawSaveAndDump)
     Xdo({ QStringLiteral("mouseup"), QStringLiteral("1") });
     QThread::msleep(400);
 
-    Key(QStringLiteral("ctrl+s"));
-    EXPECT_TRUE(WaitFor([&] { return !Name(window).startsWith(QLatin1Char('*')); }));
-    Key(QStringLiteral("ctrl+q"));
-    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
-
     // Reopened by the dump: the merged header, the texts, the cut column.
-    int code = -1;
-    const QString dump = Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--dump"), file }, &code);
-    ASSERT_EQ(code, 0);
+    const QString dump = SaveQuitAndDump(window, file);
+    ASSERT_FALSE(dump.isEmpty());
     const std::string text = dump.toStdString();
     EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("grid=5x5")))) << text;
     EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[0,0\\] span=1x5 .*text=\"H1\"")))) << text;
@@ -273,13 +284,8 @@ TEST_F(TableEndToEnd, AltOpensTheMenusWhileCellsAreSelected)
     Type(QStringLiteral("12"));
     Key(QStringLiteral("Return"), 600);
     ASSERT_TRUE(WaitFor([&] { return FindWindow(QStringLiteral("^行高$")).isEmpty(); }));
-    Key(QStringLiteral("ctrl+s"));
-    EXPECT_TRUE(WaitFor([&] { return !Name(window).startsWith(QLatin1Char('*')); }));
-    Key(QStringLiteral("ctrl+q"));
-    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
-    int code = -1;
-    const QString dump = Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--dump"), file }, &code);
-    ASSERT_EQ(code, 0);
+    const QString dump = SaveQuitAndDump(window, file);
+    ASSERT_FALSE(dump.isEmpty());
     // The first row 120 high, the second still 80.
     EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[0,0\\] span=1x1 \\(0,0,200,120\\)"))))
         << dump.toStdString();

@@ -235,9 +235,11 @@ bool ApplyTableSheet(CTableView& view, CTableFrame& table, const TableSheetValue
     bool changed = false;
     switch (page) {
     case kTablePositionPage: {
-        // A locked table keeps its place; the name is taken either way.
+        // A locked table keeps its place and its name.
+        if (table.GetLock() != 0)
+            break;
         const Rect r = table.GetRect();
-        if (table.GetLock() == 0 && (v.rect.left != r.left || v.rect.top != r.top)) {
+        if (v.rect.left != r.left || v.rect.top != r.top) {
             table.MoveBy(&view, v.rect.left - r.left, v.rect.top - r.top);
             changed = true;
         }

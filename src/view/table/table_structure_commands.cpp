@@ -514,7 +514,7 @@ void InstallTableStructureCommands(CTableView& view)
         [v] {
             CTableFrame* t = Selected(*v);
             CTableTool* tool = TableToolOf(*v);
-            if (!t || !tool || Protection(*v) == 2)
+            if (!t || !tool || v->Selection().size() != 1 || Protection(*v) == 2)
                 return;
             tool->FinishEditing(*v);
             TableEdit edit(t);
@@ -525,7 +525,7 @@ void InstallTableStructureCommands(CTableView& view)
             }
             v->update();
         },
-        [v] { return Selected(*v) != nullptr && Protection(*v) != 2; },
+        [v] { return Selected(*v) != nullptr && v->Selection().size() == 1 && Protection(*v) != 2; },
         [v] {
             const CTableFrame* t = Selected(*v);
             return t && t->SelectedCells().front()->GetLock() != 0;

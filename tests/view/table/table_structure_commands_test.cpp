@@ -755,7 +755,8 @@ TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
         EXPECT_EQ(NativeBytes(*doc), before);
     }
 
-    // Another page's change is dropped; a locked table keeps its place.
+    // Another page's change is dropped; a locked table keeps its place and
+    // its name.
     selectTable();
     SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
         sheet.LeftBox()->setValue(sheet.LeftBox()->value() + 10.0);
@@ -766,6 +767,7 @@ TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
     table->SetLock(1);
     SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
         sheet.LeftBox()->setValue(sheet.LeftBox()->value() + 10.0);
+        sheet.NameBox()->setText(QStringLiteral("改名"));
         sheet.Pages()->setCurrentIndex(kTablePositionPage);
         sheet.accept();
     });
