@@ -14,7 +14,6 @@
 #include "text/text_flow.h"
 #include "text/text_layout.h"
 #include "view/dialogs/insert_table_dialog.h"
-#include "view/dialogs/number_format_dialog.h"
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
@@ -63,16 +62,6 @@ std::optional<NewTableSize> AskTableSize(CTableView& view)
     else
         dialog.exec();
     if (dialog.result() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.Value();
-}
-
-std::optional<CellFormatChoice> AskFormat(CTableView& view, const CellFormatChoice& current)
-{
-    if (FormatRunner())
-        return FormatRunner()(view, current);
-    NumberFormatDialog dialog(current, &view);
-    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Value();
 }
@@ -294,7 +283,7 @@ void InstallTableEditing(CTableView& view)
             const CTableCell* current = table->CurrentCell() ? table->CurrentCell() : table->SelectedCells().front();
             std::optional<CellFormatChoice> choice;
             if (FormatRunner()) {
-                choice = AskFormat(view, ChoiceOf(current->Format()));
+                choice = FormatRunner()(view, ChoiceOf(current->Format()));
             } else {
                 // The cell sheet: the page showing on OK is applied; the
                 // value page here, the others by the sheet's commands.

@@ -132,8 +132,10 @@ CTableTool* TableToolOf(const CTableView& view);
 
 struct NewTableSize;
 struct CellFormatChoice;
-// How the two dialogs ask (the Qt dialogs by default; tests answer for the
-// user): the values chosen, or nothing on Cancel.
+// How the insert-table dialog and the value page of the cell sheet ask
+// (the Qt dialogs by default; tests answer for the user): the values
+// chosen, or nothing on Cancel. With a value-page runner 33158 asks it
+// instead of showing the whole cell sheet.
 void SetInsertTableDialogRunner(std::function<std::optional<NewTableSize>(CTableView&)> runner);
 void SetNumberFormatDialogRunner(
     std::function<std::optional<CellFormatChoice>(CTableView&, const CellFormatChoice&)> runner);

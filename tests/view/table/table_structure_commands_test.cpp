@@ -359,6 +359,14 @@ TEST_F(TableStructureCommands, LockingCellsTogglesAndIsUndone)
     RunUndoable(kCmdLockCells);
     EXPECT_NE(table->CellAt(0, 1)->GetLock(), 0);
     EXPECT_EQ(view->Commands().IsChecked(kCmdLockCells), true);
+    // Not in a fill-in form, nor with another object selected too.
+    doc->protectType = 2;
+    EXPECT_FALSE(Enabled(kCmdLockCells));
+    Refused([&] { view->Commands().Execute(kCmdLockCells); });
+    doc->protectType = 0;
+    EXPECT_TRUE(Enabled(kCmdLockCells));
+    view->Select(Add(1, 1, 200, 2000), true);
+    EXPECT_FALSE(Enabled(kCmdLockCells));
 }
 
 TEST_F(TableStructureCommands, RowHeightAndColumnWidthDialogs)
