@@ -12,12 +12,12 @@
 #include "platform/ini_file.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
+#include "table/table_classes.h"
 #include "text/text_flow.h"
+#include "view/dialogs/insert_table_dialog.h"
 #include "view/frame/o_frame.h"
 #include "view/page/page_grid.h"
 #include "view/page/work_form_view.h"
-#include "table/table_classes.h"
-#include "view/dialogs/insert_table_dialog.h"
 #include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
 
@@ -629,8 +629,9 @@ TEST_F(MainWindowTest, TheBorderLinesButtonSetsTheLinesOfTheSelectedCells)
     w.SyncCommands();
     EXPECT_FALSE(lines->isEnabled()) << "no table";
 
-    mirel::SetInsertTableDialogRunner(
-        [](CTableView&) { return std::optional<mirel::NewTableSize>(mirel::NewTableSize { 2, 2, 100, 300 }); });
+    mirel::SetInsertTableDialogRunner([](CTableView&) {
+        return std::optional<mirel::NewTableSize>(mirel::NewTableSize { 2, 2, 100, 300 });
+    });
     ASSERT_TRUE(view->Commands().Execute(33070));
     mirel::SetInsertTableDialogRunner(nullptr);
     mirel::TableToolOf(*view)->FinishEditing(*view); // the first cell selected
