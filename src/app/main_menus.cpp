@@ -345,6 +345,12 @@ void MainWindow::BuildMenus()
         [c] { return c->CanDeleteRow() && c->IsCommandEnabled(2928); });
     SetEnabler(byId(table, QStringLiteral("删除当前列(&F)"), 2929, [c] { c->DeleteCurrentColumn(); }),
         [c] { return c->CanDeleteColumn() && c->IsCommandEnabled(2929); });
+    // Sizes and locks of the selected cells, as the component's own menu
+    // has them.
+    const std::pair<const char*, int> cellItems[]
+        = { { "行高(&R)..", 2856 }, { "列宽(&C)...", 2857 }, { "锁定表元", 33121 } };
+    for (const auto& [text, id] : cellItems)
+        byId(table, QString::fromUtf8(text), id, [c, id = id] { c->DeliverToView(id); });
     op(table, QStringLiteral("各行等高(&H)"), "EqualRowHeights");
     op(table, QStringLiteral("各列等宽(&W)"), "EqualColumnWidths");
     op(table, QStringLiteral("表格外观格式(&0)..."), "TableLookFormat");

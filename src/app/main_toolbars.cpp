@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QToolBar>
+#include <QToolButton>
+#include <iterator>
 
 namespace mirel {
 
@@ -442,6 +444,23 @@ void MainWindow::BuildToolBars()
     t4->addSeparator();
     addTable("t_formula", "formula", "式", "输入公式", opTable("InputFormula", table));
     addTable("t_look", nullptr, "样", "表格外观格式", opTable("TableLookFormat", table));
+    // 框线: the quick border lines of the selected cells, chosen from the
+    // button's list.
+    static const char* kBorderChoices[] = { "无框线", "左框线", "右框线", "上框线", "下框线", "粗下框线", "所有框线",
+        "外侧框线", "粗外侧框线", "斜线", "反斜线", "左上双斜线", "右下双斜线", "右上双斜线", "左下双斜线" };
+    auto* borders = new QMenu(this);
+    borders->setObjectName(QStringLiteral("borderLines"));
+    for (int i = 0; i < static_cast<int>(std::size(kBorderChoices)); ++i)
+        borders->addAction(QString::fromUtf8(kBorderChoices[i]), this, [this, c, i] {
+            c->SetQuickBorderLines(i);
+            SyncCommands();
+        });
+    QAction* lines = add(
+        3, "t_borders", nullptr, QStringLiteral("框"), QStringLiteral("框线"), [] {},
+        [c] { return c->CanSetQuickBorderLines(); });
+    lines->setMenu(borders);
+    if (auto* button = qobject_cast<QToolButton*>(t4->widgetForAction(lines)))
+        button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void MainWindow::FillFormatMenu()

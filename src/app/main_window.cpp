@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -499,6 +500,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // in the page cancels what it was doing, as Esc always does).
         if (widget && widget->window() == this)
             ToggleFullScreen();
+    }
+    if (event->type() == QEvent::Hide) {
+        // A dialog closed: the window takes the keyboard back itself. Where
+        // no window manager hands it back (or one hands it elsewhere) the
+        // window would get typed keys but no Alt letters of its menus and
+        // no shortcuts, as these answer only in the active window.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow())
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && !isMinimized() && QApplication::activeModalWidget() == nullptr
+                    && QApplication::activeWindow() != this)
+                    activateWindow();
+            });
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 #include "view/frame/o_frame.h"
 #include "view/page/view_hooks.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_structure_commands.h"
 #include "view/text/text_tool.h"
 
 #include <QChildEvent>
@@ -351,6 +352,18 @@ bool MirelControl::CanMergeTablesStrict() const
     // Tables that flow with the text are not free-floating objects of a page
     // list, so two selected page objects already are free tables.
     return CanMergeTables();
+}
+
+bool MirelControl::CanSetQuickBorderLines() const
+{
+    CTableView* view = View();
+    return view && mirel::CanSetQuickBorderLines(*view);
+}
+
+bool MirelControl::SetQuickBorderLines(int choice)
+{
+    CTableView* view = View();
+    return view && mirel::SetQuickBorderLines(*view, choice);
 }
 
 int MirelControl::GetSelectionKind() const

@@ -263,6 +263,10 @@ public:
     bool CanMergeTables() const;
     bool CanMergeTablesStrict() const;
     bool CanFill() const;
+    // The quick border lines of the selected cells (the toolbar's "框线"),
+    // choice 0 … 14; false when no cells of a table are selected.
+    bool CanSetQuickBorderLines() const;
+    bool SetQuickBorderLines(int choice);
 
     // Raises a component event towards the host (the frame's events arrive
     // here too).

@@ -1,8 +1,8 @@
 #include "table/table_formats.h"
 
-#include "model/class_registry.h"
 #include "table/table_classes.h"
 #include "table/table_edit.h"
+#include "table/table_lines.h"
 
 #include <array>
 #include <cstdint>
@@ -140,20 +140,8 @@ public:
     // A line from corner to corner of the first cell (a header diagonal).
     void Diagonal()
     {
-        CTableCell* first = t_.CellAt(0, 0);
-        const ClassInfo* line = ClassRegistry::Instance().Find("CLine");
-        if (!first || !line || !line->create)
-            return;
-        std::unique_ptr<CMirelObject> made(line->create());
-        auto* obj = dynamic_cast<CBasicObj*>(made.get());
-        if (!obj)
-            return;
-        made.release();
-        std::unique_ptr<CBasicObj> owned(obj);
-        edit_.KeepCell(first);
-        owned->SetRect(0, 0, first->GetRect().Width(), first->GetRect().Height());
-        owned->SetParent(first);
-        first->AppendChild(std::move(owned));
+        if (CTableCell* first = t_.CellAt(0, 0))
+            AddCellLine(*first, edit_, { 0, 0 }, { first->GetRect().Width(), first->GetRect().Height() });
     }
 
     CTableFrame& t_;

@@ -38,7 +38,9 @@ std::vector<Point> EightPoints(int w, int h)
     return { { 0, 0 }, { w / 2, 0 }, { w, 0 }, { w, h / 2 }, { w, h }, { w / 2, h }, { 0, h }, { 0, h / 2 } };
 }
 
-bool AddDiagonal(CTableCell& cell, TableEdit& edit, Point from, Point to)
+} // namespace
+
+bool AddCellLine(CTableCell& cell, TableEdit& edit, Point from, Point to)
 {
     const ClassInfo* line = ClassRegistry::Instance().Find("CLine");
     if (!line || !line->create)
@@ -55,8 +57,6 @@ bool AddDiagonal(CTableCell& cell, TableEdit& edit, Point from, Point to)
     cell.AppendChild(std::move(owned));
     return true;
 }
-
-} // namespace
 
 Point NearestSlashPoint(const Rect& cell, Point from, Point p)
 {
@@ -111,7 +111,7 @@ bool DrawTableLine(CTableFrame& t, TableEdit& edit, ViewContext* view, Point s, 
         }
         const int dx = p.x - s.x, dy = p.y - s.y;
         if (std::abs(dx) > 6 && std::abs(dy) > 6)
-            return AddDiagonal(*first, edit, { s.x - r.left, s.y - r.top }, { p.x - r.left, p.y - r.top });
+            return AddCellLine(*first, edit, { s.x - r.left, s.y - r.top }, { p.x - r.left, p.y - r.top });
         if (std::abs(dx) > 6) {
             const int step = dx > 0 ? 1 : -1;
             return SplitCellsAlongHorizontal(t, edit, view, s.y, s.x + step, p.x - step);

@@ -8,6 +8,7 @@
 
 class CTableFrame;
 class CBasicObj;
+class CTableCell;
 
 namespace mirel {
 class TableEdit;
@@ -23,6 +24,9 @@ bool DrawTableLine(CTableFrame& t, TableEdit& edit, ViewContext* view, Point sta
 // Hides the cell lines along the segment from start to end (made vertical
 // or horizontal). Returns whether a line was hidden.
 bool EraseTableLine(CTableFrame& t, TableEdit& edit, Point start, Point end);
+// Adds a line object from `from` to `to` (cell coordinates) to the cell,
+// keeping the cell for undo first.
+bool AddCellLine(CTableCell& cell, TableEdit& edit, Point from, Point to);
 // The press of the eraser: the nearest corner of the cell under the
 // point, kept one unit inside the table.
 Point EraserPoint(const CTableFrame& t, Point p);

@@ -68,6 +68,16 @@ int SplitColumnLimit(const CTableCell& cell);
 bool SplitCellsAlongVertical(CTableFrame& t, TableEdit& edit, ViewContext* view, int x, int y1, int y2);
 bool SplitCellsAlongHorizontal(CTableFrame& t, TableEdit& edit, ViewContext* view, int y, int x1, int x2);
 
+// Moves the piece of the column line at x between y1 and y2 by d: the
+// cells left of it (which must all end at x) get their right edges moved,
+// those right of it (covering the same stretch) their left edges. With one
+// cell on each side the new place snaps to a column line within 6 units.
+// Refused (false, nothing changed) when x is no column line, the sides do
+// not match, or a cell would fall under 13 wide. MoveRowLineSegment
+// likewise on the row line at y between x1 and x2 (12 high).
+bool MoveColumnLineSegment(CTableFrame& t, TableEdit& edit, ViewContext* view, int x, int y1, int y2, int d);
+bool MoveRowLineSegment(CTableFrame& t, TableEdit& edit, ViewContext* view, int y, int x1, int x2, int d);
+
 // Every column (row) of n cells shares the table's height (width) equally,
 // the last cell taking the remainder. False, changing nothing, for a table
 // with an irregular column (row).

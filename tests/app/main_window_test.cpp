@@ -12,10 +12,13 @@
 #include "platform/ini_file.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
+#include "table/table_classes.h"
 #include "text/text_flow.h"
+#include "view/dialogs/insert_table_dialog.h"
 #include "view/frame/o_frame.h"
 #include "view/page/page_grid.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
 
 #include <QAbstractButton>
@@ -600,6 +603,50 @@ TEST_F(MainWindowTest, ItemsAndButtonsAreEnabledOnlyWhenTheirCommandRuns)
     ASSERT_TRUE(del->isEnabled());
     del->trigger();
     EXPECT_EQ(BodyText(w).substr(0, 2), std::string("c\0", 2));
+}
+
+// The table toolbar's "框线": its list of choices, enabled only with cells
+// of a table selected; a choice sets the lines of the selected cells as one
+// undo step.
+TEST_F(MainWindowTest, TheBorderLinesButtonSetsTheLinesOfTheSelectedCells)
+{
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    MirelControl* c = w.Control();
+    CTableView* view = c->Frame()->ActiveView();
+    QAction* lines = nullptr;
+    for (QAction* a : w.ToolBar(3)->actions())
+        if (a->text() == QStringLiteral("框线"))
+            lines = a;
+    ASSERT_NE(lines, nullptr);
+    ASSERT_NE(lines->menu(), nullptr);
+    QStringList names;
+    for (QAction* a : lines->menu()->actions())
+        names << a->text();
+    EXPECT_EQ(names.size(), 15);
+    EXPECT_EQ(names.value(0), QStringLiteral("无框线"));
+    EXPECT_EQ(names.value(8), QStringLiteral("粗外侧框线"));
+    w.SyncCommands();
+    EXPECT_FALSE(lines->isEnabled()) << "no table";
+
+    mirel::SetInsertTableDialogRunner([](CTableView&) {
+        return std::optional<mirel::NewTableSize>(mirel::NewTableSize { 2, 2, 100, 300 });
+    });
+    ASSERT_TRUE(view->Commands().Execute(33070));
+    mirel::SetInsertTableDialogRunner(nullptr);
+    mirel::TableToolOf(*view)->FinishEditing(*view); // the first cell selected
+    w.SyncCommands();
+    ASSERT_TRUE(lines->isEnabled());
+    auto* table = dynamic_cast<CTableFrame*>(view->CurrentObject());
+    ASSERT_NE(table, nullptr);
+    lines->menu()->actions().value(8)->trigger();
+    EXPECT_EQ(table->CellAt(0, 0)->Attributes().rightLineStyle, 100);
+    EXPECT_EQ(table->CellAt(0, 0)->Attributes().bottomLineStyle, 100);
+    EXPECT_EQ(table->CellAt(1, 1)->Attributes().rightLineStyle, 0);
+    c->Undo();
+    EXPECT_EQ(table->CellAt(0, 0)->Attributes().rightLineStyle, 0);
+    lines->menu()->actions().value(0)->trigger();
+    EXPECT_EQ(table->CellAt(0, 0)->Attributes().bottomLineStyle, 5);
 }
 
 // ---------------------------------------------------------------- shortcuts and status

@@ -104,6 +104,70 @@ protected:
         return QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
+    // Starts the program on a new file, clicks into its page and inserts a
+    // table of 5 rows (the default) and 4 columns from the 表格 menu; the
+    // first cell is edited. The main window, empty on failure.
+    QString StartWithTable(const QString& file)
+    {
+        int code = -1;
+        Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), file }, &code);
+        EXPECT_EQ(code, 0);
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(LANZHOU_BINARY), { file });
+        if (!app.waitForStarted())
+            return {};
+        QString window;
+        if (!WaitFor(
+                [&] {
+                    window = FindWindow(QStringLiteral("岚舟文字"));
+                    return !window.isEmpty() && Name(window).contains(file);
+                },
+                600)) {
+            ADD_FAILURE() << "the main window did not show the file";
+            return {};
+        }
+        Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
+        Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+        QThread::msleep(800);
+        Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+            QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("1") });
+        QThread::msleep(300);
+        Key(QStringLiteral("alt+g"), 600);
+        Key(QStringLiteral("i"), 300);
+        if (!WaitFor([&] { return !FindWindow(QStringLiteral("^定制表格$")).isEmpty(); })) {
+            ADD_FAILURE() << "no insert-table dialog";
+            return {};
+        }
+        QThread::msleep(400);
+        Key(QStringLiteral("alt+c"));
+        Key(QStringLiteral("ctrl+a"));
+        Type(QStringLiteral("4"));
+        Key(QStringLiteral("Return"), 800);
+        if (!WaitFor([&] { return FindWindow(QStringLiteral("^定制表格$")).isEmpty(); })) {
+            ADD_FAILURE() << "the insert-table dialog stayed";
+            return {};
+        }
+        return window;
+    }
+
+    // Ctrl+S, Ctrl+Q, then the structure dump of the saved file (empty when
+    // any step failed).
+    QString SaveQuitAndDump(const QString& window, const QString& file)
+    {
+        Key(QStringLiteral("ctrl+s"));
+        EXPECT_TRUE(WaitFor([&] { return !Name(window).startsWith(QLatin1Char('*')); })) << "not saved";
+        Key(QStringLiteral("ctrl+q"));
+        if (!app.waitForFinished(30000)) {
+            ADD_FAILURE() << "the program did not quit";
+            return {};
+        }
+        int code = -1;
+        const QString dump = Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--dump"), file }, &code);
+        EXPECT_EQ(code, 0);
+        return code == 0 ? dump : QString();
+    }
+
     // The program's windows on the screen (an open menu is one more).
     int VisibleWindows()
     {
@@ -143,40 +207,8 @@ protected:
 TEST_F(TableEndToEnd, InsertTypeMergeDrawSaveAndDump)
 {
     const QString file = dir.filePath(QStringLiteral("表格.qwd"));
-    int code = -1;
-    Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), file }, &code);
-    ASSERT_EQ(code, 0);
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(QStringLiteral(LANZHOU_BINARY), { file });
-    ASSERT_TRUE(app.waitForStarted());
-    QString window;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            window = FindWindow(QStringLiteral("岚舟文字"));
-            return !window.isEmpty() && Name(window).contains(file);
-        },
-        600))
-        << "the main window did not show the file";
-    Xdo({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), window });
-    Xdo({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
-    QThread::msleep(800);
-    Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"), QStringLiteral("400"),
-        QStringLiteral("click"), QStringLiteral("1") });
-    QThread::msleep(300);
-
-    // 表格 > 插入表格: 5 rows (the default), 4 columns.
-    Key(QStringLiteral("alt+g"), 600);
-    Key(QStringLiteral("i"), 300);
-    QString dialog;
-    ASSERT_TRUE(WaitFor([&] { return !(dialog = FindWindow(QStringLiteral("^定制表格$"))).isEmpty(); }))
-        << "no insert-table dialog";
-    QThread::msleep(400);
-    Key(QStringLiteral("alt+c"));
-    Key(QStringLiteral("ctrl+a"));
-    Type(QStringLiteral("4"));
-    Key(QStringLiteral("Return"), 800);
-    ASSERT_TRUE(WaitFor([&] { return FindWindow(QStringLiteral("^定制表格$")).isEmpty(); }));
+    const QString window = StartWithTable(file);
+    ASSERT_FALSE(window.isEmpty());
 
     // The first cell is edited: the header, then the first cell of row 1.
     for (const char* text : { "H1", "H2", "H3", "H4" }) {
@@ -214,20 +246,51 @@ TEST_F(TableEndToEnd, InsertTypeMergeDrawSaveAndDump)
     Xdo({ QStringLiteral("mouseup"), QStringLiteral("1") });
     QThread::msleep(400);
 
-    Key(QStringLiteral("ctrl+s"));
-    EXPECT_TRUE(WaitFor([&] { return !Name(window).startsWith(QLatin1Char('*')); }));
-    Key(QStringLiteral("ctrl+q"));
-    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not quit";
-
     // Reopened by the dump: the merged header, the texts, the cut column.
-    const QString dump = Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--dump"), file }, &code);
-    ASSERT_EQ(code, 0);
+    const QString dump = SaveQuitAndDump(window, file);
+    ASSERT_FALSE(dump.isEmpty());
     const std::string text = dump.toStdString();
     EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("grid=5x5")))) << text;
     EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[0,0\\] span=1x5 .*text=\"H1\"")))) << text;
     EXPECT_FALSE(dump.contains(QStringLiteral("text=\"H2\""))) << "merging keeps the top-left text only";
     EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[1,0\\] .*text=\"r1\"")))) << text;
     EXPECT_EQ(dump.count(QStringLiteral("cell [")), 1 + 4 * 4 + 3) << text;
+}
+
+// While cells are selected (not edited), Alt with a menu's letter opens
+// that menu like anywhere else in the window, and the 表格 menu's "行高"
+// item sets the height of the current row through its dialog.
+TEST_F(TableEndToEnd, AltOpensTheMenusWhileCellsAreSelected)
+{
+    const QString file = dir.filePath(QStringLiteral("行高.qwd"));
+    const QString window = StartWithTable(file);
+    ASSERT_FALSE(window.isEmpty());
+    Key(QStringLiteral("Escape")); // the first cell selected, not edited
+    for (const char* keys : { "alt+g", "alt+f", "alt+e" }) {
+        SCOPED_TRACE(keys);
+        const int before = VisibleWindows();
+        Key(QString::fromLatin1(keys), 300);
+        EXPECT_TRUE(WaitFor([&] { return VisibleWindows() > before; })) << "the menu did not open";
+        Key(QStringLiteral("Escape"), 200);
+        Key(QStringLiteral("Escape"), 200);
+        EXPECT_TRUE(WaitFor([&] { return VisibleWindows() == before; })) << "the menu did not close";
+    }
+    // 表格 > 行高: 12 millimetres for the first row.
+    Key(QStringLiteral("alt+g"), 600);
+    Key(QStringLiteral("r"), 300);
+    ASSERT_TRUE(WaitFor([&] { return !FindWindow(QStringLiteral("^行高$")).isEmpty(); })) << "no row-height dialog";
+    QThread::msleep(300);
+    Key(QStringLiteral("ctrl+a"));
+    Type(QStringLiteral("12"));
+    Key(QStringLiteral("Return"), 600);
+    ASSERT_TRUE(WaitFor([&] { return FindWindow(QStringLiteral("^行高$")).isEmpty(); }));
+    const QString dump = SaveQuitAndDump(window, file);
+    ASSERT_FALSE(dump.isEmpty());
+    // The first row 120 high, the second still 80.
+    EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[0,0\\] span=1x1 \\(0,0,200,120\\)"))))
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QRegularExpression(QStringLiteral("cell \\[1,0\\] span=1x1 \\(0,120,200,200\\)"))))
+        << dump.toStdString();
 }
 
 } // namespace

@@ -41,25 +41,7 @@ protected:
     Rect RectAt(int r, int c) { return table->CellAt(r, c)->GetRect(); }
     std::string Bytes() { return NativeBytes(doc); }
 
-    // Runs `op`; checks that a refused operation left the bytes alone and
-    // recorded nothing, and that an applied one undoes and redoes exactly.
-    template <typename Op> bool Checked(Op op)
-    {
-        const std::string before = Bytes();
-        TableEdit edit(table);
-        const bool done = op(edit);
-        const std::string after = Bytes();
-        if (!done) {
-            EXPECT_TRUE(edit.Empty());
-            EXPECT_EQ(FirstDifference(before, after), "");
-            return false;
-        }
-        TableEdit redo = edit.Restore(nullptr);
-        EXPECT_EQ(FirstDifference(before, Bytes()), "") << "undo";
-        TableEdit undo = redo.Restore(nullptr);
-        EXPECT_EQ(FirstDifference(after, Bytes()), "") << "redo";
-        return true;
-    }
+    template <typename Op> bool Checked(Op op) { return CheckedTableEdit(doc, table, op); }
 
     // Takes the table off the page.
     void Clear()

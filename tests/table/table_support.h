@@ -9,6 +9,7 @@
 #include "platform/gbk.h"
 #include "surface/fixed_font_metrics.h"
 #include "table/table_classes.h"
+#include "table/table_edit.h"
 #include "text/text_measure.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,27 @@ inline std::string FirstDifference(const std::string& a, const std::string& b)
         ++i;
     return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at "
         + std::to_string(i);
+}
+
+// Runs `op` (a table operation recording into the TableEdit it is given);
+// checks that a refused operation left the bytes alone and recorded
+// nothing, and that an applied one undoes and redoes to the exact bytes.
+template <typename Op> bool CheckedTableEdit(CMirelData& doc, CTableFrame* table, Op op)
+{
+    const std::string before = NativeBytes(doc);
+    TableEdit edit(table);
+    const bool done = op(edit);
+    const std::string after = NativeBytes(doc);
+    if (!done) {
+        EXPECT_TRUE(edit.Empty());
+        EXPECT_EQ(FirstDifference(before, after), "");
+        return false;
+    }
+    TableEdit redo = edit.Restore(nullptr);
+    EXPECT_EQ(FirstDifference(before, NativeBytes(doc)), "") << "undo";
+    TableEdit undo = redo.Restore(nullptr);
+    EXPECT_EQ(FirstDifference(after, NativeBytes(doc)), "") << "redo";
+    return true;
 }
 
 // The first table on the first page.

@@ -1,8 +1,11 @@
 #include "view/dialogs/insert_table_dialog.h"
 
+#include "view/dialogs/table_format_list.h"
+
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
@@ -30,6 +33,8 @@ InsertTableDialog::InsertTableDialog(QWidget* parent)
     , columns_(new QSpinBox(this))
     , rowHeight_(Millimetres(this, 8.0, 1.2, 2500.0))
     , columnWidth_(Millimetres(this, 20.0, 3.0, 2500.0))
+    , formatButton_(new QPushButton(QStringLiteral("格式套用(&V)>>"), this))
+    , formats_(new TableFormatList(-1, this))
 {
     setWindowTitle(QStringLiteral("定制表格"));
     rows_->setRange(1, 9999);
@@ -44,8 +49,19 @@ InsertTableDialog::InsertTableDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons->addButton(formatButton_, QDialogButtonBox::ActionRole);
+    formats_->hide();
+    connect(formatButton_, &QPushButton::clicked, this, [this] {
+        // The dialog grows to show the list and shrinks again.
+        const bool show = formats_->isHidden();
+        formats_->setVisible(show);
+        formatButton_->setText(show ? QStringLiteral("格式套用(&V)<<") : QStringLiteral("格式套用(&V)>>"));
+        adjustSize();
+    });
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(form);
+    layout->addWidget(formats_);
     layout->addWidget(buttons);
 }
 
@@ -56,6 +72,7 @@ NewTableSize InsertTableDialog::Value() const
     size.columns = columns_->value();
     size.rowHeight = static_cast<int>(std::lround(rowHeight_->value() * 10));
     size.columnWidth = static_cast<int>(std::lround(columnWidth_->value() * 10));
+    size.format = formats_->Format();
     return size;
 }
 

@@ -8,15 +8,17 @@
 #include "table/cell_attributes.h"
 #include "table/cell_format_commands.h"
 #include "table/table_classes.h"
+#include "table/table_edit.h"
+#include "table/table_formats.h"
 #include "text/flow_geometry.h"
 #include "text/text_flow.h"
 #include "text/text_layout.h"
 #include "view/dialogs/insert_table_dialog.h"
-#include "view/dialogs/number_format_dialog.h"
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
 #include "view/table/table_find.h"
+#include "view/table/table_property_commands.h"
 #include "view/table/table_structure_commands.h"
 #include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
@@ -38,6 +40,12 @@ InsertTableRunner& InsertRunner()
     return runner;
 }
 
+std::function<void(InsertTableDialog&)>& InsertDriver()
+{
+    static std::function<void(InsertTableDialog&)> driver;
+    return driver;
+}
+
 NumberFormatRunner& FormatRunner()
 {
     static NumberFormatRunner runner;
@@ -49,17 +57,11 @@ std::optional<NewTableSize> AskTableSize(CTableView& view)
     if (InsertRunner())
         return InsertRunner()(view);
     InsertTableDialog dialog(&view);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.Value();
-}
-
-std::optional<CellFormatChoice> AskFormat(CTableView& view, const CellFormatChoice& current)
-{
-    if (FormatRunner())
-        return FormatRunner()(view, current);
-    NumberFormatDialog dialog(current, &view);
-    if (dialog.exec() != QDialog::Accepted)
+    if (InsertDriver())
+        InsertDriver()(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Value();
 }
@@ -133,6 +135,11 @@ void InsertTable(CTableView& view)
         if (auto* cell = DynamicCast<CTableCell>(&inner))
             LayoutText(*cell, &view);
     });
+    if (size->format >= 0 && size->format < kTableFormatCount) {
+        // Part of the new table: undo takes the table away with its look.
+        TableEdit look(table);
+        ApplyTableFormat(*table, look, &view, size->format);
+    }
     QApplication::restoreOverrideCursor();
     if (UndoManager* undo = UndoManagerOf(view))
         undo->Record(std::make_unique<TablePlacedAction>(*page, *table), kUndoNewAction);
@@ -206,6 +213,11 @@ void SetInsertTableDialogRunner(InsertTableRunner runner)
     InsertRunner() = std::move(runner);
 }
 
+void SetInsertTableDialogDriver(std::function<void(InsertTableDialog&)> driver)
+{
+    InsertDriver() = std::move(driver);
+}
+
 void SetNumberFormatDialogRunner(NumberFormatRunner runner)
 {
     FormatRunner() = std::move(runner);
@@ -269,7 +281,21 @@ void InstallTableEditing(CTableView& view)
             if (!table || Protection(view) != 0)
                 return;
             const CTableCell* current = table->CurrentCell() ? table->CurrentCell() : table->SelectedCells().front();
-            const std::optional<CellFormatChoice> choice = AskFormat(view, ChoiceOf(current->Format()));
+            std::optional<CellFormatChoice> choice;
+            if (FormatRunner()) {
+                choice = FormatRunner()(view, ChoiceOf(current->Format()));
+            } else {
+                // The cell sheet: the page showing on OK is applied; the
+                // value page here, the others by the sheet's commands.
+                const std::optional<CellSheetChoice> sheet = AskCellSheet(view, *table, ChoiceOf(current->Format()));
+                if (!sheet)
+                    return;
+                if (sheet->page != kCellValuePage) {
+                    ApplyCellSheet(view, *table, sheet->values, sheet->page);
+                    return;
+                }
+                choice = sheet->values.format;
+            }
             if (!choice)
                 return;
             ChangeSelectedCells(view, [&view, &choice](CTableFrame&, const std::vector<CTableCell*>& cells) {
@@ -284,6 +310,15 @@ void InstallTableEditing(CTableView& view)
             });
         },
         [&view] { return Protection(view) == 0; });
+
+    // The table sheet for a table selected as an object.
+    Chain(
+        commands, kCmdObjectProperties,
+        [&view] {
+            return SelectedTable(view) == nullptr && view.Selection().size() == 1
+                && DynamicCast<CTableFrame>(view.Selection().front()) != nullptr;
+        },
+        [&view] { ShowTableSheet(view, *DynamicCast<CTableFrame>(view.Selection().front())); });
 
     // Delete and Backspace clear the selected cells that may be cleared.
     Chain(

@@ -1,18 +1,11 @@
 #pragma once
-// "表格外观格式": the list of the 36 appearance formats and a preview of
-// the selected one, painted at run time from the format itself (a small
-// table drawn with that format), so the preview always shows what the
-// format does.
-#include <QDialog>
-#include <QImage>
+// "表格外观格式": the list of the 36 appearance formats with a preview of
+// the selected one (view/dialogs/table_format_list.h).
+#include "view/dialogs/table_format_list.h"
 
-class QListWidget;
-class QLabel;
+#include <QDialog>
 
 namespace mirel {
-
-// A 5 x 4 sample table painted with format n on white, `width` pixels wide.
-QImage TableFormatPreview(int n, int width = 240);
 
 class TableFormatDialog : public QDialog {
 public:
@@ -20,9 +13,7 @@ public:
     int Format() const;
 
 private:
-    void ShowPreview();
-    QListWidget* list_;
-    QLabel* preview_;
+    TableFormatList* formats_;
 };
 
 } // namespace mirel

@@ -10,12 +10,14 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/prompt.h"
+#include "table/table_borders.h"
 #include "table/table_classes.h"
 #include "table/table_edit.h"
 #include "table/table_formats.h"
 #include "table/table_split.h"
 #include "table/table_structure.h"
 #include "text/sentence.h"
+#include "view/dialogs/table_size_dialog.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
 #include "view/table/table_edit_action.h"
@@ -26,7 +28,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <cmath>
@@ -47,10 +48,10 @@ std::function<std::optional<int>(CTableView&, int)>& FormatRunner()
     return runner;
 }
 
-std::function<std::optional<int>(CTableView&, bool, int)>& SizeRunner()
+std::function<void(TableSizeDialog&)>& SizeDriver()
 {
-    static std::function<std::optional<int>(CTableView&, bool, int)> runner;
-    return runner;
+    static std::function<void(TableSizeDialog&)> driver;
+    return driver;
 }
 
 int Protection(const CTableView& view)
@@ -79,8 +80,9 @@ GridIndex Current(const CTableFrame& t)
     return t.IndexOfCell(t.CurrentCell());
 }
 
-// Runs `op` on the selected table as one undo step.
-void Run(CTableView& view, const std::function<bool(CTableFrame&, TableEdit&)>& op)
+// Runs `op` on the selected table as one undo step. The current cell is
+// selected alone afterwards unless `keepSelection`.
+void Run(CTableView& view, const std::function<bool(CTableFrame&, TableEdit&)>& op, bool keepSelection = false)
 {
     CTableFrame* table = Selected(view);
     CTableTool* tool = TableToolOf(view);
@@ -94,7 +96,7 @@ void Run(CTableView& view, const std::function<bool(CTableFrame&, TableEdit&)>& 
         if (CMirelData* doc = view.GetDocumentData())
             doc->SetModified(true);
     }
-    if (table->CurrentCell())
+    if (table->CurrentCell() && !keepSelection)
         tool->SelectCell(view, *table, table->CurrentCell());
     table->Invalidate(&view);
     view.update();
@@ -132,15 +134,14 @@ std::optional<std::pair<int, int>> AskSplit(CTableView& view, int rowLimit, int 
 // nothing on Cancel; `shown` < 0 leaves the box empty.
 std::optional<int> AskSize(CTableView& view, bool rows, int shown)
 {
-    if (SizeRunner())
-        return SizeRunner()(view, rows, shown);
-    bool ok = false;
-    const double mm = QInputDialog::getDouble(&view, rows ? QStringLiteral("行高") : QStringLiteral("列宽"),
-        rows ? QStringLiteral("行高(毫米):") : QStringLiteral("列宽(毫米):"), shown < 0 ? 0.0 : shown * 0.1, 0.0,
-        2500.0, 1, &ok);
-    if (!ok)
+    TableSizeDialog dialog(rows, shown, &view);
+    if (SizeDriver())
+        SizeDriver()(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() != QDialog::Accepted)
         return std::nullopt;
-    return static_cast<int>(std::trunc(mm * 10.0 + 1e-6));
+    return dialog.Value();
 }
 
 // The grid range from the top-left to the bottom-right selected cell.
@@ -288,6 +289,20 @@ void JoinTables(CTableView& view, bool stacked)
 
 } // namespace
 
+bool CanSetQuickBorderLines(const CTableView& view)
+{
+    return Selected(view) != nullptr && Protection(view) == 0;
+}
+
+bool SetQuickBorderLines(CTableView& view, int choice)
+{
+    if (!CanSetQuickBorderLines(view) || choice < 0 || choice >= kQuickBorderChoices)
+        return false;
+    Run(
+        view, [choice](CTableFrame& t, TableEdit& e) { return QuickBorderLines(t, e, choice); }, true);
+    return true;
+}
+
 void SetSplitCellDialogRunner(std::function<std::optional<std::pair<int, int>>(CTableView&, int, int)> runner)
 {
     SplitRunner() = std::move(runner);
@@ -298,9 +313,9 @@ void SetTableFormatDialogRunner(std::function<std::optional<int>(CTableView&, in
     FormatRunner() = std::move(runner);
 }
 
-void SetTableSizeDialogRunner(std::function<std::optional<int>(CTableView&, bool, int)> runner)
+void SetTableSizeDialogDriver(std::function<void(TableSizeDialog&)> driver)
 {
-    SizeRunner() = std::move(runner);
+    SizeDriver() = std::move(driver);
 }
 
 void InstallTableStructureCommands(CTableView& view)
@@ -499,7 +514,7 @@ void InstallTableStructureCommands(CTableView& view)
         [v] {
             CTableFrame* t = Selected(*v);
             CTableTool* tool = TableToolOf(*v);
-            if (!t || !tool || Protection(*v) == 2)
+            if (!t || !tool || v->Selection().size() != 1 || Protection(*v) == 2)
                 return;
             tool->FinishEditing(*v);
             TableEdit edit(t);
@@ -510,7 +525,7 @@ void InstallTableStructureCommands(CTableView& view)
             }
             v->update();
         },
-        [v] { return Selected(*v) != nullptr && Protection(*v) != 2; },
+        [v] { return Selected(*v) != nullptr && v->Selection().size() == 1 && Protection(*v) != 2; },
         [v] {
             const CTableFrame* t = Selected(*v);
             return t && t->SelectedCells().front()->GetLock() != 0;

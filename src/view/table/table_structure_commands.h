@@ -8,6 +8,7 @@
 class CTableView;
 
 namespace mirel {
+class TableSizeDialog;
 
 inline constexpr int kCmdInsertRowBefore = 2918;
 inline constexpr int kCmdInsertRowAfter = 2919;
@@ -36,11 +37,18 @@ inline constexpr int kCmdEraseTableLines = 2898;
 
 void InstallTableStructureCommands(CTableView& view);
 
+// The quick border lines (command 33072 with its choice 0 … 14, the
+// toolbar's "框线"): whether they may run, and running one as one undo step.
+inline constexpr int kCmdQuickBorderLines = 33072;
+bool CanSetQuickBorderLines(const CTableView& view);
+bool SetQuickBorderLines(CTableView& view, int choice);
+
 // The split-cell dialog: (rows, columns) within the two limits, or nothing.
 void SetSplitCellDialogRunner(std::function<std::optional<std::pair<int, int>>(CTableView&, int, int)> runner);
 // The format dialog: the chosen format (from the current one), or nothing.
 void SetTableFormatDialogRunner(std::function<std::optional<int>(CTableView&, int)> runner);
-// The row-height (true) or column-width dialog: 0.1 mm, or nothing.
-void SetTableSizeDialogRunner(std::function<std::optional<int>(CTableView&, bool, int)> runner);
+// Instead of showing the row-height or column-width dialog modally, hands
+// it to `driver`, which sets its box and accepts or rejects it (tests).
+void SetTableSizeDialogDriver(std::function<void(TableSizeDialog&)> driver);
 
 } // namespace mirel

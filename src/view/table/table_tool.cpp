@@ -320,11 +320,13 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
         lineStart_ = table->lineTool == 2 ? EraserPoint(*table, at) : at;
         return;
     }
-    if (const TableLineHit hit = DraggableLine(view, *table, at); hit.kind != 0) {
+    const bool shift = (flags & MouseFlags::Shift) != 0;
+    if (const TableLineHit hit = DraggableLine(view, *table, at, shift); hit.kind != 0) {
         // A row or column line: dragged until the release.
         FinishEditing(view);
         lineDrag_ = hit;
         lineDragFrom_ = at;
+        lineDragPiece_ = shift && hit.cell == table->CurrentCell();
         return;
     }
     if (Table(view) != table)
@@ -377,7 +379,8 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
         return;
     if (!(flags & MouseFlags::LeftButton) || !pressing_) {
         const CTableCell* cell = table ? table->CellFromPoint(&view, at.x, at.y) : nullptr;
-        const TableLineHit line = table ? DraggableLine(view, *table, at) : TableLineHit {};
+        const TableLineHit line
+            = table ? DraggableLine(view, *table, at, (flags & MouseFlags::Shift) != 0) : TableLineHit {};
         if (line.kind != 0)
             view.setCursor(line.kind <= 2 ? Qt::SplitVCursor : Qt::SplitHCursor);
         else if (!cell)
@@ -454,14 +457,14 @@ void CTableTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoi
         text->OnLButtonDblClk(view, flags, gridPoint);
 }
 
-TableLineHit CTableTool::DraggableLine(const CTableView& view, const CTableFrame& table, Point at) const
+TableLineHit CTableTool::DraggableLine(const CTableView& view, const CTableFrame& table, Point at, bool shift) const
 {
     // Only in the table whose cells are selected, one cell at most, the
     // table not locked, no line tool, the document not protected.
     if (Table(view) != &table || table.lineTool != 0 || table.GetLock() != 0 || ProtectionOf(view) != 0
         || table.SelectedCells().size() > 1 || view.Selection().size() > 1)
         return {};
-    return table.LineAt(view, at.x, at.y, false);
+    return table.LineAt(view, at.x, at.y, shift);
 }
 
 void CTableTool::FinishLineDrag(CTableView& view, const TableLineHit& drag, Point gridPoint)
@@ -485,9 +488,19 @@ void CTableTool::FinishLineDrag(CTableView& view, const TableLineHit& drag, Poin
         : (drag.kind == 3 ? cell.column - 1 : cell.column + table->SpanOfCell(drag.cell).columns - 1);
     table->Invalidate(&view);
     TableEdit edit(table);
-    const int applied = rowLine ? SetRowHeights(*table, edit, &view, index, index, RowHeight(*table, index) + d)
-                                : SetColumnWidths(*table, edit, &view, index, index, ColumnWidth(*table, index) + d);
-    if (applied != 0 && !edit.Empty()) {
+    bool moved = false;
+    if (lineDragPiece_) {
+        // Only the current cell's piece of the line, when the cells allow.
+        const Rect c = drag.cell->GetRect();
+        const int at = drag.kind == 1 ? c.top : drag.kind == 2 ? c.bottom : drag.kind == 3 ? c.left : c.right;
+        moved = rowLine ? MoveRowLineSegment(*table, edit, &view, at, c.left, c.right - 1, d)
+                        : MoveColumnLineSegment(*table, edit, &view, at, c.top, c.bottom - 1, d);
+    }
+    if (!moved)
+        moved = (rowLine ? SetRowHeights(*table, edit, &view, index, index, RowHeight(*table, index) + d)
+                         : SetColumnWidths(*table, edit, &view, index, index, ColumnWidth(*table, index) + d))
+            != 0;
+    if (moved && !edit.Empty()) {
         RecordTableEdit(UndoManagerOf(view), std::move(edit));
         if (CMirelData* docData = view.GetDocumentData())
             docData->SetModified(true);

@@ -88,10 +88,13 @@ private:
     void TellCurrent(CTableView& view, const CTableFrame& table, const CTableCell* before) const;
     void Repaint(CTableView& view) const;
     // The row or column line under a press that may be dragged (kind 0
-    // when none).
-    TableLineHit DraggableLine(const CTableView& view, const CTableFrame& table, Point at) const;
+    // when none); with Shift a line of the current cell, for moving only
+    // that cell's piece of it.
+    TableLineHit DraggableLine(const CTableView& view, const CTableFrame& table, Point at, bool shift = false) const;
     // The release of a line drag: the row or column before the line takes
-    // the offset (refused below the minimum sizes).
+    // the offset (refused below the minimum sizes). A piece of a line (a
+    // Shift drag) moves alone when the cells on its two sides allow it,
+    // else the whole line moves.
     void FinishLineDrag(CTableView& view, const TableLineHit& drag, Point gridPoint);
     // The release of a line tool's drag: draws or erases the line.
     void FinishLine(CTableView& view, Point gridPoint);
@@ -110,6 +113,7 @@ private:
     // A row or column line being dragged, and where the press was.
     TableLineHit lineDrag_;
     Point lineDragFrom_;
+    bool lineDragPiece_ = false;
     // The far corner of a keyboard range (grid position).
     int rangeRow_ = -1;
     int rangeColumn_ = -1;
@@ -128,11 +132,17 @@ CTableTool* TableToolOf(const CTableView& view);
 
 struct NewTableSize;
 struct CellFormatChoice;
-// How the two dialogs ask (the Qt dialogs by default; tests answer for the
-// user): the values chosen, or nothing on Cancel.
+// How the insert-table dialog and the value page of the cell sheet ask
+// (the Qt dialogs by default; tests answer for the user): the values
+// chosen, or nothing on Cancel. With a value-page runner 33158 asks it
+// instead of showing the whole cell sheet.
 void SetInsertTableDialogRunner(std::function<std::optional<NewTableSize>(CTableView&)> runner);
 void SetNumberFormatDialogRunner(
     std::function<std::optional<CellFormatChoice>(CTableView&, const CellFormatChoice&)> runner);
+// Instead of showing the insert-table dialog modally, hands it to `driver`,
+// which fills it in and accepts or rejects it (tests).
+class InsertTableDialog;
+void SetInsertTableDialogDriver(std::function<void(InsertTableDialog&)> driver);
 
 // Command ids.
 inline constexpr int kCmdInsertTable = 33070;

@@ -7,13 +7,25 @@
 #include "persist/native_file.h"
 #include "table/table_classes.h"
 #include "table/table_formats.h"
+#include "table/table_structure.h"
+#include "view/dialogs/insert_table_dialog.h"
+#include "view/dialogs/table_size_dialog.h"
 #include "view/table/table_format_dialog.h"
+#include "view/table/table_property_commands.h"
 #include "view/table/table_structure_commands.h"
 #include "view/table/table_tool.h"
 #include "view/text_editing_support.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 
 namespace mirel::test {
 namespace {
@@ -30,6 +42,10 @@ protected:
     {
         SetSplitCellDialogRunner(nullptr);
         SetTableFormatDialogRunner(nullptr);
+        SetTableSizeDialogDriver(nullptr);
+        SetInsertTableDialogDriver(nullptr);
+        SetCellPropertySheetDriver(nullptr);
+        SetTablePropertySheetDriver(nullptr);
         TextEditingTest::TearDown();
     }
     CTableFrame* Add(int rows, int columns, int x, int y)
@@ -45,6 +61,34 @@ protected:
         view->SetCurrentTool(TableToolOf(*view));
     }
     bool Enabled(int id) { return view->Commands().IsEnabled(id); }
+    // Cells (r0, c0) … (r1, c1) selected, the first current.
+    void PickRange(int r0, int c0, int r1, int c1)
+    {
+        Pick(r0, c0);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (r != r0 || c != c0)
+                    table->ToggleCell(table->CellAt(r, c));
+    }
+    // Runs `run`, which is refused: no change, no undo step, not modified.
+    void Refused(const std::function<void()>& run)
+    {
+        const std::string before = NativeBytes(*doc);
+        const int steps = undo->UndoCount();
+        doc->SetModified(false);
+        run();
+        EXPECT_EQ(NativeBytes(*doc), before);
+        EXPECT_EQ(undo->UndoCount(), steps);
+        EXPECT_FALSE(doc->IsModified());
+    }
+    // The client point of a table point (units from its top-left corner),
+    // where the table is drawn.
+    QPoint Pixel(int x, int y)
+    {
+        const QRect r = view->DocRectToClient(table->GetPageRect(), table->GetTopPage());
+        const Rect t = table->GetRect();
+        return QPoint(r.left() + x * r.width() / t.Width(), r.top() + y * r.height() / t.Height());
+    }
     // Runs the command; checks one undo step restoring the bytes exactly.
     void RunUndoable(int id)
     {
@@ -315,6 +359,464 @@ TEST_F(TableStructureCommands, LockingCellsTogglesAndIsUndone)
     RunUndoable(kCmdLockCells);
     EXPECT_NE(table->CellAt(0, 1)->GetLock(), 0);
     EXPECT_EQ(view->Commands().IsChecked(kCmdLockCells), true);
+    // Not in a fill-in form, nor with another object selected too.
+    doc->protectType = 2;
+    EXPECT_FALSE(Enabled(kCmdLockCells));
+    Refused([&] { view->Commands().Execute(kCmdLockCells); });
+    doc->protectType = 0;
+    EXPECT_TRUE(Enabled(kCmdLockCells));
+    view->Select(Add(1, 1, 200, 2000), true);
+    EXPECT_FALSE(Enabled(kCmdLockCells));
+}
+
+TEST_F(TableStructureCommands, RowHeightAndColumnWidthDialogs)
+{
+    struct Case {
+        const char* name;
+        bool rows;
+        int r0, c0, r1, c1; // the selected cells
+        double typed; // millimetres; 0 empties the box
+        const char* message; // "" when none
+        int size; // of each selected row (column) afterwards; -1 unchanged
+    } cases[] = {
+        { "one row to 12.5 mm", true, 1, 1, 1, 1, 12.5, "", 125 },
+        { "two rows at once", true, 0, 0, 1, 0, 10.3, "", 103 },
+        { "1.2 mm is the lowest row", true, 1, 1, 1, 1, 1.2, "", 12 },
+        { "1.1 mm is too low", true, 1, 1, 1, 1, 1.1, "你设置的行高太小！", -1 },
+        { "an emptied box", true, 1, 1, 1, 1, 0, "你设置的行高太小！", -1 },
+        { "two columns to 30 mm", false, 0, 1, 0, 2, 30.0, "", 300 },
+        { "1.1 mm is too narrow", false, 0, 1, 0, 1, 1.1, "你设置的列宽太小或太大！", -1 },
+        { "2500.1 mm is too wide", false, 0, 1, 0, 1, 2500.1, "你设置的列宽太小或太大！", -1 },
+        { "1.2 mm passes the box but not the cells' minimum width", false, 0, 1, 0, 1, 1.2, "", -1 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PickRange(k.r0, k.c0, k.r1, k.c1);
+        ASSERT_TRUE(Enabled(k.rows ? kCmdRowHeight : kCmdColumnWidth));
+        QString title;
+        double shown = -1;
+        SetTableSizeDialogDriver([&](TableSizeDialog& dialog) {
+            title = dialog.windowTitle();
+            shown = dialog.Box()->value();
+            dialog.Box()->setValue(k.typed);
+            dialog.accept();
+        });
+        auto size = [&](int i) { return k.rows ? RowHeight(*table, i) : ColumnWidth(*table, i); };
+        const int first = k.rows ? k.r0 : k.c0, last = k.rows ? k.r1 : k.c1;
+        scripted.ClearCalls();
+        if (k.size < 0) {
+            Refused([&] { view->Commands().Execute(k.rows ? kCmdRowHeight : kCmdColumnWidth); });
+        } else {
+            RunUndoable(k.rows ? kCmdRowHeight : kCmdColumnWidth);
+            for (int i = first; i <= last; ++i)
+                EXPECT_EQ(size(i), k.size) << i;
+            undo->Undo();
+        }
+        EXPECT_EQ(title, k.rows ? QStringLiteral("行高") : QStringLiteral("列宽"));
+        EXPECT_DOUBLE_EQ(shown, k.rows ? 8.0 : 20.0) << "the box shows the first size in millimetres";
+        if (*k.message) {
+            ASSERT_EQ(scripted.Calls().size(), 1u);
+            EXPECT_EQ(scripted.Calls()[0].text, k.message);
+            EXPECT_EQ(scripted.Calls()[0].icon, PromptIcon::Error);
+        } else {
+            EXPECT_TRUE(scripted.Calls().empty());
+        }
+    }
+
+    // Rows of different heights: the box starts empty; Cancel does nothing.
+    Pick(0, 0);
+    view->Commands().Execute(kCmdRowHigher);
+    PickRange(0, 0, 1, 0);
+    QString text;
+    SetTableSizeDialogDriver([&](TableSizeDialog& dialog) {
+        text = dialog.Box()->text().trimmed();
+        dialog.Box()->setValue(50);
+        dialog.reject();
+    });
+    Refused([&] { view->Commands().Execute(kCmdRowHeight); });
+    EXPECT_EQ(text, QString());
+    // Nothing under protection, nor without selected cells.
+    doc->protectType = 1;
+    EXPECT_FALSE(Enabled(kCmdRowHeight));
+    EXPECT_FALSE(Enabled(kCmdColumnWidth));
+    doc->protectType = 0;
+    TableToolOf(*view)->LeaveTable(*view);
+    EXPECT_FALSE(Enabled(kCmdRowHeight));
+}
+
+TEST_F(TableStructureCommands, QuickBorderLinesAreOneUndoStepAndKeepTheSelection)
+{
+    PickRange(1, 1, 2, 2);
+    ASSERT_TRUE(CanSetQuickBorderLines(*view));
+    const std::string before = NativeBytes(*doc);
+    ASSERT_TRUE(SetQuickBorderLines(*view, 8));
+    EXPECT_EQ(table->CellAt(1, 0)->Attributes().rightLineStyle, 100);
+    EXPECT_EQ(table->CellAt(2, 2)->Attributes().bottomLineStyle, 100);
+    EXPECT_EQ(table->CellAt(1, 1)->Attributes().rightLineStyle, 0) << "inner lines stay";
+    EXPECT_EQ(table->SelectedCells().size(), 4u) << "the selection stays for the next choice";
+    EXPECT_TRUE(doc->IsModified());
+    undo->Undo();
+    EXPECT_EQ(NativeBytes(*doc), before);
+
+    // A choice that changes nothing records nothing: thin lines that are
+    // already thin, the left edge of cells on the table's border.
+    PickRange(0, 0, 1, 0);
+    Refused([&] { SetQuickBorderLines(*view, 6); });
+    Refused([&] { SetQuickBorderLines(*view, 1); });
+    // Refused under protection and without selected cells.
+    doc->protectType = 2;
+    EXPECT_FALSE(CanSetQuickBorderLines(*view));
+    Refused([&] { EXPECT_FALSE(SetQuickBorderLines(*view, 0)); });
+    doc->protectType = 0;
+    TableToolOf(*view)->LeaveTable(*view);
+    EXPECT_FALSE(CanSetQuickBorderLines(*view));
+    Refused([&] { EXPECT_FALSE(SetQuickBorderLines(*view, 0)); });
+}
+
+TEST_F(TableStructureCommands, AShiftDragMovesOnlyTheCurrentCellsPieceOfALine)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        int pickRow, pickColumn;
+        Point press, release; // table units
+        // The cells under these points afterwards.
+        std::vector<std::pair<Point, Rect>> after;
+    } cases[] = {
+        { "Shift: the left line of cell (1, 1) in its row only", Qt::ShiftModifier, 1, 1, { 200, 120 }, { 260, 120 },
+            { { { 10, 120 }, { 0, 80, 260, 160 } }, { { 10, 40 }, { 0, 0, 200, 80 } },
+                { { 10, 200 }, { 0, 160, 200, 240 } } } },
+        { "Shift: the bottom line of cell (0, 3) in its column only", Qt::ShiftModifier, 0, 3, { 700, 80 },
+            { 700, 120 },
+            { { { 700, 40 }, { 600, 0, 800, 120 } }, { { 700, 140 }, { 600, 120, 800, 160 } },
+                { { 500, 40 }, { 400, 0, 600, 80 } } } },
+        { "no Shift: the whole line", {}, 1, 1, { 200, 120 }, { 260, 120 },
+            { { { 10, 120 }, { 0, 80, 260, 160 } }, { { 10, 40 }, { 0, 0, 260, 80 } } } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pick(k.pickRow, k.pickColumn);
+        const std::string before = NativeBytes(*doc);
+        const int steps = undo->UndoCount();
+        QTest::mousePress(view.get(), Qt::LeftButton, k.keys, Pixel(k.press.x, k.press.y));
+        QTest::mouseMove(view.get(), Pixel((k.press.x + k.release.x) / 2, (k.press.y + k.release.y) / 2));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, k.keys, Pixel(k.release.x, k.release.y));
+        for (const auto& [p, rect] : k.after) {
+            const CTableCell* cell = table->CellFromPoint(nullptr, p.x, p.y);
+            ASSERT_NE(cell, nullptr);
+            // A pixel of the screen is about 4 units at this zoom.
+            EXPECT_NEAR(cell->GetRect().left, rect.left, 4) << p.x << "," << p.y;
+            EXPECT_NEAR(cell->GetRect().right, rect.right, 4) << p.x << "," << p.y;
+            EXPECT_NEAR(cell->GetRect().top, rect.top, 4) << p.x << "," << p.y;
+            EXPECT_NEAR(cell->GetRect().bottom, rect.bottom, 4) << p.x << "," << p.y;
+        }
+        EXPECT_EQ(undo->UndoCount(), steps + 1);
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
+}
+
+TEST_F(TableStructureCommands, APieceThatCannotMoveAloneMovesTheWholeLine)
+{
+    // Cells (1, 0) and (2, 0) merged: the piece of x = 200 beside cell
+    // (1, 1) has a taller cell on its left, so the whole line moves.
+    PickRange(1, 0, 2, 0);
+    ASSERT_TRUE(view->Commands().Execute(kCmdMergeCells));
+    Pick(1, 1);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::ShiftModifier, Pixel(200, 120));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::ShiftModifier, Pixel(240, 120));
+    EXPECT_NEAR(table->CellFromPoint(nullptr, 10, 10)->GetRect().right, 240, 4);
+    EXPECT_NEAR(table->CellFromPoint(nullptr, 10, 120)->GetRect().right, 240, 4);
+}
+
+TEST_F(TableStructureCommands, TheInsertDialogAppliesTheChosenFormat)
+{
+    struct Case {
+        const char* name;
+        bool openList;
+        int format; // chosen in the list; -1 none
+        int styleIndex; // of the new table
+    } cases[] = {
+        { "no format chosen", false, -1, -1 },
+        { "the list opened but nothing chosen", true, -1, -1 },
+        { "网格型 2", true, 15, 15 },
+        { "(无)", true, 0, 0 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TableToolOf(*view)->LeaveTable(*view);
+        view->ClearSelection();
+        SetInsertTableDialogDriver([&](InsertTableDialog& dialog) {
+            EXPECT_TRUE(dialog.Formats()->isHidden());
+            EXPECT_TRUE(dialog.FormatButton()->text().endsWith(QStringLiteral(">>")));
+            dialog.RowsBox()->setValue(3);
+            dialog.ColumnsBox()->setValue(2);
+            if (k.openList) {
+                dialog.FormatButton()->click();
+                EXPECT_FALSE(dialog.Formats()->isHidden());
+                EXPECT_TRUE(dialog.FormatButton()->text().endsWith(QStringLiteral("<<")));
+                EXPECT_EQ(dialog.Formats()->List()->count(), kTableFormatCount);
+                if (k.format >= 0)
+                    dialog.Formats()->List()->setCurrentRow(k.format);
+            }
+            dialog.accept();
+        });
+        const size_t objects = wf->GetPage(0)->Objects().size();
+        const std::string before = NativeBytes(*doc);
+        const int steps = undo->UndoCount();
+        ASSERT_TRUE(view->Commands().Execute(kCmdInsertTable));
+        ASSERT_EQ(wf->GetPage(0)->Objects().size(), objects + 1);
+        auto* made = DynamicCast<CTableFrame>(wf->GetPage(0)->Objects().back().get());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->RowCount(), 3);
+        EXPECT_EQ(made->ColumnCount(), 2);
+        EXPECT_EQ(made->styleIndex, k.styleIndex);
+        if (k.styleIndex == 15) {
+            EXPECT_EQ(made->CellAt(0, 0)->Attributes().rightLineStyle, 0);
+        }
+        if (k.styleIndex == 0) {
+            EXPECT_EQ(made->CellAt(0, 0)->Attributes().rightLineStyle, 5) << "format 0 hides the lines";
+            EXPECT_EQ(made->borderVisible[0], 0);
+        }
+        EXPECT_EQ(undo->UndoCount(), steps + 1);
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before) << "one undo step takes the table away with its look";
+    }
+}
+
+// The insert-table dialog with its format list open, written beside the
+// test to be looked at (table-insert-dialog.png).
+TEST_F(TableStructureCommands, PictureOfTheInsertDialogWithItsFormats)
+{
+    InsertTableDialog dialog;
+    const QSize small = dialog.sizeHint();
+    dialog.FormatButton()->click();
+    dialog.Formats()->List()->setCurrentRow(21);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_GT(dialog.height(), small.height() + 100) << "the dialog grew for the list";
+    EXPECT_TRUE(dialog.grab().toImage().save(QStringLiteral("table-insert-dialog.png")));
+}
+
+TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
+{
+    auto style = [](QComboBox* box, int code) { box->setCurrentIndex(box->findData(code)); };
+    struct Case {
+        const char* name;
+        int page; // showing on OK
+        std::function<void(CellPropertySheet&)> set;
+        std::function<void()> check;
+    } cases[] = {
+        { "thick outer edges of the block", kCellOutlookPage,
+            [&](CellPropertySheet& s) {
+                style(s.EdgeStyle(), 100);
+                s.EdgeButtonAt(CellPropertySheet::kFour)->click();
+            },
+            [&] {
+                EXPECT_EQ(table->CellAt(1, 0)->Attributes().rightLineStyle, 100) << "left edge";
+                EXPECT_EQ(table->CellAt(0, 2)->Attributes().bottomLineStyle, 100) << "top edge";
+                EXPECT_EQ(table->CellAt(2, 2)->Attributes().rightLineStyle, 100) << "right edge";
+                EXPECT_EQ(table->CellAt(2, 1)->Attributes().bottomLineStyle, 100) << "bottom edge";
+                EXPECT_EQ(table->CellAt(1, 1)->Attributes().rightLineStyle, 0) << "inner lines stay";
+            } },
+        { "no lines at all", kCellOutlookPage,
+            [&](CellPropertySheet& s) { s.EdgeButtonAt(CellPropertySheet::kNone)->click(); },
+            [&] {
+                EXPECT_EQ(table->CellAt(1, 0)->Attributes().rightLineStyle, 5);
+                EXPECT_EQ(table->CellAt(1, 1)->Attributes().rightLineStyle, 5);
+                EXPECT_EQ(table->CellAt(1, 2)->Attributes().bottomLineStyle, 5);
+                EXPECT_EQ(table->CellAt(1, 3)->Attributes().rightLineStyle, 0) << "outside the block";
+            } },
+        { "the left edge toggled off, in red", kCellOutlookPage,
+            [&](CellPropertySheet& s) {
+                s.EdgeColor()->SetColor(0x0000FF);
+                s.EdgeButtonAt(CellPropertySheet::kLeft)->click();
+            },
+            [&] {
+                EXPECT_EQ(table->CellAt(1, 0)->Attributes().rightLineStyle, 5);
+                EXPECT_EQ(table->CellAt(1, 0)->Attributes().rightLineColor, 0x0000FFu);
+                EXPECT_EQ(table->CellAt(1, 2)->Attributes().rightLineStyle, 0) << "the right edge stays";
+            } },
+        { "a green fill", kCellFillPage,
+            [&](CellPropertySheet& s) {
+                s.NoFillBox()->setChecked(false);
+                s.FillColor()->SetColor(0x00FF00);
+            },
+            [&] {
+                EXPECT_EQ(table->CellAt(2, 2)->GetNoFill(), 0);
+                EXPECT_EQ(table->CellAt(2, 2)->GetFillColor(), 0x00FF00u);
+                EXPECT_NE(table->CellAt(0, 0)->GetFillColor(), 0x00FF00u);
+            } },
+        { "right aligned at the bottom", kCellTextPage,
+            [&](CellPropertySheet& s) {
+                style(s.AlignmentBox(), 2);
+                style(s.VerAlignmentBox(), 2);
+            },
+            [&] {
+                EXPECT_EQ(table->CellAt(1, 2)->GetAlignment(), 2);
+                EXPECT_EQ(table->CellAt(1, 2)->GetVerAlignment(), 2);
+            } },
+        { "bold 黑体", kCellFontPage,
+            [&](CellPropertySheet& s) {
+                s.BoldBox()->setChecked(true);
+                s.FaceBox()->setCurrentText(QStringLiteral("黑体"));
+            },
+            [&] {
+                EXPECT_EQ(table->CellAt(2, 1)->GetWeight(), 700);
+                EXPECT_EQ(table->CellAt(2, 1)->GetFaceName(), Utf8ToGbk("黑体").text);
+            } },
+        { "locked", kCellOtherPage, [&](CellPropertySheet& s) { s.LockBox()->setChecked(true); },
+            [&] { EXPECT_NE(table->CellAt(2, 2)->GetLock(), 0); } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PickRange(1, 1, 2, 2);
+        table->CellAt(1, 1)->ReplaceText(nullptr, "x");
+        SetCellPropertySheetDriver([&](CellPropertySheet& sheet) {
+            EXPECT_EQ(sheet.windowTitle(), QStringLiteral("表元属性"));
+            EXPECT_EQ(sheet.Pages()->count(), 6);
+            k.set(sheet);
+            sheet.Pages()->setCurrentIndex(k.page);
+            sheet.accept();
+        });
+        const std::string before = NativeBytes(*doc);
+        RunUndoable(kCmdObjectProperties);
+        k.check();
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
+
+    // What was set on another page than the one showing is dropped;
+    // Cancel does nothing.
+    PickRange(1, 1, 2, 2);
+    SetCellPropertySheetDriver([&](CellPropertySheet& sheet) {
+        sheet.NoFillBox()->setChecked(false);
+        sheet.FillColor()->SetColor(0x00FF00);
+        sheet.Pages()->setCurrentIndex(kCellOtherPage);
+        sheet.accept();
+    });
+    Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
+    SetCellPropertySheetDriver([&](CellPropertySheet& sheet) {
+        sheet.LockBox()->setChecked(true);
+        sheet.Pages()->setCurrentIndex(kCellOtherPage);
+        sheet.reject();
+    });
+    Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
+}
+
+TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
+{
+    auto selectTable = [&] {
+        TableToolOf(*view)->LeaveTable(*view);
+        view->ClearSelection();
+        view->Select(table, false);
+    };
+    struct Case {
+        const char* name;
+        int page;
+        std::function<void(TablePropertySheet&)> set;
+        std::function<void()> check;
+    } cases[] = {
+        { "moved 10 mm right and named", kTablePositionPage,
+            [](TablePropertySheet& s) {
+                s.LeftBox()->setValue(s.LeftBox()->value() + 10.0);
+                s.NameBox()->setText(QStringLiteral("报表"));
+            },
+            [&] {
+                EXPECT_EQ(table->GetRect(), (Rect { 300, 300, 1100, 540 }));
+                EXPECT_EQ(table->GetName(), Utf8ToGbk("报表").text);
+            } },
+        { "a thick border without its top", kTableOutlookPage,
+            [](TablePropertySheet& s) {
+                s.BorderStyle()->setCurrentIndex(s.BorderStyle()->findData(100));
+                s.SideBox(1)->setChecked(false);
+            },
+            [&] {
+                EXPECT_EQ(table->borderStyle, 100);
+                EXPECT_EQ(table->borderVisible[1], 0);
+                EXPECT_EQ(table->borderVisible[0], 1);
+            } },
+        { "fill-in printing, protected", kTableOtherPage,
+            [](TablePropertySheet& s) {
+                s.PrintChoice(2)->setChecked(true);
+                s.LockBox()->setChecked(true);
+            },
+            [&] {
+                EXPECT_EQ(table->GetNoPrint(), 2);
+                EXPECT_NE(table->GetLock(), 0);
+            } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        selectTable();
+        ASSERT_TRUE(Enabled(kCmdObjectProperties));
+        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+            EXPECT_EQ(sheet.windowTitle(), QStringLiteral("表格属性"));
+            k.set(sheet);
+            sheet.Pages()->setCurrentIndex(k.page);
+            sheet.accept();
+        });
+        const std::string before = NativeBytes(*doc);
+        RunUndoable(kCmdObjectProperties);
+        k.check();
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
+
+    // Another page's change is dropped; a locked table keeps its place and
+    // its name.
+    selectTable();
+    SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+        sheet.LeftBox()->setValue(sheet.LeftBox()->value() + 10.0);
+        sheet.Pages()->setCurrentIndex(kTableOutlookPage);
+        sheet.accept();
+    });
+    Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
+    table->SetLock(1);
+    SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+        sheet.LeftBox()->setValue(sheet.LeftBox()->value() + 10.0);
+        sheet.NameBox()->setText(QStringLiteral("改名"));
+        sheet.Pages()->setCurrentIndex(kTablePositionPage);
+        sheet.accept();
+    });
+    Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
+    table->SetLock(0);
+    // Under protection: the message, no sheet.
+    doc->protectType = 1;
+    bool shown = false;
+    SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+        shown = true;
+        sheet.reject();
+    });
+    scripted.ClearCalls();
+    Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_EQ(scripted.Calls()[0].text, "文档已设置了只读保护或填表式保护，不能修改表格属性。");
+    doc->protectType = 0;
+}
+
+// The property sheets' outlook pages, written beside the test to be looked
+// at (table-cell-sheet.png, table-sheet.png).
+TEST_F(TableStructureCommands, PicturesOfThePropertySheets)
+{
+    CellSheetValues cells;
+    CellPropertySheet cellSheet(cells);
+    cellSheet.EdgeStyle()->setCurrentIndex(cellSheet.EdgeStyle()->findData(100));
+    cellSheet.EdgeButtonAt(CellPropertySheet::kFour)->click();
+    cellSheet.EdgeButtonAt(CellPropertySheet::kInside)->click();
+    cellSheet.Pages()->setCurrentIndex(kCellOutlookPage);
+    cellSheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cellSheet));
+    EXPECT_TRUE(cellSheet.grab().toImage().save(QStringLiteral("table-cell-sheet.png")));
+    TableSheetValues values;
+    values.rect = Rect { 200, 300, 1000, 540 };
+    values.name = "Tab1";
+    TablePropertySheet tableSheet(values);
+    tableSheet.Pages()->setCurrentIndex(kTableOutlookPage);
+    tableSheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tableSheet));
+    EXPECT_TRUE(tableSheet.grab().toImage().save(QStringLiteral("table-sheet.png")));
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+#pragma once
+// The property sheets of tables ("表格属性") and of selected cells
+// ("表元属性"). They collect values; the commands (view/table/) apply only
+// the page that is showing when OK is pressed.
+#include "model/geometry.h"
+#include "table/cell_format_commands.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace mirel {
+
+class NumberFormatDialog;
+
+// A button showing a colour (COLORREF 0x00BBGGRR); a click offers the
+// colour chooser.
+class ColorButton : public QPushButton {
+public:
+    explicit ColorButton(uint32_t color, QWidget* parent = nullptr);
+    uint32_t Color() const { return color_; }
+    void SetColor(uint32_t color);
+
+private:
+    uint32_t color_;
+};
+
+// The line styles a page offers ("实线" … ), with their style codes.
+QComboBox* LineStyleBox(QWidget* parent, int style);
+int LineStyleOfBox(const QComboBox* box);
+
+// ---------------------------------------------------------------- cells
+
+// The edge groups of the outlook page: the selection's left, right, top
+// and bottom edges and its inner lines.
+enum EdgeGroup { kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom, kEdgeInner, kEdgeGroupCount };
+
+struct EdgeLine {
+    int style = 5;
+    uint32_t color = 0;
+    bool changed = false; // set by the page's buttons; only these are applied
+};
+
+enum CellPage { kCellValuePage, kCellFontPage, kCellOutlookPage, kCellFillPage, kCellTextPage, kCellOtherPage };
+
+struct CellSheetValues {
+    CellFormatChoice format;
+    std::string faceName = "宋体"; // UTF-8
+    int sizeCode = -9;
+    bool bold = false, italic = false, underline = false;
+    uint32_t textColor = 0;
+    std::array<EdgeLine, kEdgeGroupCount> edges;
+    bool noFill = true;
+    uint32_t fillColor = 0xFFFFFF;
+    int hatch = 99; // 99 none, 0 … 5 the hatch patterns
+    uint32_t hatchColor = 0;
+    int alignment = 1; // 0 left, 1 centre, 2 right, 3 justified, 4 distributed
+    int verAlignment = 0; // 0 top, 1 middle, 2 bottom
+    int lineSpace = 20;
+    Rect margins { 5, 5, 5, 0 }; // left, top, right, bottom
+    bool locked = false;
+};
+
+class CellPropertySheet : public QDialog {
+public:
+    CellPropertySheet(const CellSheetValues& values, QWidget* parent = nullptr);
+    QTabWidget* Pages() const { return pages_; }
+    // The page showing (CellPage).
+    int CurrentPage() const;
+    CellSheetValues Values() const;
+
+    // The outlook page: its buttons (MIREL_IDB_NONE_EDGE, _FOUR_EDGE,
+    // _LEFT_EDGE, _RIGHT_EDGE, _TOP_EDGE, _BOTTOM_EDGE, _INSIDE_EDGE in
+    // this order), the style and colour they give.
+    enum EdgeButton { kNone, kFour, kLeft, kRight, kTop, kBottom, kInside, kEdgeButtonCount };
+    QPushButton* EdgeButtonAt(int which) const { return edgeButtons_[static_cast<size_t>(which)]; }
+    QComboBox* EdgeStyle() const { return edgeStyle_; }
+    ColorButton* EdgeColor() const { return edgeColor_; }
+    NumberFormatDialog* ValuePage() const { return value_; }
+    QComboBox* FaceBox() const { return face_; }
+    QComboBox* SizeBox() const { return size_; }
+    QCheckBox* BoldBox() const { return bold_; }
+    ColorButton* TextColor() const { return textColor_; }
+    QCheckBox* NoFillBox() const { return noFill_; }
+    ColorButton* FillColor() const { return fillColor_; }
+    QComboBox* AlignmentBox() const { return alignment_; }
+    QComboBox* VerAlignmentBox() const { return verAlignment_; }
+    QCheckBox* LockBox() const { return lock_; }
+
+private:
+    QWidget* OutlookPage();
+    void PressEdge(int which);
+
+    CellSheetValues values_;
+    QTabWidget* pages_;
+    NumberFormatDialog* value_ = nullptr;
+    QComboBox* face_ = nullptr;
+    QComboBox* size_ = nullptr;
+    QCheckBox* bold_ = nullptr;
+    QCheckBox* italic_ = nullptr;
+    QCheckBox* underline_ = nullptr;
+    ColorButton* textColor_ = nullptr;
+    std::array<QPushButton*, kEdgeButtonCount> edgeButtons_ {};
+    QComboBox* edgeStyle_ = nullptr;
+    ColorButton* edgeColor_ = nullptr;
+    QWidget* edgePreview_ = nullptr;
+    QCheckBox* noFill_ = nullptr;
+    ColorButton* fillColor_ = nullptr;
+    QComboBox* hatch_ = nullptr;
+    ColorButton* hatchColor_ = nullptr;
+    QComboBox* alignment_ = nullptr;
+    QComboBox* verAlignment_ = nullptr;
+    QSpinBox* lineSpace_ = nullptr;
+    std::array<QSpinBox*, 4> margins_ {};
+    QCheckBox* lock_ = nullptr;
+};
+
+// ---------------------------------------------------------------- table
+
+enum TablePage { kTablePositionPage, kTableOutlookPage, kTableOtherPage };
+
+struct TableSheetValues {
+    Rect rect; // on the page, 0.1 mm
+    std::string name; // UTF-8
+    int borderStyle = 0;
+    uint32_t borderColor = 0;
+    int borderWidth = 0; // shown, not changed
+    std::array<int, 4> borderVisible { 1, 1, 1, 1 }; // left, top, right, bottom
+    bool noFill = true;
+    uint32_t fillColor = 0xFFFFFF;
+    int hatch = 99;
+    uint32_t hatchColor = 0;
+    bool locked = false;
+    int noPrint = 0; // 0 print, 2 fill-in print (套打), 1 no print
+};
+
+class TablePropertySheet : public QDialog {
+public:
+    TablePropertySheet(const TableSheetValues& values, QWidget* parent = nullptr);
+    QTabWidget* Pages() const { return pages_; }
+    int CurrentPage() const;
+    TableSheetValues Values() const;
+
+    QDoubleSpinBox* LeftBox() const { return left_; }
+    QDoubleSpinBox* TopBox() const { return top_; }
+    QLineEdit* NameBox() const { return name_; }
+    QComboBox* BorderStyle() const { return borderStyle_; }
+    ColorButton* BorderColor() const { return borderColor_; }
+    QCheckBox* SideBox(int side) const { return sides_[static_cast<size_t>(side)]; }
+    QCheckBox* NoFillBox() const { return noFill_; }
+    ColorButton* FillColor() const { return fillColor_; }
+    QCheckBox* LockBox() const { return lock_; }
+    QRadioButton* PrintChoice(int noPrint) const { return print_[static_cast<size_t>(noPrint)]; }
+
+private:
+    TableSheetValues values_;
+    QTabWidget* pages_;
+    QDoubleSpinBox* left_ = nullptr;
+    QDoubleSpinBox* top_ = nullptr;
+    QDoubleSpinBox* width_ = nullptr;
+    QDoubleSpinBox* height_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QComboBox* borderStyle_ = nullptr;
+    ColorButton* borderColor_ = nullptr;
+    std::array<QCheckBox*, 4> sides_ {};
+    QCheckBox* noFill_ = nullptr;
+    ColorButton* fillColor_ = nullptr;
+    QComboBox* picture_ = nullptr;
+    QComboBox* hatch_ = nullptr;
+    ColorButton* hatchColor_ = nullptr;
+    QCheckBox* lock_ = nullptr;
+    std::array<QRadioButton*, 3> print_ {}; // by noPrint value
+};
+
+} // namespace mirel
