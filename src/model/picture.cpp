@@ -232,7 +232,9 @@ void CDibmap::Paint(mirel::Surface& dc, const Box& dest, const Box& source) cons
         const QSize want(d.width(), d.height());
         mirel::ScaledPictures& cache = mirel::ScaledPictures::Instance();
         QImage scaled = cache.Find(this, want);
-        if (scaled.isNull()) {
+        // A copy larger than all copies may take is not made: such a
+        // picture is stretched as it draws.
+        if (scaled.isNull() && uint64_t(want.width()) * uint64_t(want.height()) * 4 <= cache.Budget()) {
             scaled = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             cache.Store(this, scaled);
         }

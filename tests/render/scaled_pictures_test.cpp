@@ -109,7 +109,7 @@ TEST_F(ScaledPicturesTest, CopiesOfPagesOutOfViewAndOfGonePicturesAreDropped)
         dib.SetData(bmp.toStdString());
         ASSERT_TRUE(dib.IsBitmap());
         gone = &dib;
-        QImage target(120, 120, QImage::Format_RGB32);
+        QImage target(200, 200, QImage::Format_RGB32);
         target.fill(Qt::white);
         for (const bool printing : { true, false }) {
             SCOPED_TRACE(printing);
@@ -121,6 +121,15 @@ TEST_F(ScaledPicturesTest, CopiesOfPagesOutOfViewAndOfGonePicturesAreDropped)
             EXPECT_EQ(cache.Has(&dib), !printing);
         }
         EXPECT_FALSE(cache.Find(&dib, QSize(100, 100)).isNull());
+        // Shown larger than the budget allows a copy: drawn all the same,
+        // and no copy is made.
+        {
+            DrawSurface dc(target, 96, 96);
+            dib.Paint(dc, Box { 0, 0, 190, 190 }, Box { 0, 0, 400, 400 });
+        }
+        EXPECT_EQ(target.pixel(180, 180), qRgb(0, 0, 255));
+        EXPECT_TRUE(cache.Find(&dib, QSize(190, 190)).isNull());
+        EXPECT_LE(cache.InUse(), cache.Budget());
         cache.DropOutside([&](const CTablePage* p) { return p == pages[1]; });
         EXPECT_TRUE(cache.Has(&dib));
     }
