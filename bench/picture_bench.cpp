@@ -1,8 +1,8 @@
 // Pictures: inserting a 4000 x 3000 JPEG (decoding, and resampling to what
 // 8 cm needs at 300 dpi), painting a page with 20 such pictures at 100 %
-// after the first paint, and opening a 200-page document with a
-// 1-megapixel picture on every page (peak memory, pictures of pages not
-// shown stay undecoded).
+// after the first paint (stored at 300 dpi, and kept at their full size),
+// and opening a 200-page document with a 1-megapixel picture on every page
+// (peak memory, pictures of pages not shown stay undecoded).
 //
 //   picture_bench
 //   picture_bench --open-200-pages   (prints the peak resident memory)
@@ -91,11 +91,12 @@ void BM_InsertJpeg4000x3000(benchmark::State& state)
 }
 BENCHMARK(BM_InsertJpeg4000x3000)->Unit(benchmark::kMillisecond);
 
-void BM_PaintPageWith20Photos(benchmark::State& state)
+// Paints a page holding 20 copies of `photo` (4 x 5, about 4.5 x 3.4 cm
+// each) again and again after a first paint.
+void PaintPageWith20(benchmark::State& state, const CDibmap& photo)
 {
     CMirelData doc;
     CTablePage& page = *doc.GetWorkForm(0)->GetPage(0);
-    const CDibmap photo = Insert(BigJpeg());
     for (int i = 0; i < 20; ++i) {
         auto img = std::make_unique<CFrameImage>();
         img->SetPicture(nullptr, photo);
@@ -114,7 +115,23 @@ void BM_PaintPageWith20Photos(benchmark::State& state)
         DrawPageContent(page, view, dc);
     }
 }
+
+// Pictures stored at 300 dpi of their placement (945 x 709).
+void BM_PaintPageWith20Photos(benchmark::State& state)
+{
+    PaintPageWith20(state, Insert(BigJpeg()));
+}
 BENCHMARK(BM_PaintPageWith20Photos)->Unit(benchmark::kMillisecond);
+
+// Pictures kept at their full 4000 x 3000 pixels ("PictureAt300Dpi" off):
+// repainting draws the scaled copies, not the 12-megapixel originals.
+void BM_PaintPageWith20FullSizePhotos(benchmark::State& state)
+{
+    CDibmap photo;
+    photo.SetData(DecodeJpegToBmp(BigJpeg()));
+    PaintPageWith20(state, photo);
+}
+BENCHMARK(BM_PaintPageWith20FullSizePhotos)->Unit(benchmark::kMillisecond);
 
 long PeakKiB()
 {

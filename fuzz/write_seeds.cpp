@@ -382,11 +382,39 @@ std::map<std::string, std::string> MetafileSeeds()
     rec(64, { 0, 0, 0, 0 });
     rec(35, { 0x3F000000, 0, 0, 0x3F000000, 0, 0 }); // half size
     rec(44, { 0, 0, 80, 80, 10, 10 });
-    Bytes emf;
-    emf.u32(1).u32(88).i32(0).i32(0).i32(99).i32(99).i32(0).i32(0).i32(1000).i32(1000);
-    emf.u32(0x464D4520).u32(0x10000).u32(static_cast<uint32_t>(88 + body.str().size() + 20)).u32(records + 2);
-    emf.u32(3).u32(0).u32(0).u32(0).i32(1000).i32(1000).i32(100).i32(100);
-    emf.raw(body.str()).u32(14).u32(20).u32(0).u32(16).u32(20);
+    // Header, records, end of file.
+    auto enhanced = [](const Bytes& records, int count) {
+        Bytes emf;
+        emf.u32(1).u32(88).i32(0).i32(0).i32(99).i32(99).i32(0).i32(0).i32(1000).i32(1000);
+        emf.u32(0x464D4520).u32(0x10000).u32(static_cast<uint32_t>(88 + records.str().size() + 20)).u32(count + 2);
+        emf.u32(3).u32(0).u32(0).u32(0).i32(1000).i32(1000).i32(100).i32(100);
+        emf.raw(records.str()).u32(14).u32(20).u32(0).u32(16).u32(20);
+        return emf;
+    };
+    const Bytes emf = enhanced(body, records);
+
+    // Palettes, a masked transfer and EMF+ records in comments.
+    body = Bytes();
+    records = 0;
+    rec(49, { 1, 0x00030300, 0x0000FF, 0x00FF00, 0xFF0000 }); // palette: version 0x300, 3 entries
+    rec(48, { 1 });
+    rec(50, { 1, 2, 1, 0x00FFFF });
+    rec(39, { 2, 0, 0x01000002, 0 }); // brush of palette entry 2
+    rec(37, { 2 });
+    rec(43, { 0, 0, 50, 50 });
+    const std::vector<int32_t> bmi24 = { 40, 2, 1, 0x00180001, 0, 0, 0, 0, 0, 0 };
+    const std::vector<int32_t> bmi1 = { 40, 2, 1, 0x00010001, 0, 0, 0, 0, 2, 0, 0, 0xFFFFFF };
+    std::vector<int32_t> mask = { 0, 0, 0, 0, 0, 0, 100, 100, int32_t(0xAACC0020), 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+        0, 0, 0, 0, 128, 40, 168, 8, 0, 0, 0, 176, 48, 224, 4 };
+    mask.insert(mask.end(), bmi24.begin(), bmi24.end());
+    mask.insert(mask.end(), { 0x00FF0000, 0x000000FF });
+    mask.insert(mask.end(), bmi1.begin(), bmi1.end());
+    mask.push_back(0x80);
+    rec(98, mask); // mask transfer
+    rec(70,
+        { 68, 0x2B464D45, 0x00004001, 28, 16, int32_t(0xDBC01002), 1, 96, 96, // EMF+ header, EMF+ only
+            int32_t(0x8000400A), 36, 24, int32_t(0xFF0000FF), 1, 0, 0, 0x42480000, 0x42480000 }); // fill rects
+    const Bytes more = enhanced(body, records);
 
     Bytes wmfBody;
     auto wrec = [&](uint16_t fn, const std::vector<int16_t>& params) {
@@ -412,7 +440,8 @@ std::map<std::string, std::string> MetafileSeeds()
     wmf.raw(wmfBody.str());
     CMetaFile stored;
     stored.LoadWmfBytes(wmf.str());
-    return { { "shapes.emf", emf.str() }, { "placeable.wmf", wmf.str() }, { "stored-wmf.emf", stored.Data() } };
+    return { { "shapes.emf", emf.str() }, { "placeable.wmf", wmf.str() }, { "stored-wmf.emf", stored.Data() },
+        { "palette-mask-emfplus.emf", more.str() } };
 }
 
 int main(int argc, char** argv)

@@ -91,7 +91,7 @@ bool ConvertOne(const CommandLine& cmd, const std::string& input)
     if (cmd.format == "pdf") {
         const fs::path out = OutputPath(cmd, input, ".pdf");
         std::string error;
-        if (!WriteDocumentPdf(doc, out, &error)) {
+        if (!WriteDocumentPdf(doc, out, &error, cmd.mirror)) {
             Fail(out.string(), error.empty() ? "cannot write the PDF" : error);
             return false;
         }
@@ -124,7 +124,7 @@ bool ConvertOne(const CommandLine& cmd, const std::string& input)
         const CWorkForm& wf = *doc.GetWorkForm(w);
         for (int p = 0; p < wf.PageCount(); ++p) {
             const fs::path out = OutputPath(cmd, input, std::string("-").append(std::to_string(++n)).append(".png"));
-            const QImage image = RenderPageImage(wf, p, kExportDpi);
+            const QImage image = RenderPageImage(wf, p, kExportDpi, 100, cmd.mirror);
             if (image.isNull() || !image.save(QString::fromStdString(out.string()), "PNG")) {
                 Fail(out.string(), "cannot write the image");
                 return false;
@@ -171,6 +171,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             if (i + 1 >= args.size())
                 return invalid("--password needs a value (or - to read it from standard input)");
             cmd.password = args[++i];
+        } else if (a == "--mirror") {
+            cmd.mirror = true;
         } else if (a == "--ftp-active") {
             cmd.ftpActive = true;
         } else if (a == "--outdir") {
@@ -192,7 +194,8 @@ std::string UsageText()
 {
     return "usage: lanzhou [FILE...]\n"
            "       lanzhou --new FILE.qwd\n"
-           "       lanzhou --convert-to qwd|pdf|png|txt [--outdir DIR] FILE...\n"
+           "       lanzhou --convert-to qwd|pdf|png|txt [--outdir DIR] [--mirror] FILE...\n"
+           "       --mirror prints pdf and png pages as left-right mirrored pictures\n"
            "       FILE may be a path, an http:// or https:// address, or FTP:NAME with\n"
            "       --ftp-server HOST[:PORT] --ftp-user USER --ftp-password PASSWORD [--ftp-active]\n"
            "       lanzhou --dump FILE\n"

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string format; // for Convert: qwd, png, pdf or txt
     std::string ftpServer, ftpUser, ftpPassword; // for "FTP:" names
     bool ftpActive = false;
+    bool mirror = false; // for Convert to pdf or png: pages as mirrored pictures
     std::string outDir; // for Convert; empty = beside each input
     // The file password for documents that have one (UTF-8); "-" reads it
     // from the first line of standard input.

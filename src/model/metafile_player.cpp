@@ -1,6 +1,7 @@
 #include "model/metafile_player.h"
 
 #include "model/bmp_image.h"
+#include "model/emf_plus.h"
 #include "platform/gbk.h"
 #include "surface/surface.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -124,8 +126,72 @@ QImage DecodeDib(std::string_view bmi, std::string_view bits)
 
 // ---------------------------------------------------------------- state
 
+// A logical palette: its colours, shared by the object and the states that
+// selected it (changes to its entries show in both, as on the device).
+using Palette = std::shared_ptr<std::vector<ColorRef>>;
+// Entries beyond this are not kept (a palette holds at most 65 535).
+constexpr size_t kMaxPaletteEntries = 4096;
+
+// The default palette: the twenty static colours of the system palette.
+Palette DefaultPalette()
+{
+    static const std::vector<ColorRef> colours
+        = { 0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
+              0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF };
+    return std::make_shared<std::vector<ColorRef>>(colours);
+}
+
+// Palette entries (red, green, blue, flags) from `count` four-byte entries.
+std::vector<ColorRef> PaletteEntries(std::string_view entries, size_t count)
+{
+    std::vector<ColorRef> out;
+    count = std::min({ count, entries.size() / 4, kMaxPaletteEntries });
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const unsigned char*>(entries.data() + 4 * i);
+        out.push_back(ColorRef(e[0]) | ColorRef(e[1]) << 8 | ColorRef(e[2]) << 16);
+    }
+    return out;
+}
+
+// A device-independent bitmap whose colour table holds 16-bit indices into
+// the selected palette (DIB_PAL_COLORS), rewritten with the colours
+// themselves; empty when it cannot be (no table, an index table that does
+// not fit).
+std::string PaletteColoursDib(std::string_view bmi, const std::vector<ColorRef>& palette)
+{
+    if (bmi.size() < 40 || palette.empty())
+        return {};
+    auto u32 = [&](size_t off) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bmi.data() + off);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    };
+    const uint32_t headerSize = u32(0);
+    const unsigned bits = static_cast<unsigned char>(bmi[14]) | static_cast<unsigned char>(bmi[15]) << 8;
+    if (headerSize < 40 || headerSize > bmi.size() || bits == 0 || bits > 8)
+        return {};
+    size_t count = u32(32);
+    if (count == 0 || count > (size_t(1) << bits))
+        count = size_t(1) << bits;
+    if (bmi.size() - headerSize < 2 * count)
+        return {};
+    std::string out(bmi.substr(0, headerSize));
+    for (size_t i = 0; i < count; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bmi.data() + headerSize + 2 * i);
+        const size_t index = size_t(p[0]) | size_t(p[1]) << 8;
+        const ColorRef c = palette[index < palette.size() ? index : 0];
+        out += static_cast<char>((c >> 16) & 0xFF); // blue
+        out += static_cast<char>((c >> 8) & 0xFF); // green
+        out += static_cast<char>(c & 0xFF); // red
+        out += '\0';
+    }
+    // What follows the table (the pixels of a packed bitmap) stays.
+    out.append(bmi.substr(headerSize + 2 * count));
+    return out;
+}
+
 struct GdiObject {
-    enum class Kind { Empty, Pen, Brush, Font, Other };
+    enum class Kind { Empty, Pen, Brush, Font, Palette, Other };
     Kind kind = Kind::Empty;
     // Pen: GDI style code, width in logical units (0: one pixel), cosmetic.
     int penStyle = 0;
@@ -135,6 +201,7 @@ struct GdiObject {
     Brush brush;
     // Font: height and width in logical units.
     FontSpec font;
+    Palette palette;
 };
 
 GdiObject stockObject(uint32_t index)
@@ -196,17 +263,13 @@ struct DcState {
     GdiObject font = stockObject(13);
     ColorRef textColor = 0;
     ColorRef bkColor = 0xFFFFFF;
+    Palette palette = DefaultPalette();
     BkMode bkMode = BkMode::Opaque;
     unsigned textAlign = 0;
     PolyFillMode fillMode = PolyFillMode::Alternate;
     QPointF position;
     int surfaceLevel = 0;
 };
-
-ColorRef colorOf(uint32_t v)
-{
-    return v & 0xFFFFFF;
-}
 
 // ---------------------------------------------------------------- player
 
@@ -225,15 +288,27 @@ public:
 private:
     // -- mapping
     void updateTransform();
+    // The picture's device pixels (its reference device) onto the box.
+    QTransform deviceToDest() const;
     QPoint map(QPointF p) const;
     Box mapBox(double l, double t, double r, double b) const;
     bool axisAligned() const { return std::abs(xf_.m12()) < 1e-9 && std::abs(xf_.m21()) < 1e-9; }
     double scaleX() const { return std::hypot(xf_.m11(), xf_.m12()); }
     double scaleY() const { return std::hypot(xf_.m21(), xf_.m22()); }
 
+    // -- colours: a COLORREF, or an index into the selected palette
+    ColorRef colorOf(uint32_t v) const;
+    // The bitmap information of a picture record with its colour table
+    // given as palette indices (usage 1) turned into colours.
+    std::string_view dibColours(std::string_view bmi, uint32_t usage, std::string& converted) const;
+    void createPalette(size_t slot, Bytes logPalette);
+    Palette paletteObject(uint32_t index) const;
+    void maskBlt(Bytes r);
+
     // -- objects
     bool storeObject(size_t index, GdiObject o);
     void selectObject(uint32_t index);
+    void selectPalette(uint32_t index);
     void deleteObject(uint32_t index);
     size_t freeWmfSlot();
 
@@ -251,6 +326,7 @@ private:
     void text(
         QPointF ref, const QString& s, const std::vector<double>& dx, unsigned options, std::optional<QRectF> rect);
     void image(std::string_view bmi, std::string_view bits, QRectF dest, QRect src);
+    void drawPicture(QImage img, QRectF dest);
     void patFill(QRectF r, uint32_t rop);
     void saveDc();
     void restoreDc(int relative);
@@ -271,6 +347,7 @@ private:
     std::vector<DcState> saved_;
     std::vector<GdiObject> objects_;
     Region baseClip_;
+    std::optional<EmfPlusPlayer> emfPlus_;
 
     friend bool mirel::PlayMetafile(Surface&, std::string_view, const Box&, MetafilePlayStats*);
 };
@@ -295,10 +372,7 @@ void Player::updateTransform()
             }
         }
         const QTransform page(sx, 0, 0, sy, st_.vpOrg.x() - st_.winOrg.x() * sx, st_.vpOrg.y() - st_.winOrg.y() * sy);
-        const double fx = frame_.width() != 0 ? dest_.width() / frame_.width() : 1;
-        const double fy = frame_.height() != 0 ? dest_.height() / frame_.height() : 1;
-        const QTransform play(fx, 0, 0, fy, dest_.left - frame_.left() * fx, dest_.top - frame_.top() * fy);
-        xf_ = st_.world * page * play;
+        xf_ = st_.world * page * deviceToDest();
         return;
     }
     // A Windows metafile's window is the picture: it is stretched over the
@@ -311,6 +385,13 @@ void Player::updateTransform()
     const double fx = win.width() != 0 ? dest_.width() / win.width() : 1;
     const double fy = win.height() != 0 ? dest_.height() / win.height() : 1;
     xf_ = QTransform(fx, 0, 0, fy, dest_.left - win.left() * fx, dest_.top - win.top() * fy);
+}
+
+QTransform Player::deviceToDest() const
+{
+    const double fx = frame_.width() != 0 ? dest_.width() / frame_.width() : 1;
+    const double fy = frame_.height() != 0 ? dest_.height() / frame_.height() : 1;
+    return QTransform(fx, 0, 0, fy, dest_.left - frame_.left() * fx, dest_.top - frame_.top() * fy);
 }
 
 QPoint Player::map(QPointF p) const
@@ -329,6 +410,62 @@ Box Player::mapBox(double l, double t, double r, double b) const
     const QPoint a = map(QPointF(l, t));
     const QPoint c = map(QPointF(r, b));
     return Box { a.x(), a.y(), c.x(), c.y() }.normalized();
+}
+
+// ---------------------------------------------------------------- colours
+
+ColorRef Player::colorOf(uint32_t v) const
+{
+    if ((v >> 24) == 1) { // PALETTEINDEX: an entry of the selected palette
+        const std::vector<ColorRef>& pal = *st_.palette;
+        const size_t index = v & 0xFFFF;
+        return pal.empty() ? 0 : pal[index < pal.size() ? index : 0];
+    }
+    return v & 0xFFFFFF; // RGB, and PALETTERGB (high byte 2)
+}
+
+std::string_view Player::dibColours(std::string_view bmi, uint32_t usage, std::string& converted) const
+{
+    if (usage == 0)
+        return bmi;
+    if (usage != 1)
+        return {};
+    converted = PaletteColoursDib(bmi, *st_.palette);
+    return converted;
+}
+
+void Player::createPalette(size_t slot, Bytes logPalette)
+{
+    // LOGPALETTE: version, entry count, then the entries.
+    GdiObject o;
+    o.kind = GdiObject::Kind::Palette;
+    o.palette = std::make_shared<std::vector<ColorRef>>(
+        PaletteEntries(logPalette.sub(4, logPalette.d.size() >= 4 ? logPalette.d.size() - 4 : 0), logPalette.u16(2)));
+    if (!storeObject(slot, std::move(o)))
+        ++stats_.skipped;
+}
+
+Palette Player::paletteObject(uint32_t index) const
+{
+    if (index < objects_.size() && objects_[index].kind == GdiObject::Kind::Palette)
+        return objects_[index].palette;
+    return nullptr;
+}
+
+void SetPaletteEntries(const Palette& palette, uint32_t start, std::string_view entries, size_t count)
+{
+    if (!palette)
+        return;
+    std::vector<ColorRef>& pal = *palette;
+    const std::vector<ColorRef> given = PaletteEntries(entries, count);
+    for (size_t i = 0; i < given.size() && start < pal.size() && i < pal.size() - start; ++i)
+        pal[start + i] = given[i];
+}
+
+void ResizePalette(const Palette& palette, size_t count)
+{
+    if (palette)
+        palette->resize(std::min(count, kMaxPaletteEntries), 0);
 }
 
 // ---------------------------------------------------------------- objects
@@ -373,6 +510,14 @@ void Player::selectObject(uint32_t index)
     default:
         break;
     }
+}
+
+void Player::selectPalette(uint32_t index)
+{
+    if (!wmf_ && index == 0x8000000Fu) // the stock default palette
+        st_.palette = DefaultPalette();
+    else if (index < objects_.size() && objects_[index].kind == GdiObject::Kind::Palette && objects_[index].palette)
+        st_.palette = objects_[index].palette;
 }
 
 void Player::deleteObject(uint32_t index)
@@ -636,13 +781,13 @@ QRect SourceRect(int32_t x, int32_t y, int32_t w, int32_t h)
     return QRect(held(x), held(y), held(w), held(h));
 }
 
-void Player::image(std::string_view bmi, std::string_view bits, QRectF dest, QRect src)
+QImage SourcePart(std::string_view bmi, std::string_view bits, QRect src)
 {
     if (bmi.size() < 12)
-        return;
+        return {};
     QImage img = DecodeDib(bmi, bits);
     if (img.isNull())
-        return;
+        return {};
     // Source rectangles count their rows from the bottom of bottom-up images.
     const int32_t h = Bytes { bmi }.i32(8);
     QRect s = src.normalized();
@@ -652,9 +797,94 @@ void Player::image(std::string_view bmi, std::string_view bits, QRectF dest, QRe
         s = img.rect();
     s = s.intersected(img.rect());
     if (s.isEmpty())
+        return {};
+    return s != img.rect() ? img.copy(s) : img;
+}
+
+// The raster operations a masked transfer applies per pixel.
+enum class MaskOp { Source, Keep, Black, White };
+MaskOp MaskOpOf(uint32_t rop3Index, MaskOp otherwise)
+{
+    switch (rop3Index) {
+    case 0xCC:
+        return MaskOp::Source;
+    case 0xAA:
+        return MaskOp::Keep;
+    case 0x00:
+        return MaskOp::Black;
+    case 0xFF:
+        return MaskOp::White;
+    default:
+        return otherwise;
+    }
+}
+
+// The source with the mask applied: where the mask bit is 1 the foreground
+// operation, elsewhere the background one; kept pixels are transparent.
+QImage Masked(const QImage& source, const QImage& mask, MaskOp fore, MaskOp back)
+{
+    QImage out = source.convertToFormat(QImage::Format_ARGB32);
+    const bool indexed = mask.colorCount() > 0;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            bool on = false;
+            if (x < mask.width() && y < mask.height())
+                on = indexed ? mask.pixelIndex(x, y) != 0 : qGray(mask.pixel(x, y)) > 127;
+            switch (on ? fore : back) {
+            case MaskOp::Source:
+                row[x] |= 0xFF000000u;
+                break;
+            case MaskOp::Keep:
+                row[x] = 0;
+                break;
+            case MaskOp::Black:
+                row[x] = 0xFF000000u;
+                break;
+            case MaskOp::White:
+                row[x] = 0xFFFFFFFFu;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void Player::maskBlt(Bytes r)
+{
+    if (r.d.size() < 128) {
+        ++stats_.skipped;
         return;
-    if (s != img.rect())
-        img = img.copy(s);
+    }
+    const QRectF d(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
+    const uint32_t rop = r.u32(40);
+    const MaskOp fore = MaskOpOf((rop >> 16) & 0xFF, MaskOp::Source);
+    const MaskOp back = MaskOpOf((rop >> 24) & 0xFF, MaskOp::Keep);
+    std::string converted;
+    const std::string_view bmi = dibColours(r.sub(r.u32(84), r.u32(88)), r.u32(80), converted);
+    const QRect src = SourceRect(r.i32(44), r.i32(48), r.i32(32), r.i32(36));
+    QImage img = SourcePart(bmi, r.sub(r.u32(92), r.u32(96)), src);
+    if (img.isNull())
+        return;
+    // The mask is a one-bit picture of the same size at (xMask, yMask).
+    const std::string_view maskBmi = r.sub(r.u32(112), r.u32(116));
+    const QImage mask = maskBmi.empty() ? QImage()
+                                        : SourcePart(maskBmi, r.sub(r.u32(120), r.u32(124)),
+                                            SourceRect(r.i32(100), r.i32(104), img.width(), img.height()));
+    if (mask.isNull() && fore != MaskOp::Source)
+        return; // no mask: the foreground operation everywhere, drawn only for a copy
+    drawPicture(mask.isNull() ? img : Masked(img, mask, fore, back), d);
+}
+
+void Player::image(std::string_view bmi, std::string_view bits, QRectF dest, QRect src)
+{
+    QImage img = SourcePart(bmi, bits, src);
+    if (!img.isNull())
+        drawPicture(std::move(img), dest);
+}
+
+void Player::drawPicture(QImage img, QRectF dest)
+{
     QPointF a = xf_.map(dest.topLeft()), c = xf_.map(dest.bottomRight());
     if (a.x() > c.x())
         img = img.mirrored(true, false);
@@ -840,7 +1070,19 @@ void Player::playEmf(Bytes b)
         switch (type) {
         case 1: // header
             break;
-        case 70: { // comment: a Windows metafile carried whole
+        case 70: { // comment: EMF+ records, or a Windows metafile carried whole
+            if (size >= 16 && r.u32(12) == kEmfPlusCommentIdentifier && !nested_) {
+                const uint32_t n = r.u32(8); // the identifier and the records
+                if (n < 4 || n > size - 12) {
+                    ++stats_.skipped;
+                    break;
+                }
+                if (!emfPlus_)
+                    emfPlus_.emplace(dc_, deviceToDest());
+                if (!emfPlus_->Play(r.sub(16, n - 4), stats_.emfPlusRecords))
+                    ++stats_.skipped;
+                break;
+            }
             if (size >= 40 && r.u32(12) == kCommentIdentifier && r.u32(16) == kCommentWindowsMetafile && !nested_) {
                 const uint32_t n = r.u32(32);
                 if (n <= size - 36 && n <= r.u32(8)) {
@@ -1080,12 +1322,27 @@ void Player::playEmf(Bytes b)
                 ++stats_.skipped;
             break;
         }
-        case 49: { // palette: takes a slot
-            GdiObject o;
-            o.kind = GdiObject::Kind::Other;
-            storeObject(r.u32(8), std::move(o));
+        case 49: // create palette (slot, LOGPALETTE)
+            if (need(16))
+                createPalette(r.u32(8), Bytes { r.sub(12, size - 12) });
             break;
-        }
+        case 48: // select palette
+            if (need(12))
+                selectPalette(r.u32(8));
+            break;
+        case 50: // set palette entries (slot, first, count, entries)
+            if (need(20))
+                SetPaletteEntries(paletteObject(r.u32(8)), r.u32(12), r.sub(20, size - 20), r.u32(16));
+            break;
+        case 51: // resize palette (slot, count)
+            if (need(16))
+                ResizePalette(paletteObject(r.u32(8)), r.u32(12));
+            break;
+        case 98: // mask block transfer
+            maskBlt(r);
+            break;
+        case 52: // realize palette: colours are taken from it as they are used
+            break;
         case 40:
             deleteObject(r.u32(8));
             break;
@@ -1190,20 +1447,19 @@ void Player::playEmf(Bytes b)
                 patFill(d, rop);
                 break;
             }
-            if (r.u32(80) != 0)
-                break;
+            std::string converted;
+            const std::string_view bmi = dibColours(r.sub(r.u32(84), cbBmi), r.u32(80), converted);
             const int cxSrc = type == 77 ? r.i32(100) : r.i32(32);
             const int cySrc = type == 77 ? r.i32(104) : r.i32(36);
-            image(r.sub(r.u32(84), cbBmi), r.sub(r.u32(92), r.u32(96)), d,
-                SourceRect(r.i32(44), r.i32(48), cxSrc, cySrc));
+            image(bmi, r.sub(r.u32(92), r.u32(96)), d, SourceRect(r.i32(44), r.i32(48), cxSrc, cySrc));
             break;
         }
         case 80: // set DIB bits to device
         case 81: { // stretch DIB bits
             if (!need(type == 81 ? 80 : 76))
                 break;
-            if (r.u32(64) != 0) // palette indices: no palette to take them from
-                break;
+            std::string converted;
+            const std::string_view bmi = dibColours(r.sub(r.u32(48), r.u32(52)), r.u32(64), converted);
             const QRect src = SourceRect(r.i32(32), r.i32(36), r.i32(40), r.i32(44));
             const QRectF d = type == 81 ? QRectF(r.i32(24), r.i32(28), r.i32(72), r.i32(76))
                                         : QRectF(r.i32(24), r.i32(28), src.width(), src.height());
@@ -1211,7 +1467,7 @@ void Player::playEmf(Bytes b)
                 patFill(d, r.u32(68));
                 break;
             }
-            image(r.sub(r.u32(48), r.u32(52)), r.sub(r.u32(56), r.u32(60)), d, src);
+            image(bmi, r.sub(r.u32(56), r.u32(60)), d, src);
             break;
         }
         case 84: { // text, UTF-16
@@ -1521,7 +1777,23 @@ void Player::playWmf(Bytes b)
             store(std::move(o));
             break;
         }
-        case 0x00F7: // palette
+        case 0x00F7: // create palette (LOGPALETTE)
+            createPalette(freeWmfSlot(), Bytes { r.sub(6, size - 6) });
+            break;
+        case 0x0035: // realize palette
+            break;
+        case 0x0234: // select palette
+            if (need(1))
+                selectPalette(r.u16(6));
+            break;
+        case 0x0037: // set entries of the selected palette (first, count, entries)
+            if (need(2))
+                SetPaletteEntries(st_.palette, r.u16(6), r.sub(10, size - 10), r.u16(8));
+            break;
+        case 0x0139: // resize the selected palette
+            if (need(1))
+                ResizePalette(st_.palette, r.u16(6));
+            break;
         case 0x01F9: // pattern brush
         case 0x06FF: { // region
             GdiObject o;
@@ -1540,11 +1812,10 @@ void Player::playWmf(Bytes b)
         case 0x0F43: { // stretch DIB (rop, usage, srcH, srcW, ySrc, xSrc, destH, destW, yDest, xDest, DIB)
             if (!need(11))
                 break;
-            if (r.u16(10) != 0)
-                break;
             const QRectF d(p(10), p(9), p(8), p(7));
             const QRect src(p(6), p(5), p(4), p(3));
-            const std::string_view dib = r.sub(28, size - 28);
+            std::string converted;
+            const std::string_view dib = dibColours(r.sub(28, size - 28), r.u16(10), converted);
             const uint32_t hs = Bytes { dib }.u32(0);
             if (hs < 12 || hs > dib.size())
                 break;

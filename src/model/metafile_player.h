@@ -25,6 +25,7 @@ MetafileKind DetectMetafile(std::string_view bytes);
 struct MetafilePlayStats {
     std::size_t records = 0; // records played or skipped
     std::size_t skipped = 0; // unknown or malformed records passed over
+    std::size_t emfPlusRecords = 0; // EMF+ records walked (drawn only without EMF ones)
     bool stopped = false; // a bound was reached or a record ran past the data
 };
 

@@ -4,6 +4,7 @@
 #include "model/bmp_image.h"
 #include "model/jpeg_decode.h"
 #include "model/metafile_player.h"
+#include "model/scaled_pictures.h"
 #include "model/spilled_bytes.h"
 #include "model/view_context.h"
 #include "platform/muldiv.h"
@@ -13,7 +14,6 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -50,25 +50,14 @@ bool ReadWholeFile(const std::filesystem::path& path, uintmax_t limit, std::stri
 
 // ---------------------------------------------------------------- CDibmap
 
-namespace {
-std::atomic<size_t> gScaledBytes { 0 };
-}
-
 CDibmap::~CDibmap()
 {
     DropScaled();
 }
 
-size_t CDibmap::ScaledCacheInUse()
-{
-    return gScaledBytes.load();
-}
-
 void CDibmap::DropScaled() const
 {
-    if (!scaled_.isNull())
-        gScaledBytes -= static_cast<size_t>(scaled_.sizeInBytes());
-    scaled_ = QImage();
+    mirel::ScaledPictures::Instance().Drop(this);
 }
 
 CDibmap::CDibmap(const CDibmap& other)
@@ -241,16 +230,16 @@ void CDibmap::Paint(mirel::Surface& dc, const Box& dest, const Box& source) cons
     if (!dc.isPrinting() && whole && d.width() < img.width() && d.height() < img.height() && d.width() > 0
         && d.height() > 0) {
         const QSize want(d.width(), d.height());
-        if (scaled_.size() != want) {
-            DropScaled();
-            const size_t bytes = size_t(want.width()) * size_t(want.height()) * 4;
-            if (gScaledBytes.load() + bytes <= kScaledCacheBytes) {
-                scaled_ = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                gScaledBytes += static_cast<size_t>(scaled_.sizeInBytes());
-            }
+        mirel::ScaledPictures& cache = mirel::ScaledPictures::Instance();
+        QImage scaled = cache.Find(this, want);
+        // A copy larger than all copies may take is not made: such a
+        // picture is stretched as it draws.
+        if (scaled.isNull() && uint64_t(want.width()) * uint64_t(want.height()) * 4 <= cache.Budget()) {
+            scaled = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            cache.Store(this, scaled);
         }
-        if (!scaled_.isNull()) {
-            dc.drawImage(d, scaled_);
+        if (!scaled.isNull()) {
+            dc.drawImage(d, scaled);
             return;
         }
     }

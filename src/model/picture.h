@@ -63,14 +63,11 @@ public:
     const QImage& Image() const;
     // Stretches the part `source` of the picture (pixels, rows counted from
     // the top) over `dest`. On screen a whole picture shown smaller than
-    // its pixels is drawn from a copy scaled once to the size shown, kept
-    // until the size changes; all such copies together stay under
-    // kScaledCacheBytes (beyond that, pictures are scaled as they draw).
+    // its pixels is drawn from a copy scaled once to the size shown
+    // (model/scaled_pictures.h), kept until the size changes, the bytes
+    // change, or the budget of all copies or the view drops it.
     void Paint(mirel::Surface& dc, const mirel::Box& dest, const mirel::Box& source) const;
-    static constexpr size_t kScaledCacheBytes = size_t(256) << 20;
-    // What the scaled copies of all pictures take now.
-    static size_t ScaledCacheInUse();
-    // Drops this picture's scaled copy (its page went out of view).
+    // Drops this picture's scaled copy.
     void DropScaled() const;
 
     // Reverses every row of a 24-bit image; other depths are left alone and
@@ -99,7 +96,6 @@ private:
     int16_t bitCount_ = 0;
     mutable QImage decoded_;
     mutable bool decodeTried_ = false;
-    mutable QImage scaled_;
 };
 
 class CMetaFile : public mirel::CMirelObject {

@@ -26,6 +26,8 @@ public:
     virtual bool IsPrinting() const { return false; }
     virtual bool IsPreviewing() const { return false; }
     virtual bool PrintsBackground() const { return false; }
+    // Printing every page as a left-right mirrored picture of itself.
+    virtual bool MirrorsPrint() const { return false; }
     virtual bool IsSelected(const CBasicObj*) const { return false; }
     virtual const CTablePage* CurrentPage() const { return nullptr; }
     virtual CMirelData* Document() const { return nullptr; }

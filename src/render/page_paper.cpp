@@ -3,6 +3,7 @@
 #include "graphics/watermark.h"
 #include "model/page.h"
 #include "model/picture.h"
+#include "model/scaled_pictures.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "surface/surface.h"
@@ -27,6 +28,7 @@ void DrawPaper(const CTablePage& page, ViewContext& view, Surface& dc)
     if (!page.GetWorkForm())
         return;
     const CWorkForm& wf = *page.GetWorkForm();
+    const ScaledPicturePage drawing(&page);
     const CImage* picture = wf.GetBackgroundPicture();
     const bool pictureCovers = picture && picture->CoversPage();
     // Paper, printers and exported files get the page's background, picture

@@ -3,10 +3,14 @@
 #include "model/doc_info.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
+#include "model/scaled_pictures.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "platform/gbk.h"
 #include "platform/progress.h"
+#include "platform/settings.h"
+#include "render/export_view.h"
+#include "render/mirror_print.h"
 #include "render/page_paper.h"
 #include "surface/draw_surface.h"
 #include "surface/pdf_surface.h"
@@ -22,32 +26,6 @@
 namespace mirel {
 
 namespace {
-// A view of one page with the page at the origin; the page being drawn
-// stands in for pages that objects do not name. Exported pages are drawn
-// as printed, with the page's background, picture and watermark, and
-// without what only the screen shows (shadow, margin marks).
-class ExportView : public ViewContext {
-public:
-    explicit ExportView(int dpi, int zoom = 100)
-        : dpi_(dpi)
-        , zoom_(zoom)
-    {
-    }
-    int ZoomPercent() const override { return zoom_; }
-    bool IsPrinting() const override { return true; }
-    bool PrintsBackground() const override { return true; }
-    int DpiY() const override { return dpi_; }
-    Point PageOrigin(const CTablePage*) const override { return {}; }
-    void InvalidatePixels(const Rect&) override { }
-    const CTablePage* CurrentPage() const override { return page_; }
-    void SetPage(const CTablePage* page) { page_ = page; }
-
-private:
-    int dpi_;
-    int zoom_;
-    const CTablePage* page_ = nullptr;
-};
-
 // Larger images are refused rather than allocated.
 constexpr int kMaxImageSide = 20000;
 
@@ -59,6 +37,7 @@ constexpr int kPdfDpi = 1200;
 
 void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
 {
+    const ScaledPicturePage drawing(&page);
     PrepareHeadFoot(page, &view);
     if (const CWorkForm* wf = page.GetWorkForm()) {
         if (const CPageHeadFoot* header = wf->GetHeader())
@@ -83,16 +62,20 @@ void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
 
 void DrawPageContent(const CTablePage& page, ViewContext& view, Surface& dc)
 {
+    if (view.IsPrinting() && view.MirrorsPrint()) {
+        DrawMirroredPage(page, view, dc, Profile::Application().MirrorFactor());
+        return;
+    }
     DrawPaper(page, view, dc);
     DrawPageObjects(page, view, dc);
 }
 
-QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom)
+QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom, bool mirror)
 {
     const CTablePage* page = wf.GetPage(pageIndex);
     if (!page || dpi <= 0)
         return {};
-    ExportView view(dpi, std::clamp(zoom, kMinZoom, kMaxZoom));
+    ExportView view(dpi, std::clamp(zoom, kMinZoom, kMaxZoom), mirror);
     view.SetPage(page);
     const int w = std::max(1, view.ToPixels(wf.pageWidth));
     const int h = std::max(1, view.ToPixels(wf.pageHeight));
@@ -165,7 +148,7 @@ QImage RenderObjectsImage(const std::vector<const CBasicObj*>& objects, int dpi)
     return image;
 }
 
-bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::string* error)
+bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::string* error, bool mirror)
 {
     auto fail = [&](const std::string& why) {
         if (error)
@@ -190,7 +173,7 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
     pdf.setCreator(QStringLiteral("岚舟文字"));
     if (const CDocInfo* info = doc.FindDocInfo())
         pdf.setTitle(GbkToQString(info->title));
-    ExportView view(kPdfDpi);
+    ExportView view(kPdfDpi, 100, mirror);
     PdfSurface dc(pdf, kPdfDpi, QSize(view.ToPixels(maxWidth) + 1, view.ToPixels(maxHeight) + 1));
     dc.setPrinting(true);
     // Hundreds of pages take a while: the user sees how far it is and may

@@ -28,9 +28,10 @@ void DrawPageContent(const CTablePage& page, ViewContext& view, Surface& dc);
 
 // The page as an image at the given resolution and zoom (10 to 400 %), drawn
 // as printed: the page's background, picture and watermark, no shadow or
-// margin marks. Null for no such page, or for a page too large to hold as
-// an image (a damaged page size).
-QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom = 100);
+// margin marks; with `mirror`, as a mirrored picture (render/mirror_print.h).
+// Null for no such page, or for a page too large to hold as an image (a
+// damaged page size).
+QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom = 100, bool mirror = false);
 
 // Objects as the screen shows them at 100 % and `dpi`, without selection
 // handles, on the window colour: the picture other programs get beside
@@ -46,7 +47,9 @@ QImage RenderObjectsImage(const std::vector<const CBasicObj*>& objects, int dpi)
 // leaves any previous file intact. False, with a message in `error`, when
 // the file cannot be written, or kExportCancelled when the user stopped it
 // (its progress shows, and it may be stopped, through platform/progress.h).
+// With `mirror` every page goes out as its mirrored picture.
 inline constexpr const char kExportCancelled[] = "导出已取消。";
-bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::string* error = nullptr);
+bool WriteDocumentPdf(
+    CMirelData& doc, const std::filesystem::path& path, std::string* error = nullptr, bool mirror = false);
 
 } // namespace mirel

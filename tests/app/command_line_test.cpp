@@ -1,6 +1,9 @@
 // The headless command line, run as the real program: new documents,
 // conversion to qwd and png, the structure dump, and files that fail.
+#include "graphics/rectangle.h"
 #include "model/mirel_data.h"
+#include "model/page.h"
+#include "model/work_form.h"
 #include "persist/native_file.h"
 #include "support/crafted_documents.h"
 #include "support/silent_server.h"
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,4 +233,39 @@ TEST_F(CommandLine, ConvertsToTheShownTextAsUtf8)
     ASSERT_EQ(run.exitCode, 0) << run.out;
     std::ifstream again(P("back/文本.txt"), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), text);
+}
+
+TEST_F(CommandLine, MirrorPrintsPagesAsMirroredPictures)
+{
+    // A black block at the left edge of the page.
+    {
+        CMirelData doc;
+        auto block = std::make_unique<CRectangle>();
+        block->SetRect({ 0, 1000, 500, 2000 });
+        block->SetNoFill(nullptr, 0);
+        block->SetFillColor(nullptr, 0x000000);
+        doc.GetWorkForm(0)->GetPage(0)->AddObject(std::move(block));
+        ASSERT_TRUE(mirel::SaveNativeFile(P("left.qwd"), doc).ok());
+    }
+    struct Case {
+        std::vector<std::string> options;
+        bool blockOnTheRight;
+    };
+    const Case cases[] = { { {}, false }, { { "--mirror" }, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blockOnTheRight);
+        fs::remove_all(dir_ / "out");
+        std::vector<std::string> args = { "--convert-to", "png", "--outdir", P("out") };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(P("left.qwd"));
+        const RunResult run = Lanzhou(args);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const QImage page(QString::fromStdString(P("out/left-1.png")));
+        ASSERT_FALSE(page.isNull());
+        const int y = page.height() / 2;
+        const bool left = qGray(page.pixel(page.width() / 20, y)) < 64;
+        const bool right = qGray(page.pixel(page.width() - 1 - page.width() / 20, y)) < 64;
+        EXPECT_EQ(left, !c.blockOnTheRight);
+        EXPECT_EQ(right, c.blockOnTheRight);
+    }
 }

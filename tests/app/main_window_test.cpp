@@ -562,10 +562,11 @@ TEST_F(MainWindowTest, ItemsAndButtonsAreEnabledOnlyWhenTheirCommandRuns)
     // Items and buttons and the command behind each: enabled exactly when
     // the component answers that command now (commands nobody answers in
     // this build stay disabled instead of doing nothing).
-    const std::pair<const char*, int> items[] = { { "图表(E)...", 2852 }, { "页面设置(U)...", 2873 },
-        { "打印(P)...", 57607 }, { "打印预览(V)", 57609 }, { "组合(G)", 33159 }, { "字体(F)...", 57696 },
-        { "段落(P)...", 2995 }, { "查找(F)", 57636 }, { "撤消(U)", 57643 }, { "删除(D)", 57632 },
-        { "表格(F)...", 33070 }, { "页眉(H)", 33122 }, { "保护文档(M)...", 33078 }, { "自动填充(A)", 33165 } };
+    const std::pair<const char*, int> items[]
+        = { { "图表(E)...", 2852 }, { "页面设置(U)...", 2873 }, { "打印(P)...", 57607 }, { "打印预览(V)", 57609 },
+              { "组合(G)", 33159 }, { "字体(F)...", 57696 }, { "段落(P)...", 2995 }, { "查找(F)", 57636 },
+              { "撤消(U)", 57643 }, { "删除(D)", 57632 }, { "表格(F)...", 33070 }, { "页眉(H)", 33122 },
+              { "保护文档(M)...", 33078 }, { "自动填充(A)", 33165 }, { "水印(M)...", 41704 } };
     const std::pair<const char*, int> buttons[]
         = { { "图表", 2852 }, { "表格", 33070 }, { "打印", 57607 }, { "查找", 57636 }, { "撤消", 57643 } };
     auto check = [&](const char* when) {
@@ -595,6 +596,14 @@ TEST_F(MainWindowTest, ItemsAndButtonsAreEnabledOnlyWhenTheirCommandRuns)
     check("after typing");
     EXPECT_TRUE(w.Action(QStringLiteral("撤消(U)"))->isEnabled());
     EXPECT_FALSE(w.Action(QStringLiteral("删除(D)"))->isEnabled()) << "nothing selected";
+
+    // The watermark is offered while the document may change, not once it
+    // is protected.
+    EXPECT_TRUE(w.Action(QStringLiteral("水印(M)..."))->isEnabled());
+    c->Frame()->GetDocumentData()->protectType = 1;
+    check("on a protected document");
+    EXPECT_FALSE(w.Action(QStringLiteral("水印(M)..."))->isEnabled());
+    c->Frame()->GetDocumentData()->protectType = 0;
 
     // "删除" deletes the selection.
     mirel::TextToolOf(*view)->Select(*view, 0, 4);

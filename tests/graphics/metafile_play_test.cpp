@@ -130,6 +130,46 @@ std::vector<QPoint> Poly16(Rec& r, std::initializer_list<QPoint> pts)
     return pts;
 }
 
+// EMF+ records inside a comment record of an EMF.
+struct EmfPlus {
+    std::string records;
+    EmfPlus& rec(uint16_t type, uint16_t flags, const Rec& data = {})
+    {
+        std::string d = data.b;
+        while (d.size() % 4)
+            d += '\0';
+        records += Rec()
+                       .u16(type)
+                       .u16(flags)
+                       .u32(static_cast<uint32_t>(12 + d.size()))
+                       .u32(static_cast<uint32_t>(d.size()))
+                       .b
+            + d;
+        return *this;
+    }
+    // The header: dual (EMF records draw everything too) or EMF+ only.
+    EmfPlus& header(bool dual) { return rec(0x4001, dual ? 1 : 0, Rec().u32(0xDBC01002).u32(1).u32(96).u32(96)); }
+    Rec comment() const { return Rec().u32(static_cast<uint32_t>(4 + records.size())).u32(0x2B464D45).raw(records); }
+};
+
+// A bitmap information header of `bits` bits a pixel, w x h, bottom-up,
+// with `colours` colour-table entries following.
+Rec BitmapInfo(int w, int h, int bits, int colours = 0)
+{
+    return Rec()
+        .u32(40)
+        .i32(w)
+        .i32(h)
+        .u16(1)
+        .u16(static_cast<uint16_t>(bits))
+        .u32(0)
+        .u32(0)
+        .i32(0)
+        .i32(0)
+        .u32(static_cast<uint32_t>(colours))
+        .u32(0);
+}
+
 } // namespace
 
 TEST(MetafilePlayer, RecordsDrawWhatTheySay)
@@ -246,6 +286,185 @@ TEST(MetafilePlayer, RecordsDrawWhatTheySay)
             EXPECT_GT(greenPx, 2000);
             EXPECT_GT(whitePx, 10000);
         }
+    }
+}
+
+TEST(MetafilePlayer, PalettesMasksAndEmfPlusDrawWhatTheySay)
+{
+    test::ensureGuiApp();
+    const QRgb red = 0xFF0000, white = 0xFFFFFF, blue = 0x0000FF, green = 0x00FF00;
+    // A palette of three entries (red, green, blue, flags) in slot 1.
+    auto palette = [](Emf& e) {
+        e.rec(49, Rec().u32(1).u16(0x300).u16(3).u32(0x0000FF).u32(0x00FF00).u32(0xFF0000));
+        e.rec(48, Rec().u32(1));
+    };
+    // A rectangle over the whole picture filled with `colour`, no outline.
+    auto filled = [](Emf& e, uint32_t colour) {
+        e.rec(39, BrushRec(2, 0, colour)).rec(37, Rec().u32(2)).rec(37, Rec().u32(kNullPen));
+        e.rec(43, Box4(0, 0, 100, 100));
+    };
+    const std::vector<Case> cases = {
+        { "palette index of the selected palette",
+            [&](Emf& e) {
+                palette(e);
+                filled(e, 0x01000002);
+            },
+            { { 100, 100, blue } } },
+        { "palette entries set after the palette was made",
+            [&](Emf& e) {
+                palette(e);
+                e.rec(50, Rec().u32(1).u32(2).u32(1).u32(0x00FF00));
+                filled(e, 0x01000002);
+            },
+            { { 100, 100, green } } },
+        { "palette index without a palette: the default one", [&](Emf& e) { filled(e, 0x0100000D); },
+            { { 100, 100, red } } },
+        { "an index past the palette takes its first entry",
+            [&](Emf& e) {
+                palette(e);
+                filled(e, 0x01000009);
+            },
+            { { 100, 100, red } } },
+        { "palette RGB is a plain colour",
+            [&](Emf& e) {
+                palette(e);
+                filled(e, 0x0200FF00);
+            },
+            { { 100, 100, green } } },
+        { "bitmap whose colours are palette indices",
+            [&](Emf& e) {
+                palette(e);
+                // 2 x 1, 8 bits; colour table: indices 2 and 1; pixels 0, 1.
+                const Rec bmi = BitmapInfo(2, 1, 8, 2).u16(2).u16(1);
+                const std::string bits("\x00\x01\x00\x00", 4);
+                Rec r;
+                r.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(2).i32(1);
+                r.u32(80).u32(static_cast<uint32_t>(bmi.b.size())).u32(80 + static_cast<uint32_t>(bmi.b.size()));
+                r.u32(4).u32(1).u32(0x00CC0020).i32(100).i32(100);
+                r.raw(bmi.b).raw(bits);
+                e.rec(81, r);
+            },
+            { { 50, 100, blue }, { 150, 100, green } } },
+        { "mask transfer copies where the mask is set and keeps the rest",
+            [&](Emf& e) {
+                filled(e, 0x00FF00); // green below
+                // Source 2 x 1, 24 bits: red, blue. Mask 2 x 1, 1 bit: 1, 0.
+                const Rec bmi = BitmapInfo(2, 1, 24);
+                const std::string bits("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);
+                const Rec maskBmi = BitmapInfo(2, 1, 1, 2).u32(0x000000).u32(0xFFFFFF);
+                const std::string maskBits("\x80\x00\x00\x00", 4);
+                const uint32_t at = 128;
+                Rec r;
+                r.i32(0).i32(0).i32(0).i32(0); // bounds
+                r.i32(0).i32(0).i32(100).i32(100); // destination
+                r.u32(0xAACC0020); // copy where the mask is set, keep elsewhere
+                r.i32(0).i32(0); // source position
+                r.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0); // source transform
+                r.u32(0).u32(0); // background colour, usage
+                const uint32_t bitsAt = at + static_cast<uint32_t>(bmi.b.size());
+                const uint32_t maskAt = bitsAt + static_cast<uint32_t>(bits.size());
+                const uint32_t maskBitsAt = maskAt + static_cast<uint32_t>(maskBmi.b.size());
+                r.u32(at).u32(static_cast<uint32_t>(bmi.b.size())).u32(bitsAt).u32(8);
+                r.i32(0).i32(0).u32(0); // mask position, usage
+                r.u32(maskAt).u32(static_cast<uint32_t>(maskBmi.b.size())).u32(maskBitsAt).u32(4);
+                r.raw(bmi.b).raw(bits).raw(maskBmi.b).raw(maskBits);
+                e.rec(98, r);
+            },
+            { { 50, 100, red }, { 150, 100, green } } },
+        { "EMF+ only: solid fills of rectangles, polygons and ellipses",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                p.rec(0x4008, 0x0100 | 3, Rec().u32(0xDBC01002).u32(0).u32(0xFFFF0000)); // brush 3: red
+                p.rec(0x400A, 0x8000, Rec().u32(0xFF0000FF).u32(1).f32(0).f32(0).f32(50).f32(50)); // blue
+                p.rec(0x400C, 0xC000,
+                    Rec().u32(0xFF00FF00).u32(3).u16(50).u16(0).u16(100).u16(0).u16(100).u16(50)); // green
+                p.rec(0x400E, 0x4000 | 3, Rec().u32(3).u16(0).u16(50).u16(50).u16(50)); // ellipse, brush 3
+                e.rec(70, p.comment());
+            },
+            { { 50, 50, blue }, { 190, 10, green }, { 50, 150, red }, { 150, 150, white } } },
+        { "EMF+ world transform moves what follows",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                p.rec(0x402A, 0, Rec().f32(1).f32(0).f32(0).f32(1).f32(50).f32(50));
+                p.rec(0x400A, 0x8000, Rec().u32(0xFF0000FF).u32(1).f32(0).f32(0).f32(25).f32(25));
+                e.rec(70, p.comment());
+            },
+            { { 130, 130, blue }, { 30, 30, white } } },
+        { "dual EMF+: drawn from the EMF records only",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(true);
+                p.rec(0x400A, 0x8000, Rec().u32(0xFF0000FF).u32(1).f32(0).f32(0).f32(100).f32(100));
+                e.rec(70, p.comment());
+                filled(e, 0x00FF00);
+            },
+            { { 100, 100, green } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        c.build(e);
+        MetafilePlayStats stats;
+        const QImage img = Play(e.bytes(), &stats);
+        EXPECT_FALSE(stats.stopped);
+        EXPECT_EQ(stats.skipped, 0u);
+        for (const auto& [x, y, colour] : c.expect)
+            EXPECT_EQ(At(img, x, y), colour) << "at " << x << "," << y;
+    }
+}
+
+TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
+{
+    test::ensureGuiApp();
+    struct Hostile {
+        const char* name;
+        std::function<void(Emf&)> build;
+    };
+    const std::vector<Hostile> cases = {
+        { "EMF+ record longer than its comment",
+            [](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                p.records += Rec().u16(0x400A).u16(0x8000).u32(4096).u32(4084).b;
+                e.rec(70, p.comment());
+            } },
+        { "EMF+ fill with a count far past its data",
+            [](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                p.rec(0x400A, 0x8000, Rec().u32(0xFF0000FF).u32(0x7FFFFFFF).f32(0).f32(0));
+                p.rec(0x400C, 0xC000, Rec().u32(0xFF0000FF).u32(0xFFFFFFFF).u16(1).u16(1));
+                p.rec(0x4008, 0x01FF, Rec().u32(0).u32(0).u32(0xFFFFFFFF)); // object id 255
+                e.rec(70, p.comment());
+            } },
+        { "EMF+ comment size past the record", [](Emf& e) { e.rec(70, Rec().u32(0x7FFFFFF0).u32(0x2B464D45)); } },
+        { "palette counts past the record and slots past the table",
+            [](Emf& e) {
+                e.rec(49, Rec().u32(70000).u16(0x300).u16(0xFFFF).u32(0));
+                e.rec(49, Rec().u32(1).u16(0x300).u16(0xFFFF).u32(0xFF));
+                e.rec(50, Rec().u32(1).u32(0xFFFFFFF0).u32(0xFFFFFFFF).u32(0));
+                e.rec(51, Rec().u32(1).u32(0xFFFFFFFF));
+                e.rec(48, Rec().u32(1));
+                e.rec(48, Rec().u32(0xFFFFFFFF));
+                e.rec(39, BrushRec(2, 0, 0x0100FFFF)).rec(37, Rec().u32(2)).rec(43, Box4(0, 0, 100, 100));
+            } },
+        { "mask transfer with offsets past the record",
+            [](Emf& e) {
+                Rec r;
+                for (int i = 0; i < 30; ++i)
+                    r.u32(0xFFFFFFF0);
+                e.rec(98, r);
+            } },
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        c.build(e);
+        MetafilePlayStats stats;
+        Play(e.bytes(), &stats);
+        EXPECT_FALSE(stats.stopped);
     }
 }
 
@@ -471,6 +690,11 @@ TEST(MetafilePlayer, LibreOfficeExportsPlay)
         dc->end();
         const QImage img = dc->image()->convertToFormat(QImage::Format_RGB32);
         EXPECT_FALSE(stats.stopped);
+        // LibreOffice's EMF carries EMF+ records beside the EMF ones: they
+        // are walked, and the EMF records draw.
+        if (std::string(kind) == "emf") {
+            EXPECT_GT(stats.emfPlusRecords, 0u);
+        }
         // The frame is the drawing's extent; find the shapes by colour in
         // the parts of the picture where they lie.
         auto count = [&](QRect area, auto pred) {

@@ -1,6 +1,7 @@
 // CTableView: painting the visible pages and the overlays on top of them.
 #include "model/basic_obj.h"
 #include "model/page.h"
+#include "model/scaled_pictures.h"
 #include "model/work_form.h"
 #include "render/page_paper.h"
 #include "render/page_renderer.h"
@@ -10,6 +11,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <unordered_set>
 
 using mirel::Rect;
 
@@ -44,6 +46,27 @@ void CTableView::paintEvent(QPaintEvent* event)
     PaintContent(dc, clip);
 }
 
+namespace {
+
+void DropScaledPicturesFarFrom(const CWorkForm* workForm, const std::vector<CTablePage*>& visiblePages)
+{
+    // Pages within two of a page in view keep their pictures' scaled
+    // copies, so that scrolling back and forth does not scale them again.
+    constexpr int kNear = 2;
+    if (!workForm)
+        return;
+    std::unordered_set<const CTablePage*> near;
+    for (const CTablePage* page : visiblePages) {
+        const int index = workForm->IndexOfPage(page);
+        for (int i = index - kNear; index >= 0 && i <= index + kNear; ++i)
+            if (const CTablePage* p = workForm->GetPage(i))
+                near.insert(p);
+    }
+    mirel::ScaledPictures::Instance().DropOutside([&](const CTablePage* p) { return near.count(p) != 0; });
+}
+
+} // namespace
+
 void CTableView::PaintContent(mirel::Surface& dc, const Rect& clip)
 {
     // 1. Around the pages: the button-shadow grey. Pages are not erased.
@@ -73,6 +96,7 @@ void CTableView::PaintContent(mirel::Surface& dc, const Rect& clip)
     }
     currentPage_ = saved;
     paintingPages_ = false;
+    DropScaledPicturesFarFrom(workForm_, visiblePages_);
 
     // 4. Overlays, on screen only.
     if (!preview_ && !dc.isPrinting())

@@ -15,6 +15,7 @@
 #include "view/page/command_table.h"
 #include "view/page/work_form_view.h"
 #include "view/tools/draw_tools.h"
+#include "view/tools/watermark_command.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
@@ -281,6 +282,8 @@ void InstallPictureCommands(CTableView& view)
         };
         commands.Add(std::move(paste));
     }
+
+    InstallWatermarkCommand(view);
 
     view.setAcceptDrops(true);
     view.installEventFilter(new PictureDropFilter(view));

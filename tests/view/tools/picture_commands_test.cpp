@@ -4,6 +4,7 @@
 // 300 dpi of their placed size, pictures that cannot be read, undo.
 #include "graphics/image.h"
 #include "model/picture.h"
+#include "model/scaled_pictures.h"
 #include "support/scratch_dir.h"
 #include "tools/object_tools_support.h"
 #include "view/page/command_ids.h"
@@ -110,6 +111,58 @@ TEST_F(PictureCommandsTest, APictureThatCannotBeReadInsertsNothingAndSaysWhy)
     ASSERT_EQ(scripted.Calls().size(), 1u);
     EXPECT_NE(scripted.Calls()[0].text.find("无法插入图片"), std::string::npos);
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(PictureCommandsTest, ScaledCopiesOfPicturesOnPagesFarFromViewAreDropped)
+{
+    // One 400 x 300 picture on each of eight pages, shown at about 76 x 57
+    // pixels: each is drawn from a scaled copy while its page is near.
+    ScratchDir dir("picture-far");
+    const std::string file = (dir.path() / "photo.bmp").string();
+    ASSERT_TRUE(Photo(400, 300).save(QString::fromStdString(file), "BMP"));
+    std::vector<CFrameImage*> pictures;
+    for (int p = 0; p < 8; ++p) {
+        CTablePage* page = p == 0 ? Page(0) : wf->AddPage();
+        view->SetCurrentPage(page, true);
+        CFrameImage* pic = InsertPictureFile(*view, file, Rect { 300, 300, 500, 450 });
+        ASSERT_TRUE(pic);
+        pictures.push_back(pic);
+    }
+    view->ClearSelection();
+    view->Relayout(); // the grid takes the new pages
+    ScaledPictures& cache = ScaledPictures::Instance();
+
+    struct Case {
+        int shownPage;
+        std::vector<int> near; // pages whose pictures must keep their copy
+        std::vector<int> far; // pages whose copies must be gone
+    };
+    const Case cases[] = {
+        { 0, { 0 }, { 3, 4, 5, 6, 7 } },
+        { 7, { 7 }, { 0, 1, 2, 3, 4 } },
+        { 0, { 0 }, { 3, 4, 5, 6, 7 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownPage);
+        view->SetCurrentPage(Page(c.shownPage), true);
+        const Point from = view->PageToGrid({ 0, 0 }, Page(c.shownPage));
+        const Point to = view->PageToGrid({ 800, 800 }, Page(c.shownPage));
+        view->ScrollToShow({ from.x, from.y, to.x, to.y });
+        const QImage shot = Shot();
+        // What the user sees: the picture's colour in the middle of it.
+        const QPoint middle = At({ 400, 375 }, c.shownPage);
+        ASSERT_TRUE(shot.rect().contains(middle));
+        EXPECT_EQ(shot.pixel(middle), qRgb(20, 120, 220));
+        for (int p : c.near)
+            EXPECT_TRUE(cache.Has(&pictures[p]->Dib())) << "page " << p;
+        for (int p : c.far)
+            EXPECT_FALSE(cache.Has(&pictures[p]->Dib())) << "page " << p;
+    }
+    // A picture deleted with its page takes its copy along.
+    const void* last = &pictures[0]->Dib();
+    EXPECT_TRUE(cache.Has(last));
+    Page(0)->TakeObject(pictures[0]).reset();
+    EXPECT_FALSE(cache.Has(last));
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// EMF+ records, which GDI+ producers (and LibreOffice) put into the comment
+// records of an enhanced metafile. A "dual" metafile also carries every
+// drawing as plain EMF records, which the metafile player draws; its EMF+
+// records are only walked over. A metafile made of EMF+ records alone is
+// drawn from them as far as this player knows them: solid fills of
+// rectangles, polygons and ellipses (brush objects of one colour or colours
+// given in the record), and clearing, through the world and page
+// transforms. Other EMF+ records are passed over.
+//
+// The records are hostile data: each one's size is checked against the
+// comment's data, point and rectangle counts against the record, object
+// ids against the 64 the format allows.
+#include <QTransform>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace mirel {
+
+class Surface;
+
+inline constexpr uint32_t kEmfPlusCommentIdentifier = 0x2B464D45; // "EMF+"
+
+class EmfPlusPlayer {
+public:
+    // `toDest` maps the metafile's device pixels (its reference device)
+    // onto the surface.
+    EmfPlusPlayer(Surface& dc, const QTransform& toDest);
+
+    // Walks the EMF+ records of one comment (the data after the
+    // identifier), drawing them when the metafile holds EMF+ records only.
+    // Counts the records walked; false when one ran past the data.
+    bool Play(std::string_view records, std::size_t& count);
+
+    bool SeenHeader() const { return seenHeader_; }
+    // The header said the EMF records draw everything too.
+    bool IsDual() const { return dual_; }
+
+private:
+    void record(uint16_t type, uint16_t flags, std::string_view data);
+    void fill(uint32_t brush, bool colourGiven, const std::function<void()>& draw);
+    QTransform deviceTransform() const;
+
+    Surface& dc_;
+    QTransform toDest_;
+    bool seenHeader_ = false;
+    bool dual_ = false;
+    double dpiX_ = 96, dpiY_ = 96;
+    QTransform world_;
+    double pageScale_ = 1;
+    int pageUnit_ = 2; // pixels
+    // Brush objects: the ARGB colour of solid ones, 0 (nothing) otherwise.
+    std::array<uint32_t, 64> brushes_ {};
+};
+
+} // namespace mirel
