@@ -90,6 +90,8 @@ public:
     // Mouse release: a live button runs its commands. True when it ran any.
     bool Release(ViewContext* view, mirel::AutoCommandHost& host);
     void Draw(ViewContext& view, Surface& dc) const override;
+    // Alias, command, "控件生效" and, while not edited, the properties.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
 
 private:
     std::string command_; // GBK
@@ -125,16 +127,4 @@ private:
     int32_t lineWidth_ = 2;
     int32_t verAlignment_ = 1;
     std::vector<std::pair<float, float>> points_;
-};
-
-class COleObj : public CBasicObj {
-    MIREL_DECLARE_CLASS(COleObj)
-public:
-    MIREL_PENDING_RECORD(COleObj)
-};
-
-class COleItem : public mirel::CMirelObject {
-    MIREL_DECLARE_CLASS(COleItem)
-public:
-    MIREL_PENDING_RECORD(COleItem)
 };

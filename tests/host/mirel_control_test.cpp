@@ -14,6 +14,7 @@
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "text/text_edit.h"
+#include "text/text_frame.h"
 #include "text/text_obj.h"
 #include "view/dialogs/document_protection.h"
 #include "view/frame/o_frame.h"
@@ -866,6 +867,31 @@ TEST_F(ControlTest, LockStateIsRefusedUnderProtection)
     EXPECT_EQ(raw->GetLock(), 1);
     EXPECT_TRUE(control->HasSelection());
     EXPECT_FALSE(control->HasMultipleSelection());
+}
+
+TEST_F(ControlTest, ObjectFlagsAreKeptByName)
+{
+    CWorkForm* wf = control->Frame()->ActiveWorkForm();
+    struct Case {
+        const char* name;
+        const char* asked;
+        int value;
+        bool found;
+    };
+    const Case cases[] = {
+        { "金额框", "金额框", 1, true },
+        { "box2", "box2", 7, true },
+        { "box3", "没有这个", 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = std::make_unique<CTextFrame>();
+        frame->SetRect({ 100, 100, 400, 300 });
+        frame->SetName(mirel::Utf8ToGbk(c.name).text);
+        CBasicObj* raw = wf->GetPage(0)->AddObject(std::move(frame));
+        EXPECT_EQ(control->SetObjectFlag(c.asked, c.value), c.found);
+        EXPECT_EQ(raw->GetObjectFlag(), c.found ? c.value : 0);
+    }
 }
 
 } // namespace

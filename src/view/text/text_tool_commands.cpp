@@ -249,6 +249,91 @@ bool CTextTool::ChooseQuickMenuItem(CTableView& view, int offset, std::string_vi
     return true;
 }
 
+std::vector<std::string> CTextTool::QuickInputItems(std::string_view listGbk)
+{
+    // Bars are found on cell boundaries: a trail byte may equal "|".
+    const std::string cells = mirel::ToCells(listGbk, false);
+    std::vector<std::string> fields; // between consecutive bars of "|list|"
+    int storedBars = 0;
+    bool leading = true; // no field seen before the first bar yet
+    std::string field;
+    mirel::ForEachCell(cells, [&](mirel::Cell c, size_t) {
+        if (c.IsSingleByte() && c.first == '|') {
+            ++storedBars;
+            if (!leading)
+                fields.push_back(mirel::FromCells(field, false));
+            leading = false;
+            field.clear();
+            return;
+        }
+        leading = false;
+        field.push_back(static_cast<char>(c.first));
+        field.push_back(static_cast<char>(c.second));
+    });
+    if (!field.empty())
+        fields.push_back(mirel::FromCells(field, false));
+    std::vector<std::string> items;
+    if (storedBars < 2)
+        return items;
+    for (size_t i = 1; i < static_cast<size_t>(storedBars) && i <= 30 && i <= fields.size(); ++i) {
+        if (fields[i - 1].empty())
+            break;
+        items.push_back(fields[i - 1]);
+    }
+    return items;
+}
+
+bool CTextTool::OpenQuickInput(CTableView& view, Point gridPoint)
+{
+    CTextObj* obj = target_.object;
+    if (!obj || obj->TextAttributes().quickInputList.empty())
+        return false;
+    // The button stands 11 … 57 units left of the right edge, 46 units high
+    // and centred.
+    const mirel::Rect box = obj->GetClientRect(view).Normalized();
+    const mirel::Rect r = obj->GetRect().Normalized();
+    const int x = view.PixelsToDoc(gridPoint.x - box.left);
+    const int y = view.PixelsToDoc(gridPoint.y - box.top);
+    const int w = r.Width();
+    const int h = r.Height();
+    if (x < w - 57 || x > w - 11 || y < h / 2 - 23 || y > h / 2 + 23)
+        return false;
+    const std::vector<std::string> items = QuickInputItems(obj->TextAttributes().quickInputList);
+    if (items.empty())
+        return false;
+    const Point client = view.GridToClient(gridPoint);
+    const int chosen = MenuChooser()(view, items, QPoint(client.x, client.y));
+    if (chosen >= 0)
+        ChooseQuickInput(view, chosen);
+    return true;
+}
+
+bool CTextTool::ChooseQuickInput(CTableView& view, int index)
+{
+    CTextObj* obj = target_.object;
+    if (!obj)
+        return false;
+    const std::vector<std::string> items = QuickInputItems(obj->TextAttributes().quickInputList);
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return false;
+    const std::optional<TextFlow> flow = EditableFlow(view);
+    if (!flow)
+        return false;
+    int from = HasSelection() ? SelectionStart() : caret_;
+    int to = HasSelection() ? SelectionEnd() : caret_;
+    if (obj->TextAttributes().quickInputReplace) {
+        SetCaret(view, 0, false); // the first place a caret may stand
+        from = caret_;
+        to = flow->Length();
+    }
+    mirel::SentenceAttributes attrs = typing_;
+    attrs.emend.reset();
+    const int end = ReplaceRange(view, from, to, mirel::ToCells(items[static_cast<size_t>(index)], false), attrs);
+    SetCaret(view, end, false);
+    UpdateCaret(view);
+    return true;
+}
+
 bool CTextTool::RunAutoCommand(CTableView& view, unsigned flags)
 {
     if (flags & mirel::MouseFlags::Shift)
@@ -546,6 +631,24 @@ void InstallTextEditing(CTableView& view)
             [&view, active] {
                 const CMirelData* doc = view.GetDocumentData();
                 return active() && doc && doc->GetProtectType() == 0;
+            },
+            nullptr });
+    }
+
+    // Items of the quick-input list of the text being edited (33190 is the
+    // first item).
+    for (int index = 0; index < 30; ++index) {
+        commands.Add(Command { 33190 + index, {},
+            [&view, tool, index] {
+                if (CTextTool* t = tool())
+                    t->ChooseQuickInput(view, index);
+            },
+            [tool, active, index] {
+                const CTextTool* t = tool();
+                const CTextObj* obj = t && active() ? t->Target().object : nullptr;
+                return obj
+                    && index
+                    < static_cast<int>(CTextTool::QuickInputItems(obj->TextAttributes().quickInputList).size());
             },
             nullptr });
     }
