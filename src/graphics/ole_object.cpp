@@ -116,7 +116,10 @@ void COleObj::Draw(ViewContext& view, Surface& dc) const
         const mirel::FontSpec oldFont = dc.setFont(font);
         const mirel::ColorRef oldColor = dc.setTextColor(0x404040);
         const mirel::BkMode oldMode = dc.setBkMode(mirel::BkMode::Transparent);
+        const std::optional<mirel::Region> oldClip = dc.clipRegion();
+        dc.intersectClipRect(box); // the label stays inside the box
         dc.textOut(QPoint(box.left + 4, box.top + 4 + std::max(8, view.ToPixels(40))), QString::fromStdString(Label()));
+        dc.selectClipRegion(oldClip);
         dc.setBkMode(oldMode);
         dc.setTextColor(oldColor);
         dc.setFont(oldFont);

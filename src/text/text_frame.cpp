@@ -453,38 +453,12 @@ void CRotateRow::Serialize(Archive& ar)
     Field(ar, angle_);
 }
 
-void CRotateRow::SplitIntoCharacters()
-{
-    for (const auto& row : rows_) {
-        std::vector<std::unique_ptr<CSentence>> old = row->TakeAllSentences();
-        int at = 0;
-        for (auto& s : old) {
-            const std::string& text = s->GetText();
-            // Inline objects and empty runs stay as they are.
-            if (s->FollowObj() || text.size() <= 2) {
-                row->InsertSentence(at++, std::move(s));
-                continue;
-            }
-            size_t i = 0;
-            while (i + 1 < text.size()) {
-                const size_t take = (i == 0 && s->StartsParagraph() && text.size() >= 4) ? 4 : 2;
-                auto one = std::make_unique<CSentence>();
-                one->SetAttributes(s->Attributes());
-                one->SetText(text.substr(i, take));
-                row->InsertSentence(at++, std::move(one));
-                i += take;
-            }
-        }
-        row->TextChanged();
-        row->SetNeedsLayout(true);
-    }
-    SetNeedsLayout(true);
-}
-
 void CRotateRow::Redraw(ViewContext* view)
 {
+    // Laid out again (runs of equal attributes are one run: every character
+    // is drawn on its own from its run's attributes, see Draw).
     Invalidate(view);
-    SplitIntoCharacters();
+    SetNeedsLayout(true);
     mirel::LayoutText(*this, view);
     if (!rows_.empty()) {
         // The frame keeps its centre and takes the row's size.

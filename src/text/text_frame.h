@@ -124,12 +124,9 @@ public:
     // Turned more than 0.4°, and not being edited: each character upright
     // at its place turned about the frame's centre.
     void Draw(ViewContext& view, Surface& dc) const override;
-    // After an edit: every character becomes a run of its own, and the
-    // frame takes the row's size about its former centre.
+    // After an edit: the row is laid out again and the frame takes the
+    // row's size about its former centre.
     void Redraw(ViewContext* view) override;
-    // Makes every character a run of its own with the attributes of the run
-    // it came from; a leading paragraph mark stays with the first character.
-    void SplitIntoCharacters();
 
 private:
     int32_t angle_ = 0;

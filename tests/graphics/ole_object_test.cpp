@@ -6,6 +6,7 @@
 #include "support/record_io.h"
 #include "support/test_view.h"
 #include "surface/draw_surface.h"
+#include "surface/gui_app.h"
 
 #include <QImage>
 #include <cstring>
@@ -86,8 +87,9 @@ TEST(OleObjects, RecordsKeepTheItemByteForByte)
         auto* ole = DynamicCast<COleObj>(copy.get());
         ASSERT_NE(ole, nullptr);
         EXPECT_EQ(Write(*ole), bytes);
-        if (c.withItem)
+        if (c.withItem) {
             EXPECT_NE(ole->Item(), back->Item());
+        }
     }
 }
 
@@ -109,6 +111,7 @@ TEST(OleObjects, ADamagedItemLengthIsRefused)
 
 TEST(OleObjects, TheStoredPictureOrALabelledBoxIsDrawn)
 {
+    test::ensureGuiApp(); // the label needs fonts
     test::TestView view;
     auto draw = [&](const COleObj& obj) {
         QImage image(500, 400, QImage::Format_RGB32);
@@ -130,6 +133,8 @@ TEST(OleObjects, TheStoredPictureOrALabelledBoxIsDrawn)
         std::unique_ptr<COleObj> plain = Embedded(AllBytes(10), picture, "Excel.Sheet.8");
         EXPECT_EQ(plain->Label(), "OLE对象 Excel.Sheet.8");
         const QImage b = draw(*plain);
+        if (const QByteArray dir = qgetenv("MIREL_SCREENSHOTS"); !dir.isEmpty() && picture.empty())
+            b.save(QString::fromLocal8Bit(dir) + "/ole-label.png");
         EXPECT_EQ(b.pixel(px.left + px.Width() - 10, px.bottom - 10), qRgb(0xF0, 0xF0, 0xF0));
         int dark = 0;
         for (int y = px.top + 2; y < px.top + 40; ++y)

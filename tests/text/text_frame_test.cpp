@@ -368,12 +368,12 @@ TEST_F(TextFrameTest, ARotatedRowStandsAlongItsAngle)
     EXPECT_NEAR(turned.center().y(), level.center().y(), level.width() / 4);
 }
 
-TEST_F(TextFrameTest, AnEditedRotatedRowKeepsEachCharacterAsItsOwnRun)
+TEST_F(TextFrameTest, AnEditedRotatedRowTakesItsRowSizeAboutItsCentre)
 {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, int>> runs; // text and weight
-        std::vector<int> weights; // of the runs afterwards, one a character
+        std::vector<int> weights; // of each character afterwards
     };
     const Case cases[] = {
         { "one run", { { "一二三", 400 } }, { 400, 400, 400 } },
@@ -382,34 +382,31 @@ TEST_F(TextFrameTest, AnEditedRotatedRowKeepsEachCharacterAsItsOwnRun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CRotateRow row;
-        row.SetRect(1000, 1000, 1100, 1050);
+        row.SetRect(1000, 1000, 1600, 1300);
         for (const auto& [text, weight] : c.runs) {
             SentenceAttributes a;
             a.weight = weight;
             Append(row, text, a);
         }
-        LayoutText(row);
-        const Rect before = row.GetRect();
-        const Point centre { before.left + before.Width() / 2, before.top + before.Height() / 2 };
+        const Point centre { 1300, 1150 };
         test::TestView view;
-        row.Redraw(&view);
+        row.Redraw(&view); // the edit ended
         ASSERT_EQ(row.RowCount(), 1);
+        // Every character keeps the attributes of the run it came from.
         std::vector<int> weights;
-        for (const auto& s : row.GetRow(0)->Sentences()) {
-            const int chars = (s->GetTextLength() - s->TextStart()) / 2;
-            EXPECT_EQ(chars, 1);
-            weights.push_back(s->Attributes().weight);
-        }
+        for (const auto& s : row.GetRow(0)->Sentences())
+            for (int i = s->TextStart(); i + 1 < s->GetTextLength(); i += 2)
+                weights.push_back(s->Attributes().weight);
         EXPECT_EQ(weights, c.weights);
         // The frame takes the row's size about its former centre.
         const Rect after = row.GetRect();
         EXPECT_NEAR(after.left + after.Width() / 2, centre.x, 1);
         EXPECT_NEAR(after.top + after.Height() / 2, centre.y, 1);
         EXPECT_EQ(after.Height(), row.GetRow(0)->GetRect().Height());
-        // Written and read, the runs stay apart.
+        EXPECT_LT(after.Width(), 600);
         auto back = Read<CRotateRow>(Write(row));
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->GetRow(0)->SentenceCount(), static_cast<int>(c.weights.size()));
+        EXPECT_EQ(back->GetRect(), after);
     }
 }
 

@@ -135,6 +135,11 @@ public:
     virtual void RefreshCommandStates() { }
     // Runs a command of the frame or the view; false when none ran.
     virtual bool ExecuteCommand(int id) { return false; }
+    // Makes the work form of this name (UTF-8) the active one; false (after
+    // the message) when there is none.
+    virtual bool ActivateWorkFormNamed(const std::string&) { return false; }
+    // Opens a document file (UTF-8 path) in the component.
+    virtual bool OpenDocumentFile(const std::string&) { return false; }
 };
 
 } // namespace mirel
