@@ -109,7 +109,10 @@ void CTableView::RightButtonPressed(QMouseEvent* event)
     RaiseEvent(mirel::HostEventId::RightButtonDown);
     if (QGuiApplication::mouseButtons() & Qt::LeftButton)
         return;
-    const QVariant mode = property("mirelContextMenuMode");
+    // The component keeps its menu mode as a property of its own widget.
+    QVariant mode;
+    for (const QWidget* w = this; w && !mode.isValid(); w = w->parentWidget())
+        mode = w->property("mirelContextMenuMode");
     if (mode.isValid() && mode.toInt() != 1)
         return; // no menu (the menu file is not offered)
     if (host_)
