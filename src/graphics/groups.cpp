@@ -489,6 +489,27 @@ mirel::Region TButton::OutlineRegion(int w, int h, const ViewContext* view) cons
     }
 }
 
+namespace {
+
+// The entry of the object property sheet (command 33158).
+void AppendObjectProperties(std::vector<mirel::MenuEntry>& menu)
+{
+    menu.push_back({});
+    menu.push_back({ 33158, std::string(mirel::Message(41539)) + "(&O)...", {} });
+}
+
+} // namespace
+
+void CGroupObj::AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool) const
+{
+    AppendObjectProperties(menu);
+}
+
+void CRotateChar::AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool) const
+{
+    AppendObjectProperties(menu);
+}
+
 void TButton::AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool) const
 {
     menu.push_back({});

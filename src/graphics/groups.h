@@ -1,7 +1,6 @@
 #pragma once
 // Groups, rotated characters, buttons and embedded items.
 
-#include "model/pending_record.h"
 #include "text/text_obj.h"
 
 #include <string>
@@ -28,6 +27,8 @@ public:
     Rect GetBoundRect() const override;
     bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    // "对象属性": the lock and no-print of the object.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
 
 private:
     float groupScale_ = 100.0f;
@@ -55,6 +56,8 @@ public:
     // only fit the rectangle to the font again.
     bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    // "对象属性": the lock and no-print of the object.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
 
     // Sizes in 0.01 mm of older files, as points.
     static int PointsOfOldSize(int sizeCode);

@@ -3,6 +3,7 @@
 // while its text is edited, the quick-input drop-down, growing to the text,
 // and the button tool with the host event of a pressed button.
 #include "graphics/groups.h"
+#include "graphics/rectangle.h"
 #include "support/text_cells.h"
 #include "text/text_flow.h"
 #include "text/text_frame.h"
@@ -313,6 +314,57 @@ TEST_F(FrameSheetTest, TheContextMenuOfAFrameOpensTheSheet)
     EXPECT_TRUE(view->Selection().empty());
     EXPECT_FALSE(Offers(shown, cmd::kFrameProperties));
     EXPECT_TRUE(Offers(shown, 33058));
+}
+
+TEST_F(FrameSheetTest, EachKindOfObjectAddsItsOwnEntriesToTheMenu)
+{
+    auto rectangle = [] { return std::make_unique<CRectangle>(); };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<CBasicObj>()> make;
+        std::vector<int> offered;
+        std::vector<int> absent;
+    };
+    const Case cases[] = {
+        { "rectangle", rectangle, { 33025, 33045, 33290 }, { 33063, 33158, 33160 } },
+        { "text frame", [] { return std::make_unique<CTextFrame>(); }, { 33045, 33349, 33063 }, { 33158 } },
+        { "button", [] { return std::make_unique<TButton>(); }, { 33349, 33059, 33060, 33158 }, { 33063 } },
+        { "rotated character", [] { return std::make_unique<CRotateChar>(); }, { 33045, 33158 }, { 33063, 33160 } },
+        { "group",
+            [&] {
+                auto group = std::make_unique<CGroupObj>();
+                std::vector<std::unique_ptr<CBasicObj>> members;
+                members.push_back(rectangle());
+                members.back()->SetRect({ 0, 0, 200, 200 });
+                members.push_back(rectangle());
+                members.back()->SetRect({ 300, 300, 600, 600 });
+                group->AddChildren(std::move(members));
+                return group;
+            },
+            { 33160, 33158 }, { 33063 } },
+    };
+    std::vector<MenuEntry> shown;
+    SetContextMenuChooser([&](CTableView&, const std::vector<MenuEntry>& entries, QPoint) {
+        shown = entries;
+        return 0;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CBasicObj> made = c.make();
+        made->SetRect({ 600, 600, 1200, 1200 });
+        CBasicObj* obj = Page()->AddObject(std::move(made));
+        view->ClearSelection();
+        shown.clear();
+        RightClick(At({ 900, 900 }));
+        ASSERT_EQ(view->Selection().size(), 1u);
+        EXPECT_EQ(view->Selection().front(), obj);
+        for (int id : c.offered)
+            EXPECT_TRUE(Offers(shown, id)) << id;
+        for (int id : c.absent)
+            EXPECT_FALSE(Offers(shown, id)) << id;
+        view->ClearSelection();
+        Page()->TakeObject(obj);
+    }
 }
 
 // ---------------------------------------------------------------- handles
