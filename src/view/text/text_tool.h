@@ -173,8 +173,19 @@ public:
     // Item `index` of the edited object's list replaces its whole text (when
     // the object replaces) or goes in at the caret, as one undo step.
     bool ChooseQuickInput(CTableView& view, int index);
+    // The items of a quick-input menu of the menu file ("MenuData.ini",
+    // section "MenuData", key = the menu's name, GBK): its fields between
+    // bars up to the first empty one.
+    static std::vector<std::string> QuickMenuFileItems(const std::string& menuNameGbk);
+    // Item `index` of the named menu of a frame that is not being edited
+    // replaces its text (or is appended) as one undo step; the frame is
+    // then edited.
+    bool ChooseQuickMenuFileItem(CTableView& view, CTextObj& frame, int index);
 
 private:
+    // The chosen quick-input text replaces the edited object's text (in
+    // replace mode) or goes in at the caret, as one undo step.
+    bool ApplyQuickInput(CTableView& view, const std::string& itemGbk);
     int Replace(CTableView& view, int from, int to, const std::vector<mirel::FlowRun>& runs, bool keepParagraphs);
     void AfterEdit(CTableView& view, mirel::TextFlow& flow, int caret);
     // After a format change: the document is modified, the text laid out

@@ -7,9 +7,11 @@
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/settings.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
 #include "text/text_flow.h"
+#include "text/text_frame.h"
 #include "text/text_row.h"
 #include "view/dialogs/paragraph_dialog.h"
 #include "view/page/command_ids.h"
@@ -23,6 +25,7 @@
 #include "view/undo/undo_manager.h"
 
 #include <QMenu>
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -308,6 +311,50 @@ bool CTextTool::OpenQuickInput(CTableView& view, Point gridPoint)
     return true;
 }
 
+std::vector<std::string> CTextTool::QuickMenuFileItems(const std::string& menuNameGbk)
+{
+    std::vector<std::string> items;
+    if (menuNameGbk.empty())
+        return items;
+    const mirel::Profile menus(mirel::ResolveProfileFile(mirel::profile::kQuickMenuFileName));
+    // The file is UTF-8 text; the items go into the document as GBK.
+    const std::string list = menus.GetString("MenuData", mirel::GbkToUtf8(menuNameGbk).text);
+    const std::string cells = mirel::ToCells(mirel::Utf8ToGbk(list).text, false);
+    std::string field;
+    bool started = false;
+    bool ended = false;
+    mirel::ForEachCell(cells, [&](mirel::Cell c, size_t) {
+        if (ended)
+            return;
+        if (c.IsSingleByte() && c.first == '|') {
+            if (started) {
+                if (field.empty()) {
+                    ended = true;
+                    return;
+                }
+                items.push_back(mirel::FromCells(field, false));
+            }
+            started = true;
+            field.clear();
+            return;
+        }
+        field.push_back(static_cast<char>(c.first));
+        field.push_back(static_cast<char>(c.second));
+    });
+    return items;
+}
+
+bool CTextTool::ChooseQuickMenuFileItem(CTableView& view, CTextObj& frame, int index)
+{
+    const std::vector<std::string> items = QuickMenuFileItems(frame.TextAttributes().quickMenuName);
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return false;
+    view.ClearSelection();
+    view.SetCurrentTool(this);
+    EditText(view, mirel::TextTarget { &frame }, INT_MAX); // the caret at the end
+    return ApplyQuickInput(view, items[static_cast<size_t>(index)]);
+}
+
 bool CTextTool::ChooseQuickInput(CTableView& view, int index)
 {
     CTextObj* obj = target_.object;
@@ -315,6 +362,14 @@ bool CTextTool::ChooseQuickInput(CTableView& view, int index)
         return false;
     const std::vector<std::string> items = QuickInputItems(obj->TextAttributes().quickInputList);
     if (index < 0 || index >= static_cast<int>(items.size()))
+        return false;
+    return ApplyQuickInput(view, items[static_cast<size_t>(index)]);
+}
+
+bool CTextTool::ApplyQuickInput(CTableView& view, const std::string& itemGbk)
+{
+    CTextObj* obj = target_.object;
+    if (!obj)
         return false;
     const std::optional<TextFlow> flow = EditableFlow(view);
     if (!flow)
@@ -328,7 +383,7 @@ bool CTextTool::ChooseQuickInput(CTableView& view, int index)
     }
     mirel::SentenceAttributes attrs = typing_;
     attrs.emend.reset();
-    const int end = ReplaceRange(view, from, to, mirel::ToCells(items[static_cast<size_t>(index)], false), attrs);
+    const int end = ReplaceRange(view, from, to, mirel::ToCells(itemGbk, false), attrs);
     SetCaret(view, end, false);
     UpdateCaret(view);
     return true;
@@ -638,17 +693,35 @@ void InstallTextEditing(CTableView& view)
     // Items of the quick-input list of the text being edited (33190 is the
     // first item).
     for (int index = 0; index < 30; ++index) {
+        // A frame that is selected, not edited, takes its items from the
+        // menu file by its menu name.
+        auto selectedFrame = [&view]() -> CTextObj* {
+            CBasicObj* obj = view.Selection().size() == 1 ? view.Selection().front() : nullptr;
+            auto* frame = obj ? DynamicCast<CTextFrame>(obj) : nullptr;
+            return frame && !frame->TextAttributes().quickMenuName.empty() ? frame : nullptr;
+        };
         commands.Add(Command { 33190 + index, {},
-            [&view, tool, index] {
-                if (CTextTool* t = tool())
+            [&view, tool, active, selectedFrame, index] {
+                CTextTool* t = tool();
+                if (!t)
+                    return;
+                if (active() && t->Target().object)
                     t->ChooseQuickInput(view, index);
+                else if (CTextObj* frame = selectedFrame())
+                    t->ChooseQuickMenuFileItem(view, *frame, index);
             },
-            [tool, active, index] {
+            [&view, tool, active, selectedFrame, index] {
                 const CTextTool* t = tool();
-                const CTextObj* obj = t && active() ? t->Target().object : nullptr;
-                return obj
+                const CMirelData* doc = view.GetDocumentData();
+                if (!t || !doc || doc->GetProtectType() == 1)
+                    return false;
+                if (const CTextObj* obj = active() ? t->Target().object : nullptr)
+                    return index
+                        < static_cast<int>(CTextTool::QuickInputItems(obj->TextAttributes().quickInputList).size());
+                const CTextObj* frame = selectedFrame();
+                return frame
                     && index
-                    < static_cast<int>(CTextTool::QuickInputItems(obj->TextAttributes().quickInputList).size());
+                    < static_cast<int>(CTextTool::QuickMenuFileItems(frame->TextAttributes().quickMenuName).size());
             },
             nullptr });
     }

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <fstream>
 
 namespace mirel::test {
 namespace {
@@ -500,6 +502,51 @@ TEST_F(FrameSheetTest, TheDropDownButtonOffersTheListAndTheChoiceIsTyped)
         EXPECT_FALSE(view->Commands().IsEnabled(33190 + 3));
         Key(Qt::Key_Escape);
     }
+}
+
+TEST_F(FrameSheetTest, ASelectedFrameTakesItsQuickInputFromTheMenuFile)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QByteArray before = qgetenv("MIREL_CONFIG_DIR");
+    qputenv("MIREL_CONFIG_DIR", config.path().toUtf8());
+    {
+        std::ofstream ini(config.path().toStdString() + "/MenuData.ini");
+        ini << "[MenuType]\nMenuType=|部门|\n[MenuData]\n部门=|开发部|市场部||财务部|\n";
+    }
+    struct Case {
+        int replace;
+        int index;
+        bool enabled;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { 1, 1, true, "市场部" }, { 0, 0, true, "ab开发部" }, // appended at the end
+        { 1, 2, false, "ab" }, // the empty field ends the list
+    };
+    int y = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        CTextFrame* frame = DrawFrame({ 400, y }, { 1200, y + 300 });
+        y += 450;
+        Key(Qt::Key_Escape);
+        frame->MutableTextAttributes().quickMenuName = Utf8ToGbk("部门").text;
+        frame->MutableTextAttributes().quickInputReplace = c.replace;
+        view->ClearSelection();
+        view->Select(frame, false);
+        EXPECT_EQ(view->Commands().IsEnabled(33190 + c.index), c.enabled);
+        view->Commands().Execute(33190 + c.index);
+        EXPECT_EQ(TextOf(*frame), c.expected);
+        if (c.enabled) {
+            undo->Undo();
+            EXPECT_EQ(TextOf(*frame), "ab");
+        }
+        Key(Qt::Key_Escape);
+    }
+    if (before.isEmpty())
+        qunsetenv("MIREL_CONFIG_DIR");
+    else
+        qputenv("MIREL_CONFIG_DIR", before);
 }
 
 // ---------------------------------------------------------------- growth
