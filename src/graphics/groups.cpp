@@ -6,6 +6,7 @@
 #include "model/record_schema.h"
 #include "model/view_context.h"
 #include "platform/gbk.h"
+#include "platform/messages.h"
 #include "platform/muldiv.h"
 #include "surface/line_style_pen.h"
 #include "surface/region.h"
@@ -23,8 +24,6 @@ MIREL_IMPLEMENT_CLASS(CGroupObj, &CBasicObj::kClass, 2002)
 MIREL_IMPLEMENT_CLASS(CRotateChar, &CBasicObj::kClass, 2001)
 MIREL_IMPLEMENT_CLASS(TButton, &CTextObj::kClass, 2002)
 MIREL_IMPLEMENT_CLASS(CDrawObj, &CTextObj::kClass, 2001)
-MIREL_IMPLEMENT_CLASS(COleObj, &CBasicObj::kClass, 2001)
-MIREL_IMPLEMENT_CLASS(COleItem, nullptr, 2000)
 
 using mirel::Archive;
 using mirel::ArchiveError;
@@ -487,6 +486,39 @@ mirel::Region TButton::OutlineRegion(int w, int h, const ViewContext* view) cons
     }
     default:
         return Region::rect(box);
+    }
+}
+
+namespace {
+
+// The entry of the object property sheet (command 33158).
+void AppendObjectProperties(std::vector<mirel::MenuEntry>& menu)
+{
+    menu.push_back({});
+    menu.push_back({ 33158, std::string(mirel::Message(41539)) + "(&O)...", {} });
+}
+
+} // namespace
+
+void CGroupObj::AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool) const
+{
+    AppendObjectProperties(menu);
+}
+
+void CRotateChar::AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool) const
+{
+    AppendObjectProperties(menu);
+}
+
+void TButton::AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool) const
+{
+    menu.push_back({});
+    menu.push_back({ 33349, "设置别名(&N)", {} });
+    menu.push_back({ 33059, std::string(mirel::Message(41532)) + "(&M)...", {} });
+    menu.push_back({ 33060, std::string(mirel::Message(41533)) + "(&V)", {} });
+    if (!IsEditing()) {
+        menu.push_back({});
+        menu.push_back({ 33158, std::string(mirel::Message(41507)) + "(&O)...", {} });
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Groups, rotated characters, buttons and embedded items.
 
-#include "model/pending_record.h"
 #include "text/text_obj.h"
 
 #include <string>
@@ -28,6 +27,8 @@ public:
     Rect GetBoundRect() const override;
     bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    // "对象属性": the lock and no-print of the object.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
 
 private:
     float groupScale_ = 100.0f;
@@ -55,6 +56,8 @@ public:
     // only fit the rectangle to the font again.
     bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    // "对象属性": the lock and no-print of the object.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
 
     // Sizes in 0.01 mm of older files, as points.
     static int PointsOfOldSize(int sizeCode);
@@ -90,6 +93,8 @@ public:
     // Mouse release: a live button runs its commands. True when it ran any.
     bool Release(ViewContext* view, mirel::AutoCommandHost& host);
     void Draw(ViewContext& view, Surface& dc) const override;
+    // Alias, command, "控件生效" and, while not edited, the properties.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
 
 private:
     std::string command_; // GBK
@@ -125,16 +130,4 @@ private:
     int32_t lineWidth_ = 2;
     int32_t verAlignment_ = 1;
     std::vector<std::pair<float, float>> points_;
-};
-
-class COleObj : public CBasicObj {
-    MIREL_DECLARE_CLASS(COleObj)
-public:
-    MIREL_PENDING_RECORD(COleObj)
-};
-
-class COleItem : public mirel::CMirelObject {
-    MIREL_DECLARE_CLASS(COleItem)
-public:
-    MIREL_PENDING_RECORD(COleItem)
 };

@@ -3,6 +3,7 @@
 #include "graphics/charts.h"
 #include "graphics/groups.h"
 #include "graphics/image.h"
+#include "graphics/ole_object.h"
 #include "graphics/seals.h"
 #include "graphics/shapes.h"
 #include "model/class_registry.h"

@@ -328,9 +328,14 @@ std::string MirelControl::GetObjectText(const std::string& name) const
     }
     return mirel::GbkToUtf8(gbk).text;
 }
-bool MirelControl::SetObjectFlag(const std::string&, int)
+bool MirelControl::SetObjectFlag(const std::string& name, int value)
 {
-    return false;
+    CBasicObj* obj = FindObject(name) ? FindObject(name) : FindObject(mirel::Utf8ToGbk(name).text);
+    if (!obj)
+        return false;
+    obj->SetObjectFlag(value);
+    obj->Invalidate(View());
+    return true;
 }
 
 bool MirelControl::SetCellVerticalAlignment(const std::string&, int value)

@@ -64,7 +64,11 @@ public:
 
     // --- properties ---
     int ContextMenuMode() const { return contextMenuMode_; }
-    void SetContextMenuMode(int16_t mode) { contextMenuMode_ = mode; }
+    void SetContextMenuMode(int16_t mode)
+    {
+        contextMenuMode_ = mode;
+        setProperty("mirelContextMenuMode", int(mode)); // the views read it up their parents
+    }
     bool HorizontalRulerShown() const;
     void SetHorizontalRulerShown(bool shown);
     bool VerticalRulerShown() const;
@@ -81,7 +85,11 @@ public:
     int PrintSettingsDialog() const { return printSettingsDialog_; }
     void SetPrintSettingsDialog(int v) { printSettingsDialog_ = v; }
     int FitToText() const { return fitToText_; }
-    void SetFitToText(int v) { fitToText_ = v; }
+    void SetFitToText(int v)
+    {
+        fitToText_ = v;
+        setProperty("mirelFitToText", v); // the text tool reads it up the view's parents
+    }
     // While held, a change of a cell recalculates no formula (the host
     // fills many cells and recalculates once, or keeps stored figures).
     bool RecalculationHeld() const;

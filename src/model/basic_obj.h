@@ -56,6 +56,14 @@ enum class HandleCursor { Arrow, SizeWE, SizeNS, SizeNWSE, SizeNESW, SizeAll, Ro
 // How near a click must come to a line to hit it: 3 pixels in document
 // units at the view's zoom (at 100 % and 96 dpi without a view).
 int HitTolerance(const ViewContext* view);
+
+// One entry of a context menu: a command (its id and UTF-8 text), a
+// separator (id 0 without entries) or a submenu (its text and entries).
+struct MenuEntry {
+    int id = 0;
+    std::string text;
+    std::vector<MenuEntry> popup;
+};
 } // namespace mirel
 
 class CBasicObj : public mirel::CMirelObject {
@@ -155,6 +163,9 @@ public:
     virtual void SetValue(double) { }
     virtual void Recalculate(ViewContext*, int) { }
     virtual bool IsButton() const { return false; }
+    // The object's own entries at the end of its context menu; `borderHit`
+    // tells that the right click met the object's border band.
+    virtual void AppendContextMenu(std::vector<mirel::MenuEntry>&, bool borderHit) const { }
     virtual void SetCommand(const std::string&) { }
     virtual std::string GetCommand() const { return {}; }
     virtual std::string GetName() const { return {}; }
@@ -237,6 +248,10 @@ public:
     int GetLock() const { return lock_; }
     void SetNoPrint(int v) { noPrint_ = v; }
     int GetNoPrint() const { return noPrint_; }
+    // A value the host keeps with the object while the document is open
+    // (it marks the objects it binds to its records); not saved.
+    void SetObjectFlag(int v) { objectFlag_ = v; }
+    int GetObjectFlag() const { return objectFlag_; }
 
     // --- links ---
     void SetParent(CBasicObj* p) { parent_ = p; }
@@ -292,4 +307,5 @@ protected:
     // runs should not each carry an empty list.
     std::unique_ptr<std::vector<std::unique_ptr<CBasicObj>>> children_;
     int16_t wrapType_ = 0;
+    int32_t objectFlag_ = 0; // run-time, see SetObjectFlag (fits the padding behind wrapType_)
 };

@@ -1,12 +1,14 @@
 #include "text/text_frame.h"
 
 #include "model/archive.h"
+#include "model/picture.h"
 #include "model/record_schema.h"
 #include "model/view_context.h"
 #include "platform/messages.h"
 #include "surface/line_style_pen.h"
 #include "surface/surface.h"
 #include "text/sentence.h"
+#include "text/text_layout.h"
 #include "text/text_measure.h"
 #include "text/text_row.h"
 
@@ -72,6 +74,26 @@ void CTextFrame::Serialize(Archive& ar)
         wrapType_ = ar.ReadI16();
         wrap_ = ar.ReadRect();
     }
+}
+
+void CTextFrame::CopyFrom(const CBasicObj& other)
+{
+    const Rect before = GetRect();
+    const mirel::TextObjAttributes attrsBefore = attrs_;
+    CTextObj::CopyFrom(other);
+    if (const auto* o = mirel::DynamicCast<CTextFrame>(&other)) {
+        frameVerAlign_ = o->frameVerAlign_;
+        frameShape_ = o->frameShape_;
+        edges_ = o->edges_;
+        lineStyle_ = o->lineStyle_;
+        lineColor_ = o->lineColor_;
+        lineWidth_ = o->lineWidth_;
+        attrs_ = o->attrs_;
+    }
+    const Rect after = GetRect();
+    if (after.Width() != before.Width() || attrs_.leftMargin != attrsBefore.leftMargin
+        || attrs_.rightMargin != attrsBefore.rightMargin || attrs_.topMargin != attrsBefore.topMargin)
+        SetNeedsLayout(true);
 }
 
 void CTextFrame::Touch(ViewContext* view)
@@ -183,6 +205,15 @@ bool CTextFrame::MoveHandleTo(int handle, Point p, ViewContext* view)
     return true;
 }
 
+void CTextFrame::AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const
+{
+    if (IsEditing() && !borderHit)
+        return;
+    menu.push_back({});
+    menu.push_back({ 33349, "设置别名(&N)", {} });
+    menu.push_back({ 33063, std::string(mirel::Message(41493)) + "(&O)...", {} });
+}
+
 std::string CTextFrame::GetInfoText() const
 {
     if (frameShape_ != kCircle)
@@ -237,7 +268,10 @@ void CTextFrame::DrawFrame(ViewContext& view, Surface& dc) const
     };
 
     if (frameShape_ == kRectangle) {
-        fill([&] { dc.fillRect(box, dc.brush()); });
+        if (fillPicture_)
+            fillPicture_->Draw(view, dc); // placed over the frame by its own display mode
+        else
+            fill([&] { dc.fillRect(box, dc.brush()); });
         if (mirel::isCompositeLineStyle(lineStyle_)) {
             unsigned sides = 0;
             sides |= edges_[0] ? mirel::FrameSide::Left : 0;
@@ -417,6 +451,26 @@ void CRotateRow::Serialize(Archive& ar)
     CTextObj::Serialize(ar);
     SerializeFrameFields(ar);
     Field(ar, angle_);
+}
+
+void CRotateRow::Redraw(ViewContext* view)
+{
+    // Laid out again (runs of equal attributes are one run: every character
+    // is drawn on its own from its run's attributes, see Draw).
+    Invalidate(view);
+    SetNeedsLayout(true);
+    mirel::LayoutText(*this, view);
+    if (!rows_.empty()) {
+        // The frame keeps its centre and takes the row's size.
+        const Rect row = rows_.front()->GetRect();
+        const Rect r = GetRect().Normalized();
+        const int cx = r.left + r.Width() / 2;
+        const int cy = r.top + r.Height() / 2;
+        const int w = std::max(1, row.Width() + attrs_.leftMargin + attrs_.rightMargin);
+        const int h = std::max(1, row.Height());
+        SetRect(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h);
+    }
+    Invalidate(view);
 }
 
 void CRotateRow::Draw(ViewContext& view, Surface& dc) const

@@ -19,6 +19,9 @@ public:
 
     CTextFrame(); // no border (style 5), all four edges enabled
     void Serialize(mirel::Archive& ar) override;
+    // The frame's own state besides its text: geometry, fill, border,
+    // margins, names, row lines and quick-input list (undo snapshots).
+    void CopyFrom(const CBasicObj& other) override;
 
     int GetFrameShape() const { return frameShape_; }
     // Shape 1 makes a circled character: no margins, solid border, centred
@@ -49,6 +52,9 @@ public:
 
     bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     std::string GetInfoText() const override;
+    // "设置别名" and "文字框属性", unless the frame is being edited and the
+    // click did not meet its border.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
     void Draw(ViewContext& view, Surface& dc) const override;
     bool AfterLayout(ViewContext* view) override;
 
@@ -76,6 +82,8 @@ public:
     CPageHeadFoot(); // a footer: a line along its top edge
     void Serialize(mirel::Archive& ar) override;
     int GetHandleCount() const override { return 0; }
+    // No properties sheet: the menu gets no entries of its own.
+    void AppendContextMenu(std::vector<mirel::MenuEntry>&, bool) const override { }
 
     // Makes the object the header (a line under it) or the footer.
     void SetHeader(bool header);
@@ -116,6 +124,9 @@ public:
     // Turned more than 0.4°, and not being edited: each character upright
     // at its place turned about the frame's centre.
     void Draw(ViewContext& view, Surface& dc) const override;
+    // After an edit: the row is laid out again and the frame takes the
+    // row's size about its former centre.
+    void Redraw(ViewContext* view) override;
 
 private:
     int32_t angle_ = 0;

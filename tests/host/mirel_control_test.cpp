@@ -14,10 +14,12 @@
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "text/text_edit.h"
+#include "text/text_frame.h"
 #include "text/text_obj.h"
 #include "view/dialogs/document_protection.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_table.h"
+#include "view/page/context_menu.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
 
@@ -866,6 +868,88 @@ TEST_F(ControlTest, LockStateIsRefusedUnderProtection)
     EXPECT_EQ(raw->GetLock(), 1);
     EXPECT_TRUE(control->HasSelection());
     EXPECT_FALSE(control->HasMultipleSelection());
+}
+
+// The component's settings reach the view: fitting frames to their text
+// after Backspace, and whether a right click shows the built-in menu.
+TEST_F(ControlTest, FitToTextAndMenuModeReachTheView)
+{
+    CTableView* view = View();
+    CWorkForm* wf = control->Frame()->ActiveWorkForm();
+    struct Case {
+        int fit;
+        bool shrinks;
+    };
+    const Case cases[] = { { 0, false }, { 1, true } };
+    int left = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fit);
+        control->SetFitToText(c.fit);
+        auto made = std::make_unique<CTextFrame>();
+        made->SetRect({ left, 100, left + 500, 160 });
+        left += 700;
+        auto* frame = static_cast<CTextFrame*>(wf->GetPage(0)->AddObject(std::move(made)));
+        CTextTool* tool = mirel::TextToolOf(*view);
+        ASSERT_NE(tool, nullptr);
+        view->SetCurrentTool(tool);
+        tool->EditText(*view, mirel::TextTarget { frame }, 0);
+        QTest::keyClicks(view, "a");
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_Return);
+        const int grown = frame->GetRect().Height();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_Backspace);
+        EXPECT_EQ(frame->GetRect().Height() < grown, c.shrinks);
+        tool->Cancel(*view);
+    }
+
+    struct MenuCase {
+        int16_t mode;
+        bool shown;
+    };
+    const MenuCase menus[] = { { 1, true }, { 0, false }, { 2, false } };
+    for (const MenuCase& m : menus) {
+        SCOPED_TRACE(m.mode);
+        control->SetContextMenuMode(m.mode);
+        bool shown = false;
+        mirel::SetContextMenuChooser([&](CTableView&, const std::vector<mirel::MenuEntry>&, QPoint) {
+            shown = true;
+            return 0;
+        });
+        std::vector<int> events = EventsDuring([&] {
+            QTest::mousePress(view, Qt::RightButton, {}, view->rect().center());
+            QTest::mouseRelease(view, Qt::RightButton, {}, view->rect().center());
+        });
+        mirel::SetContextMenuChooser(nullptr);
+        EXPECT_EQ(shown, m.shown);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), 14);
+    }
+}
+
+TEST_F(ControlTest, ObjectFlagsAreKeptByName)
+{
+    CWorkForm* wf = control->Frame()->ActiveWorkForm();
+    struct Case {
+        const char* name;
+        const char* asked;
+        int value;
+        bool found;
+    };
+    const Case cases[] = {
+        { "金额框", "金额框", 1, true },
+        { "box2", "box2", 7, true },
+        { "box3", "没有这个", 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = std::make_unique<CTextFrame>();
+        frame->SetRect({ 100, 100, 400, 300 });
+        frame->SetName(mirel::Utf8ToGbk(c.name).text);
+        CBasicObj* raw = wf->GetPage(0)->AddObject(std::move(frame));
+        EXPECT_EQ(control->SetObjectFlag(c.asked, c.value), c.found);
+        EXPECT_EQ(raw->GetObjectFlag(), c.found ? c.value : 0);
+    }
 }
 
 } // namespace

@@ -368,6 +368,48 @@ TEST_F(TextFrameTest, ARotatedRowStandsAlongItsAngle)
     EXPECT_NEAR(turned.center().y(), level.center().y(), level.width() / 4);
 }
 
+TEST_F(TextFrameTest, AnEditedRotatedRowTakesItsRowSizeAboutItsCentre)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> runs; // text and weight
+        std::vector<int> weights; // of each character afterwards
+    };
+    const Case cases[] = {
+        { "one run", { { "一二三", 400 } }, { 400, 400, 400 } },
+        { "two runs", { { "甲a", 700 }, { "乙", 400 } }, { 700, 700, 400 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRotateRow row;
+        row.SetRect(1000, 1000, 1600, 1300);
+        for (const auto& [text, weight] : c.runs) {
+            SentenceAttributes a;
+            a.weight = weight;
+            Append(row, text, a);
+        }
+        const Point centre { 1300, 1150 };
+        test::TestView view;
+        row.Redraw(&view); // the edit ended
+        ASSERT_EQ(row.RowCount(), 1);
+        // Every character keeps the attributes of the run it came from.
+        std::vector<int> weights;
+        for (const auto& s : row.GetRow(0)->Sentences())
+            for (int i = s->TextStart(); i + 1 < s->GetTextLength(); i += 2)
+                weights.push_back(s->Attributes().weight);
+        EXPECT_EQ(weights, c.weights);
+        // The frame takes the row's size about its former centre.
+        const Rect after = row.GetRect();
+        EXPECT_NEAR(after.left + after.Width() / 2, centre.x, 1);
+        EXPECT_NEAR(after.top + after.Height() / 2, centre.y, 1);
+        EXPECT_EQ(after.Height(), row.GetRow(0)->GetRect().Height());
+        EXPECT_LT(after.Width(), 600);
+        auto back = Read<CRotateRow>(Write(row));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetRect(), after);
+    }
+}
+
 TEST(TurnPoint, TurnsCounterClockwiseOnThePage)
 {
     EXPECT_EQ(TurnPoint({ 200, 100 }, { 100, 100 }, 900), (Point { 100, 0 })); // right → up

@@ -113,6 +113,16 @@ bool COFrame::ActivateWorkFormByName(const std::string& name)
     return ActivateWorkForm(index);
 }
 
+bool COFrame::ActivateWorkFormNamed(const std::string& utf8)
+{
+    return ActivateWorkFormByName(mirel::Utf8ToGbk(utf8).text);
+}
+
+bool COFrame::OpenDocumentFile(const std::string& path)
+{
+    return OpenDocument(path);
+}
+
 bool COFrame::DeleteActiveWorkForm()
 {
     if (Protected() || document_->WorkFormCount() <= 1 || !active_)

@@ -110,6 +110,8 @@ public:
 
     // --- commands ---
     bool ExecuteCommand(int id) override;
+    bool ActivateWorkFormNamed(const std::string& utf8) override;
+    bool OpenDocumentFile(const std::string& path) override;
     bool IsCommandEnabled(int id) const;
     mirel::CommandState CommandStateOf(int id) const;
     mirel::CommandTable& Commands() { return commands_; }

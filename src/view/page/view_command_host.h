@@ -18,7 +18,10 @@ public:
     int PageCount() const override;
     void GotoPage(int n) override;
     void PostCommand(int id) override;
+    void ActivateSheet(const std::string& name) override;
+    bool FindFirstTable() override;
     std::filesystem::path DocumentPath() const override;
+    void OpenDocument(const std::filesystem::path& path) override;
 
 private:
     CTableView& view_;

@@ -39,6 +39,9 @@ public:
     virtual void OnMouseMove(CTableView& view, unsigned flags, Point gridPoint) { }
     virtual void OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint) { }
     virtual void OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint) { }
+    // The right button went down (the selection may change); true when the
+    // press met the border of the one selected object.
+    virtual bool OnRButtonDown(CTableView& view, unsigned flags, Point gridPoint) { return false; }
     // With no tool current, does a press at the point start this tool (the
     // text tool: a press into text it edits)?
     virtual bool WantsClick(const CTableView& view, Point gridPoint) const { return false; }
@@ -118,6 +121,8 @@ inline constexpr int CellEditEnded = 9;
 inline constexpr int CellValueChanged = 10;
 inline constexpr int CellEntered = 12;
 inline constexpr int KeyDown = 13;
+inline constexpr int ButtonObjectClicked = 11;
+inline constexpr int RightButtonDown = 14;
 } // namespace HostEventId
 
 // What the view asks of the window that holds it (the frame).
@@ -130,6 +135,11 @@ public:
     virtual void RefreshCommandStates() { }
     // Runs a command of the frame or the view; false when none ran.
     virtual bool ExecuteCommand(int id) { return false; }
+    // Makes the work form of this name (UTF-8) the active one; false (after
+    // the message) when there is none.
+    virtual bool ActivateWorkFormNamed(const std::string&) { return false; }
+    // Opens a document file (UTF-8 path) in the component.
+    virtual bool OpenDocumentFile(const std::string&) { return false; }
 };
 
 } // namespace mirel

@@ -9,6 +9,7 @@
 #include "table/table_classes.h"
 #include "text/text_frame.h"
 #include "view/page/command_ids.h"
+#include "view/page/context_menu.h"
 #include "view/page/key_codes.h"
 #include "view/page/work_form_view.h"
 
@@ -49,6 +50,10 @@ unsigned CTableView::MouseFlagsOf(Qt::KeyboardModifiers mods) const
 void CTableView::mousePressEvent(QMouseEvent* event)
 {
     RestartCaretBlink();
+    if (event->button() == Qt::RightButton && !(event->buttons() & Qt::LeftButton)) {
+        RightButtonPressed(event);
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -87,6 +92,35 @@ void CTableView::mousePressEvent(QMouseEvent* event)
     RaiseEvent(mirel::HostEventId::ButtonDown);
     if (host_)
         host_->RefreshCommandStates();
+}
+
+void CTableView::RightButtonPressed(QMouseEvent* event)
+{
+    const QPoint client = event->position().toPoint();
+    const Point p = GridPointOf(*this, event->position());
+    if (CTablePage* hit = PageAt(p.x, p.y); hit && hit != currentPage_) {
+        ClearSelection();
+        SetCurrentPage(hit, false);
+    }
+    // The selection tool picks what the menu is for, also while text is
+    // being edited.
+    mirel::ViewTool* tool = defaultTool_ ? defaultTool_ : currentTool_;
+    const bool borderHit = tool && tool->OnRButtonDown(*this, MouseFlagsOf(event->modifiers()), p);
+    RaiseEvent(mirel::HostEventId::RightButtonDown);
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        return;
+    // The component keeps its menu mode as a property of its own widget.
+    QVariant mode;
+    for (const QWidget* w = this; w && !mode.isValid(); w = w->parentWidget())
+        mode = w->property("mirelContextMenuMode");
+    if (mode.isValid() && mode.toInt() != 1)
+        return; // no menu (the menu file is not offered)
+    if (host_)
+        host_->RefreshCommandStates();
+    mirel::ShowContextMenu(*this, mirel::BuiltInContextMenu(*this, borderHit), client, [this](int chosen) {
+        if (!host_ || !host_->ExecuteCommand(chosen))
+            commands_.Execute(chosen);
+    });
 }
 
 void CTableView::mouseMoveEvent(QMouseEvent* event)

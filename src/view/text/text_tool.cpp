@@ -10,6 +10,7 @@
 #include "surface/surface.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
+#include "text/text_frame.h"
 #include "text/text_obj.h"
 #include "text/text_row.h"
 #include "view/page/key_codes.h"
@@ -100,6 +101,8 @@ void CTextTool::EditText(CTableView& view, const mirel::TextTarget& text, int ca
         bodyCaret_ = caret_;
     const mirel::TextTarget left = target_;
     target_ = text;
+    if (text.object && !text.object->IsTableCell())
+        text.object->SetEditing(true); // cells keep the table's own editing state
     anchor_ = -1;
     caret_ = 0;
     pendingLead_ = -1;
@@ -116,7 +119,16 @@ void CTextTool::EditText(CTableView& view, const mirel::TextTarget& text, int ca
 
 void CTextTool::TellLeft(CTableView& view, const mirel::TextTarget& left)
 {
-    if (!left.IsBody() && leaveHook_)
+    if (left.IsBody())
+        return;
+    // The object learns that its edit ended (a rotated row rebuilds itself),
+    // unless it has left the document meanwhile.
+    if (const CWorkForm* wf = view.GetWorkForm(); wf && mirel::HoldsTextObject(*wf, left.object)) {
+        if (!left.object->IsTableCell())
+            left.object->SetEditing(false);
+        left.object->Redraw(&view);
+    }
+    if (leaveHook_)
         leaveHook_(view, left);
 }
 
@@ -414,6 +426,8 @@ void CTextTool::AfterUndo(CTableView& view, const mirel::TextTarget& text, int c
         if (target_.IsBody())
             bodyCaret_ = caret_;
         target_ = text;
+        if (text.object && !text.object->IsTableCell())
+            text.object->SetEditing(true);
         pendingLead_ = -1;
     }
     anchor_ = -1;
@@ -427,6 +441,33 @@ void CTextTool::AfterUndo(CTableView& view, const mirel::TextTarget& text, int c
 }
 
 // ---------------------------------------------------------------- keys
+
+namespace {
+
+// A setting of the window that holds the view (the component sets it on
+// itself): the nearest parent that has it answers.
+QVariant InheritedProperty(const QWidget& view, const char* name)
+{
+    for (const QWidget* w = &view; w; w = w->parentWidget())
+        if (QVariant v = w->property(name); v.isValid())
+            return v;
+    return {};
+}
+
+} // namespace
+
+void CTextTool::FitFrameAfterKey(CTableView& view, int key)
+{
+    namespace vk = mirel::vk;
+    auto* frame = target_.object ? mirel::DynamicCast<CTextFrame>(target_.object) : nullptr;
+    if (!frame || frame->IsKindOf(CPageHeadFoot::kClass))
+        return;
+    // Enter grows a frame to its text; with the fit setting on, Enter,
+    // Delete and Backspace also shrink it.
+    const bool fit = InheritedProperty(view, "mirelFitToText").toInt() != 0;
+    if (key == vk::Return || (fit && (key == vk::Delete || key == vk::Back)))
+        frame->GrowToText(&view, fit);
+}
 
 bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
 {
@@ -443,15 +484,18 @@ bool CTextTool::OnKeyDown(CTableView& view, int key, unsigned flags)
     switch (key) {
     case vk::Back:
         DeleteChar(view, false);
+        FitFrameAfterKey(view, key);
         break;
     case vk::Delete:
         DeleteChar(view, true);
+        FitFrameAfterKey(view, key);
         break;
     case vk::Tab:
         InsertText(view, std::string_view(" \0 \0 \0 \0", 8)); // four single-byte spaces
         break;
     case vk::Return:
         InsertParagraph(view);
+        FitFrameAfterKey(view, key);
         break;
     case vk::Insert:
         SetOverwrite(!Overwrite());
@@ -608,7 +652,8 @@ void CTextTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint)
     if (!(flags & mirel::MouseFlags::Shift))
         anchor_ = caret_;
     UpdateCaret(view);
-    RunAutoCommand(view, flags);
+    if (!OpenQuickInput(view, gridPoint))
+        RunAutoCommand(view, flags);
 }
 
 void CTextTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
@@ -855,6 +900,10 @@ void CTextTool::EndComposition(CTableView& view)
 
 void CTextTool::DrawFeedback(CTableView& view, mirel::Surface& dc)
 {
+    // A free text frame shows its handles while its text is edited.
+    if (const auto* frame = target_.object ? mirel::DynamicCast<CTextFrame>(target_.object) : nullptr;
+        frame && !frame->GetParent() && frame->GetPage() && frame->GetHandleCount() > 0 && view.TextTool() == this)
+        frame->DrawTracker(view, dc, 0);
     const std::optional<TextFlow> found = Flow(view);
     if (!found || view.TextTool() != this)
         return;

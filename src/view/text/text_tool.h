@@ -48,6 +48,9 @@ public:
     void OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint) override;
     bool OnKeyDown(CTableView& view, int key, unsigned flags) override;
     void Cancel(CTableView& view) override;
+    // After Enter, Delete or Backspace in a text frame: its growth to the
+    // text (and its shrinking when the component fits frames to text).
+    void FitFrameAfterKey(CTableView& view, int key);
     void DrawFeedback(CTableView& view, mirel::Surface& dc) override;
     bool HasTextSelection() const override { return HasSelection(); }
     bool CaretFormat(std::string& faceGbk, int& sizeCode) const override;
@@ -159,7 +162,30 @@ public:
     static std::vector<std::string> QuickMenuItems(std::string_view command);
     bool ChooseQuickMenuItem(CTableView& view, int offset, std::string_view itemGbk);
 
+    // The items of a text object's quick-input list "|a|b|c|" (GBK): the
+    // fields between bars, a bar put in front and behind where missing; as
+    // many as the stored list has bars less one, stopping at an empty field,
+    // at most 30. None when the stored list has fewer than two bars.
+    static std::vector<std::string> QuickInputItems(std::string_view listGbk);
+    // A press at `gridPoint` on the drop-down button of the edited object's
+    // quick-input list opens the list; true when it did.
+    bool OpenQuickInput(CTableView& view, Point gridPoint);
+    // Item `index` of the edited object's list replaces its whole text (when
+    // the object replaces) or goes in at the caret, as one undo step.
+    bool ChooseQuickInput(CTableView& view, int index);
+    // The items of a quick-input menu of the menu file ("MenuData.ini",
+    // section "MenuData", key = the menu's name, GBK): its fields between
+    // bars up to the first empty one.
+    static std::vector<std::string> QuickMenuFileItems(const std::string& menuNameGbk);
+    // Item `index` of the named menu of a frame that is not being edited
+    // replaces its text (or is appended) as one undo step; the frame is
+    // then edited.
+    bool ChooseQuickMenuFileItem(CTableView& view, CTextObj& frame, int index);
+
 private:
+    // The chosen quick-input text replaces the edited object's text (in
+    // replace mode) or goes in at the caret, as one undo step.
+    bool ApplyQuickInput(CTableView& view, const std::string& itemGbk);
     int Replace(CTableView& view, int from, int to, const std::vector<mirel::FlowRun>& runs, bool keepParagraphs);
     void AfterEdit(CTableView& view, mirel::TextFlow& flow, int caret);
     // After a format change: the document is modified, the text laid out

@@ -7,9 +7,11 @@
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "platform/settings.h"
 #include "text/sentence.h"
 #include "text/text_edit.h"
 #include "text/text_flow.h"
+#include "text/text_frame.h"
 #include "text/text_row.h"
 #include "view/dialogs/paragraph_dialog.h"
 #include "view/page/command_ids.h"
@@ -23,6 +25,7 @@
 #include "view/undo/undo_manager.h"
 
 #include <QMenu>
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -246,6 +249,143 @@ bool CTextTool::ChooseQuickMenuItem(CTableView& view, int offset, std::string_vi
     attrs.emend.reset();
     const int end = ReplaceRange(view, from, to, mirel::ToCells(itemGbk, false), attrs);
     SetCaret(view, end, false);
+    return true;
+}
+
+std::vector<std::string> CTextTool::QuickInputItems(std::string_view listGbk)
+{
+    // Bars are found on cell boundaries: a trail byte may equal "|".
+    const std::string cells = mirel::ToCells(listGbk, false);
+    std::vector<std::string> fields; // between consecutive bars of "|list|"
+    int storedBars = 0;
+    bool leading = true; // no field seen before the first bar yet
+    std::string field;
+    mirel::ForEachCell(cells, [&](mirel::Cell c, size_t) {
+        if (c.IsSingleByte() && c.first == '|') {
+            ++storedBars;
+            if (!leading)
+                fields.push_back(mirel::FromCells(field, false));
+            leading = false;
+            field.clear();
+            return;
+        }
+        leading = false;
+        field.push_back(static_cast<char>(c.first));
+        field.push_back(static_cast<char>(c.second));
+    });
+    if (!field.empty())
+        fields.push_back(mirel::FromCells(field, false));
+    std::vector<std::string> items;
+    if (storedBars < 2)
+        return items;
+    for (size_t i = 1; i < static_cast<size_t>(storedBars) && i <= 30 && i <= fields.size(); ++i) {
+        if (fields[i - 1].empty())
+            break;
+        items.push_back(fields[i - 1]);
+    }
+    return items;
+}
+
+bool CTextTool::OpenQuickInput(CTableView& view, Point gridPoint)
+{
+    CTextObj* obj = target_.object;
+    if (!obj || obj->TextAttributes().quickInputList.empty())
+        return false;
+    // The button stands 11 … 57 units left of the right edge, 46 units high
+    // and centred.
+    const mirel::Rect box = obj->GetClientRect(view).Normalized();
+    const mirel::Rect r = obj->GetRect().Normalized();
+    const int x = view.PixelsToDoc(gridPoint.x - box.left);
+    const int y = view.PixelsToDoc(gridPoint.y - box.top);
+    const int w = r.Width();
+    const int h = r.Height();
+    if (x < w - 57 || x > w - 11 || y < h / 2 - 23 || y > h / 2 + 23)
+        return false;
+    const std::vector<std::string> items = QuickInputItems(obj->TextAttributes().quickInputList);
+    if (items.empty())
+        return false;
+    const Point client = view.GridToClient(gridPoint);
+    const int chosen = MenuChooser()(view, items, QPoint(client.x, client.y));
+    if (chosen >= 0)
+        ChooseQuickInput(view, chosen);
+    return true;
+}
+
+std::vector<std::string> CTextTool::QuickMenuFileItems(const std::string& menuNameGbk)
+{
+    std::vector<std::string> items;
+    if (menuNameGbk.empty())
+        return items;
+    const mirel::Profile menus(mirel::ResolveProfileFile(mirel::profile::kQuickMenuFileName));
+    // The file is UTF-8 text; the items go into the document as GBK.
+    const std::string list = menus.GetString("MenuData", mirel::GbkToUtf8(menuNameGbk).text);
+    const std::string cells = mirel::ToCells(mirel::Utf8ToGbk(list).text, false);
+    std::string field;
+    bool started = false;
+    bool ended = false;
+    mirel::ForEachCell(cells, [&](mirel::Cell c, size_t) {
+        if (ended)
+            return;
+        if (c.IsSingleByte() && c.first == '|') {
+            if (started) {
+                if (field.empty()) {
+                    ended = true;
+                    return;
+                }
+                items.push_back(mirel::FromCells(field, false));
+            }
+            started = true;
+            field.clear();
+            return;
+        }
+        field.push_back(static_cast<char>(c.first));
+        field.push_back(static_cast<char>(c.second));
+    });
+    return items;
+}
+
+bool CTextTool::ChooseQuickMenuFileItem(CTableView& view, CTextObj& frame, int index)
+{
+    const std::vector<std::string> items = QuickMenuFileItems(frame.TextAttributes().quickMenuName);
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return false;
+    view.ClearSelection();
+    view.SetCurrentTool(this);
+    EditText(view, mirel::TextTarget { &frame }, INT_MAX); // the caret at the end
+    return ApplyQuickInput(view, items[static_cast<size_t>(index)]);
+}
+
+bool CTextTool::ChooseQuickInput(CTableView& view, int index)
+{
+    CTextObj* obj = target_.object;
+    if (!obj)
+        return false;
+    const std::vector<std::string> items = QuickInputItems(obj->TextAttributes().quickInputList);
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return false;
+    return ApplyQuickInput(view, items[static_cast<size_t>(index)]);
+}
+
+bool CTextTool::ApplyQuickInput(CTableView& view, const std::string& itemGbk)
+{
+    CTextObj* obj = target_.object;
+    if (!obj)
+        return false;
+    const std::optional<TextFlow> flow = EditableFlow(view);
+    if (!flow)
+        return false;
+    int from = HasSelection() ? SelectionStart() : caret_;
+    int to = HasSelection() ? SelectionEnd() : caret_;
+    if (obj->TextAttributes().quickInputReplace) {
+        SetCaret(view, 0, false); // the first place a caret may stand
+        from = caret_;
+        to = flow->Length();
+    }
+    mirel::SentenceAttributes attrs = typing_;
+    attrs.emend.reset();
+    const int end = ReplaceRange(view, from, to, mirel::ToCells(itemGbk, false), attrs);
+    SetCaret(view, end, false);
+    UpdateCaret(view);
     return true;
 }
 
@@ -546,6 +686,42 @@ void InstallTextEditing(CTableView& view)
             [&view, active] {
                 const CMirelData* doc = view.GetDocumentData();
                 return active() && doc && doc->GetProtectType() == 0;
+            },
+            nullptr });
+    }
+
+    // Items of the quick-input list of the text being edited (33190 is the
+    // first item).
+    for (int index = 0; index < 30; ++index) {
+        // A frame that is selected, not edited, takes its items from the
+        // menu file by its menu name.
+        auto selectedFrame = [&view]() -> CTextObj* {
+            CBasicObj* obj = view.Selection().size() == 1 ? view.Selection().front() : nullptr;
+            auto* frame = obj ? DynamicCast<CTextFrame>(obj) : nullptr;
+            return frame && !frame->TextAttributes().quickMenuName.empty() ? frame : nullptr;
+        };
+        commands.Add(Command { 33190 + index, {},
+            [&view, tool, active, selectedFrame, index] {
+                CTextTool* t = tool();
+                if (!t)
+                    return;
+                if (active() && t->Target().object)
+                    t->ChooseQuickInput(view, index);
+                else if (CTextObj* frame = selectedFrame())
+                    t->ChooseQuickMenuFileItem(view, *frame, index);
+            },
+            [&view, tool, active, selectedFrame, index] {
+                const CTextTool* t = tool();
+                const CMirelData* doc = view.GetDocumentData();
+                if (!t || !doc || doc->GetProtectType() == 1)
+                    return false;
+                if (const CTextObj* obj = active() ? t->Target().object : nullptr)
+                    return index
+                        < static_cast<int>(CTextTool::QuickInputItems(obj->TextAttributes().quickInputList).size());
+                const CTextObj* frame = selectedFrame();
+                return frame
+                    && index
+                    < static_cast<int>(CTextTool::QuickMenuFileItems(frame->TextAttributes().quickMenuName).size());
             },
             nullptr });
     }

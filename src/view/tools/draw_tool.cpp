@@ -2,6 +2,7 @@
 // the creation kinds draw.
 #include "graphics/circle.h"
 #include "graphics/draw_rect.h"
+#include "graphics/groups.h"
 #include "graphics/line_shapes.h"
 #include "graphics/poly_line.h"
 #include "graphics/rectangle.h"
@@ -102,11 +103,12 @@ void CDrawTool::Cancel(CTableView& view)
 CDrawTool* ToolByKind(int kind)
 {
     static CSelectTool select;
-    static std::array<CRectTool, 15> rects { CRectTool(ToolKind::Line), CRectTool(ToolKind::Rectangle),
+    static std::array<CRectTool, 16> rects { CRectTool(ToolKind::Line), CRectTool(ToolKind::Rectangle),
         CRectTool(ToolKind::RoundRect), CRectTool(ToolKind::Ellipse), CRectTool(ToolKind::Circle),
         CRectTool(ToolKind::RegularPolygon), CRectTool(ToolKind::Cross), CRectTool(ToolKind::Star5),
         CRectTool(ToolKind::Star4), CRectTool(ToolKind::Cylinder), CRectTool(ToolKind::Cube), CRectTool(ToolKind::Cone),
-        CRectTool(ToolKind::Pyramid), CRectTool(ToolKind::TextBox), CRectTool(ToolKind::CircledText) };
+        CRectTool(ToolKind::Pyramid), CRectTool(ToolKind::TextBox), CRectTool(ToolKind::CircledText),
+        CRectTool(ToolKind::Button) };
     static std::array<CPolyLineTool, 3> polys { CPolyLineTool(ToolKind::PolyLine), CPolyLineTool(ToolKind::Polygon),
         CPolyLineTool(ToolKind::Curve) };
     if (kind == ToolKind::Select)
@@ -173,6 +175,17 @@ std::unique_ptr<CBasicObj> CreateObjectOfKind(int kind)
     }
     case ToolKind::TextBox:
         return std::make_unique<CTextFrame>();
+    case ToolKind::Button: {
+        // A button starts unlocked (its caption is typed at once), with a
+        // centred caption.
+        auto button = std::make_unique<TButton>();
+        ParagraphAttributes p = button->DefaultParagraph();
+        p.alignment = 1;
+        button->SetDefaultParagraph(p);
+        button->ResetContent(button->TypingAttributes());
+        button->SetNeedsLayout(true);
+        return button;
+    }
     case ToolKind::CircledText: {
         // A circled character: a round frame holding "1".
         auto frame = std::make_unique<CTextFrame>();

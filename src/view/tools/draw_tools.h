@@ -25,6 +25,7 @@ inline constexpr int Rectangle = 2;
 inline constexpr int RoundRect = 3;
 inline constexpr int Ellipse = 4;
 inline constexpr int TextBox = 8;
+inline constexpr int Button = 10;
 inline constexpr int CircledText = 12;
 inline constexpr int Circle = 11;
 inline constexpr int PolyLine = 13;
@@ -92,6 +93,7 @@ public:
     void OnMouseMove(CTableView& view, unsigned flags, Point gridPoint) override;
     void OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint) override;
     void OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint) override;
+    bool OnRButtonDown(CTableView& view, unsigned flags, Point gridPoint) override;
     bool WantsClick(const CTableView& view, Point gridPoint) const override;
     bool OnKeyDown(CTableView& view, int key, unsigned flags) override;
     void DrawFeedback(CTableView& view, Surface& dc) override;

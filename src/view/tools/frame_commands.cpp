@@ -17,6 +17,7 @@
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
+#include "view/tools/frame_sheet.h"
 #include "view/undo/undo_manager.h"
 
 #include <QDateTime>
@@ -384,6 +385,7 @@ void InstallFrameCommands(CTableView& view)
             }
         },
         [&view] { return Editable(view) && !view.Selection().empty(); }, nullptr });
+    InstallFrameSheetCommand(view);
 }
 
 } // namespace mirel

@@ -47,6 +47,7 @@ constexpr ToolCommand kToolCommands[] = {
     { cmd::kDrawPyramid, ToolKind::Pyramid, "棱锥(&O)" },
     { cmd::kDrawTextBox, ToolKind::TextBox, "文字框(&W)" },
     { cmd::kDrawCircledText, ToolKind::CircledText, "文字圆(&Q)" },
+    { cmd::kDrawButton, ToolKind::Button, "按钮(&B)" },
 };
 
 // The selected objects that stand directly on a page of the work form.

@@ -5,13 +5,16 @@
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "platform/gbk.h"
 #include "platform/settings.h"
 #include "surface/surface.h"
 #include "table/table_classes.h"
+#include "text/text_frame.h"
 #include "text/text_obj.h"
 #include "view/page/key_codes.h"
 #include "view/page/view_command_host.h"
 #include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/frame_commands.h"
 #include "view/undo/object_actions.h"
@@ -39,6 +42,44 @@ TButton*& PressedButton()
 bool KeepsClicksForText(const CBasicObj& obj)
 {
     return obj.IsKindOf(CTextObj::kClass) || obj.IsKindOf(CTableFrame::kClass);
+}
+
+// The text frame the text tool edits (a free frame on a page, not a header,
+// footer or cell), or null: its handles and border take presses. (The view
+// makes this tool current before it passes the press on.)
+CTextFrame* EditedFrame(const CTableView& view)
+{
+    const auto* tool = dynamic_cast<const CTextTool*>(view.TextTool());
+    CTextObj* obj = tool ? tool->Target().object : nullptr;
+    auto* frame = obj ? DynamicCast<CTextFrame>(obj) : nullptr;
+    return frame && !frame->GetParent() && frame->GetHandleCount() > 0 && frame->GetPage() ? frame : nullptr;
+}
+
+// Whether a grid point lies on the border band of an object: no more than
+// three pixels from one of its edges.
+bool OnBorderBand(const CTableView& view, const CBasicObj& obj, Point gridPoint)
+{
+    constexpr int reach = 3;
+    const Rect r = obj.GetClientRect(view).Normalized();
+    const Point p = gridPoint;
+    if (p.x < r.left - reach || p.x > r.right + reach || p.y < r.top - reach || p.y > r.bottom + reach)
+        return false;
+    return std::abs(p.x - r.left) <= reach || std::abs(p.x - r.right) <= reach || std::abs(p.y - r.top) <= reach
+        || std::abs(p.y - r.bottom) <= reach;
+}
+
+// A press on a handle or the border of the frame being edited ends the
+// editing and selects the frame, so that the press resizes or moves it.
+bool TakeEditedFrame(CTableView& view, Point gridPoint)
+{
+    CTextFrame* frame = EditedFrame(view);
+    if (!frame || (frame->HitTest(view, gridPoint, true) <= 0 && !OnBorderBand(view, *frame, gridPoint)))
+        return false;
+    if (ViewTool* text = view.TextTool())
+        text->Cancel(view);
+    view.ClearSelection();
+    view.Select(frame, false);
+    return true;
 }
 
 int PageIndex(const CTableView& view, const CTablePage* page)
@@ -120,8 +161,22 @@ bool CSelectTool::WantsClick(const CTableView& view, Point gridPoint) const
     const CBasicObj* current = view.Selection().size() == 1 ? view.Selection().front() : nullptr;
     if (current && current->HitTest(view, gridPoint, true) > 0)
         return true;
+    if (const CTextFrame* frame = EditedFrame(view))
+        if (frame->HitTest(view, gridPoint, true) > 0 || OnBorderBand(view, *frame, gridPoint))
+            return true;
     const CBasicObj* hit = ObjectUnder(view, page, PagePoint(view, page, gridPoint));
-    return hit && !KeepsClicksForText(*hit);
+    if (!hit)
+        return false;
+    // A live button is pressed, never edited, also while text is edited.
+    if (const auto* button = DynamicCast<TButton>(hit); button && button->IsLive())
+        return true;
+    // A text object other than the one being edited: the click starts
+    // editing it (the text tool then places the caret in it).
+    if (hit->IsKindOf(CTextObj::kClass)) {
+        const auto* text = dynamic_cast<const CTextTool*>(view.TextTool());
+        return !text || text->Target().object != hit;
+    }
+    return !KeepsClicksForText(*hit);
 }
 
 QRect CSelectTool::FeedbackRect(const CTableView& view, Point now) const
@@ -185,6 +240,7 @@ void CSelectTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoin
     // Every press is where pasted objects go, also one the text tool takes.
     d.page = page;
     d.down = d.last = d.move = p;
+    TakeEditedFrame(view, gridPoint);
 
     // A handle of the one selected object starts a resize.
     if (view.Selection().size() == 1) {
@@ -204,8 +260,13 @@ void CSelectTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoin
         const bool shift = flags & MouseFlags::Shift;
         // A live button is pressed, not selected; it runs on release.
         if (TButton* button = LiveButtonAt(view, hit); button && !shift) {
-            if (button->Press(&view, p))
+            if (button->Press(&view, p)) {
                 PressedButton() = button;
+                // The host hears of the press with the button's name.
+                if (ViewHost* host = view.Host())
+                    host->RaiseHostEvent(HostEvent {
+                        HostEventId::ButtonObjectClicked, GbkToUtf8(button->GetName()).text, 0, false, {} });
+            }
             return;
         }
         if (KeepsClicksForText(*hit) && !shift && !(flags & MouseFlags::Control) && !view.IsSelected(hit)) {
@@ -213,6 +274,10 @@ void CSelectTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoin
             view.ClearSelection();
             if (ViewTool* text = view.TextTool()) {
                 view.SetCurrentTool(text);
+                auto* tool = dynamic_cast<CTextTool*>(text);
+                auto* object = DynamicCast<CTextObj>(hit);
+                if (tool && object && tool->Target().object != object)
+                    tool->EditText(view, TextTarget { object }, 0);
                 text->OnLButtonDown(view, flags, gridPoint);
             }
             return;
@@ -243,6 +308,28 @@ void CSelectTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoin
         view.ClearSelection();
     CDrawTool::OnLButtonDown(view, flags, gridPoint);
     d.mode = DragState::Band;
+}
+
+bool CSelectTool::OnRButtonDown(CTableView& view, unsigned, Point gridPoint)
+{
+    CTablePage* page = view.PageAt(gridPoint.x, gridPoint.y);
+    if (!page)
+        return false;
+    if (TakeEditedFrame(view, gridPoint))
+        return true;
+    if (EditedFrame(view) && EditedFrame(view)->GetClientRect(view).Normalized().Contains(gridPoint))
+        return false; // inside the text being edited: the text's menu
+    const Point p = PagePoint(view, page, gridPoint);
+    CBasicObj* hit = ObjectUnder(view, page, p);
+    if (hit && view.IsSelected(hit))
+        return view.Selection().size() == 1 && OnBorderBand(view, *hit, gridPoint);
+    view.ClearSelection();
+    if (!hit || hit->IsKindOf(CTableFrame::kClass))
+        return false; // paper, body text and tables keep their own state
+    if (ViewTool* text = view.TextTool(); text && view.TextToolActive())
+        text->Cancel(view);
+    view.Select(hit, false);
+    return OnBorderBand(view, *hit, gridPoint);
 }
 
 void CSelectTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)

@@ -1,8 +1,15 @@
 // The frame's command table: enabling and check rules as a table of cases,
 // routing to the view first, and re-evaluation after each command.
+#include "graphics/auto_command.h"
+#include "model/page.h"
+#include "model/work_form.h"
+#include "platform/gbk.h"
+#include "platform/messages.h"
 #include "platform/prompt.h"
+#include "table/table_classes.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_ids.h"
+#include "view/page/view_command_host.h"
 #include "view/page/work_form_view.h"
 #include "view/view_support.h"
 
@@ -130,6 +137,60 @@ TEST(FrameCommandsTest, TheActiveViewAnswersFirst)
     frame.ActiveView()->Commands().Remove(777);
     EXPECT_TRUE(frame.ExecuteCommand(777));
     EXPECT_EQ(frameRuns, 1);
+}
+
+// The commands of buttons that act on the frame: the work form by name, a
+// new work form, the first table, a page of the work form.
+TEST(FrameCommandsTest, ButtonCommandsReachTheFrame)
+{
+    EnsureApp();
+    ScriptedPrompt prompt;
+    ScopedPrompt scope(prompt);
+    COFrame frame;
+    frame.InsertWorkForm(2);
+    frame.ActivateWorkForm(0);
+    const std::string second = GbkToUtf8(frame.GetDocumentData()->GetWorkForm(1)->name).text;
+    auto run = [&](const std::string& command) {
+        ViewCommandHost host(*frame.ActiveView());
+        const bool ok = RunAutoCommand(host, command, false);
+        QCoreApplication::processEvents(); // posted commands run after the click
+        return ok;
+    };
+    struct Case {
+        std::string command;
+        bool ok;
+        int activeAfter; // index of the active work form
+        int workForms;
+        std::string message; // the message shown, empty for none
+    };
+    const Case cases[] = {
+        { "ActiveSheet(" + second + ")", true, 1, 2, "" },
+        { "ActiveSheet(没有这张表)", true, 1, 2, mirel::Message(41630) },
+        { "AddNewSheet()", true, 2, 3, "" },
+        { "FindInTbl()", false, 2, 3, mirel::Message(41665) },
+        { "GotoPage(2)", false, 2, 3, mirel::Message(41627) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const size_t shown = prompt.Calls().size();
+        EXPECT_EQ(run(c.command), c.ok);
+        EXPECT_EQ(frame.ActiveWorkFormIndex(), c.activeAfter);
+        EXPECT_EQ(frame.GetDocumentData()->WorkFormCount(), c.workForms);
+        if (c.message.empty()) {
+            EXPECT_EQ(prompt.Calls().size(), shown);
+        } else {
+            ASSERT_GT(prompt.Calls().size(), shown);
+            EXPECT_EQ(prompt.Calls().back().text, c.message);
+        }
+    }
+    // With a table, FindInTbl selects it on its page.
+    CWorkForm* wf = frame.ActiveWorkForm();
+    auto table = std::make_unique<CTableFrame>();
+    table->SetRect({ 200, 200, 800, 600 });
+    CBasicObj* placed = wf->GetPage(0)->AddObject(std::move(table));
+    EXPECT_TRUE(run("FindInTbl()"));
+    ASSERT_EQ(frame.ActiveView()->Selection().size(), 1u);
+    EXPECT_EQ(frame.ActiveView()->Selection().front(), placed);
 }
 
 } // namespace
