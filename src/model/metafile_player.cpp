@@ -727,6 +727,37 @@ void Player::arcFigure(int kind, double l, double t, double r, double b, QPointF
         dc_.pie(box, s, e);
 }
 
+// Producers that shape text write a ligature ("fi", "fl") as its first
+// character carrying the whole advance and the others carrying none: drawn
+// as written, the later characters pile up on the next one ("Metaf le").
+// The advance of such a cluster is shared out by the characters' own
+// widths; marks that combine with the character before keep no advance.
+std::vector<double> SpreadClusters(std::vector<double> dx, QStringView s, const std::vector<int>& natural)
+{
+    if (natural.size() != dx.size() || static_cast<size_t>(s.size()) != dx.size())
+        return dx;
+    auto joins = [&](size_t i) {
+        const QChar c = s[static_cast<qsizetype>(i)];
+        return dx[i] == 0 && natural[i] > 0 && !c.isMark() && !c.isLowSurrogate()
+            && c.category() != QChar::Other_Format;
+    };
+    for (size_t start = 0; start < dx.size();) {
+        size_t end = start + 1;
+        while (end < dx.size() && joins(end))
+            ++end;
+        if (end - start > 1 && dx[start] > 0) {
+            double total = 0;
+            for (size_t i = start; i < end; ++i)
+                total += natural[i];
+            const double whole = dx[start];
+            for (size_t i = start; i < end; ++i)
+                dx[i] = total > 0 ? whole * natural[i] / total : 0;
+        }
+        start = end;
+    }
+    return dx;
+}
+
 void Player::text(
     QPointF ref, const QString& s, const std::vector<double>& dx, unsigned options, std::optional<QRectF> rect)
 {
@@ -755,7 +786,7 @@ void Player::text(
         adv.reserve(dx.size());
         int prev = 0;
         const double sx = scaleX();
-        for (double v : dx) {
+        for (double v : SpreadClusters(dx, s, dc_.charWidths(s))) {
             sum += v;
             const int at = static_cast<int>(std::lround(std::clamp(sum * sx, -kMaxCoordinate, kMaxCoordinate)));
             adv.push_back(at - prev);

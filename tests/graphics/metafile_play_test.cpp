@@ -510,6 +510,57 @@ TEST(MetafilePlayer, TextIsDrawnAtItsAlignment)
     EXPECT_GE(l1, 18);
 }
 
+// A ligature written as its first character with the whole advance and
+// the next with none: both characters show, side by side, instead of the
+// second piling up on the character after it.
+TEST(MetafilePlayer, LigatureAdvancesAreSharedByTheirCharacters)
+{
+    test::ensureGuiApp();
+    // "lll" in a font 60 units high; advances as given.
+    auto build = [](int a, int b, int c) {
+        Emf e;
+        Rec font;
+        font.u32(1).i32(-60).i32(0).i32(0).i32(0).i32(700).u32(0);
+        font.u32(0);
+        std::string face(64, '\0');
+        const char16_t name[] = u"DejaVu Sans";
+        std::memcpy(face.data(), name, sizeof name);
+        font.raw(face);
+        e.rec(82, font).rec(37, Rec().u32(1)).rec(22, Rec().u32(0 | 24)).rec(18, Rec().u32(1));
+        Rec t;
+        t.i32(0).i32(0).i32(0).i32(0).u32(1).f32(1).f32(1);
+        t.i32(10).i32(60).u32(3).u32(76).u32(0).i32(0).i32(0).i32(0).i32(0).u32(84);
+        t.u16('l').u16('l').u16('l').u16(0).i32(a).i32(b).i32(c);
+        e.rec(84, t);
+        return e.bytes();
+    };
+    // Separate strokes along the row half way up the letters.
+    auto strokes = [](const QImage& img) {
+        int runs = 0;
+        bool in = false;
+        for (int x = 0; x < 200; ++x) {
+            const bool ink = Dark(At(img, x, 90));
+            runs += ink && !in;
+            in = ink;
+        }
+        return runs;
+    };
+    struct Spacing {
+        const char* name;
+        int a, b, c;
+        int strokes;
+    };
+    const std::vector<Spacing> cases = {
+        { "every character its own advance", 20, 20, 20, 3 },
+        { "the first two as one cluster", 40, 0, 20, 3 },
+        { "all three as one cluster", 60, 0, 0, 3 },
+    };
+    for (const Spacing& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(strokes(Play(build(c.a, c.b, c.c))), c.strokes);
+    }
+}
+
 namespace {
 
 // A Windows metafile: header then records (function, parameter words).
