@@ -415,6 +415,163 @@ TEST(MetafilePlayer, PalettesMasksAndEmfPlusDrawWhatTheySay)
     }
 }
 
+// Colours within a few units per channel (blending rounds).
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4
+        && std::abs(qBlue(a) - qBlue(b)) <= 4;
+}
+
+TEST(MetafilePlayer, BlendsTransfersFiguresAndEmfPlusOutlinesDrawWhatTheySay)
+{
+    test::ensureGuiApp();
+    const QRgb red = 0xFF0000, white = 0xFFFFFF, black = 0, blue = 0x0000FF, green = 0x00FF00, pink = 0xFF7F7F;
+    // A 2 x 1 bitmap of 24 bits: red, blue.
+    const Rec bmi24 = BitmapInfo(2, 1, 24);
+    const std::string redBlue("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);
+    auto alphaBlend = [&](Emf& e, uint32_t blend, const Rec& bmi, const std::string& bits) {
+        Rec r;
+        r.i32(0).i32(0).i32(0).i32(0); // bounds
+        r.i32(0).i32(0).i32(100).i32(100).u32(blend).i32(0).i32(0);
+        r.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        const uint32_t bmiSize = static_cast<uint32_t>(bmi.b.size());
+        r.u32(108).u32(bmiSize).u32(108 + bmiSize).u32(static_cast<uint32_t>(bits.size())).i32(2).i32(1);
+        r.raw(bmi.b).raw(bits);
+        e.rec(114, r);
+    };
+    auto blackPen = [](Emf& e, int width) {
+        e.rec(38, PenRec(1, 0, width, 0)).rec(37, Rec().u32(1)).rec(37, Rec().u32(kNullBrush));
+    };
+    // Points (16-bit) with their kinds for a poly-draw record.
+    auto polyDraw = [](Emf& e, std::initializer_list<std::pair<QPoint, uint8_t>> pts) {
+        Rec r;
+        r.i32(0).i32(0).i32(0).i32(0).u32(static_cast<uint32_t>(pts.size()));
+        for (const auto& [p, kind] : pts)
+            r.u16(static_cast<uint16_t>(p.x())).u16(static_cast<uint16_t>(p.y()));
+        for (const auto& [p, kind] : pts)
+            r.raw(std::string(1, static_cast<char>(kind)));
+        e.rec(92, r);
+    };
+    // EMF+ pen object 1: 4 units wide, blue.
+    auto plusPen = [](EmfPlus& p) {
+        p.rec(0x4008, 0x0200 | 1,
+            Rec().u32(0xDBC01002).u32(0).u32(0).u32(0).f32(4).u32(0xDBC01002).u32(0).u32(0xFF0000FF));
+    };
+    const std::vector<Case> cases = {
+        { "alpha blend with half the source's constant alpha",
+            [&](Emf& e) { alphaBlend(e, 128 << 16, bmi24, redBlue); }, { { 50, 100, pink }, { 150, 100, 0x7F7FFF } } },
+        { "alpha blend with per-pixel alpha: clear and opaque pixels",
+            [&](Emf& e) {
+                // 32 bits, premultiplied: transparent, then opaque blue.
+                alphaBlend(
+                    e, 255 << 16 | 1u << 24, BitmapInfo(2, 1, 32), std::string("\x00\x00\x00\x00\xFF\x00\x00\xFF", 8));
+            },
+            { { 50, 100, white }, { 150, 100, blue } } },
+        { "transfer onto a parallelogram turned round",
+            [&](Emf& e) {
+                Rec r;
+                r.i32(0).i32(0).i32(0).i32(0);
+                r.i32(100).i32(0).i32(0).i32(0).i32(100).i32(100); // top left, top right, bottom left
+                r.i32(0).i32(0).i32(2).i32(1);
+                r.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+                r.u32(140).u32(40).u32(180).u32(8);
+                r.i32(0).i32(0).u32(0).u32(0).u32(0).u32(0).u32(0); // no mask
+                r.raw(bmi24.b).raw(redBlue);
+                e.rec(79, r);
+            },
+            { { 150, 100, red }, { 50, 100, blue } } },
+        { "poly-draw lines closing their figure",
+            [&](Emf& e) {
+                blackPen(e, 4);
+                polyDraw(e, { { { 10, 10 }, 6 }, { { 90, 10 }, 2 }, { { 90, 90 }, 3 } });
+            },
+            { { 100, 100, black }, { 180, 100, black }, { 100, 20, black }, { 60, 140, white } } },
+        { "poly-draw Bézier through its end",
+            [&](Emf& e) {
+                blackPen(e, 4);
+                polyDraw(e, { { { 10, 50 }, 6 }, { { 40, 50 }, 4 }, { { 60, 50 }, 4 }, { { 90, 50 }, 4 } });
+            },
+            { { 100, 100, black }, { 170, 100, black }, { 100, 150, white } } },
+        { "angle arc: a line to its start, then a quarter turn up",
+            [&](Emf& e) {
+                blackPen(e, 4);
+                e.rec(27, Rec().i32(50).i32(50));
+                e.rec(41, Rec().i32(50).i32(50).u32(40).f32(0).f32(90));
+            },
+            { { 140, 100, black }, { 100, 20, black }, { 100, 180, white }, { 20, 100, white } } },
+        { "flood fill up to a border",
+            [&](Emf& e) {
+                blackPen(e, 2);
+                e.rec(43, Box4(20, 20, 80, 80));
+                e.rec(39, BrushRec(2, 0, 0x0000FF)).rec(37, Rec().u32(2));
+                e.rec(53, Rec().i32(50).i32(50).u32(0).u32(0));
+            },
+            { { 100, 100, red }, { 20, 20, white }, { 180, 180, white } } },
+        { "flood fill of one colour's area",
+            [&](Emf& e) {
+                blackPen(e, 2);
+                e.rec(43, Box4(20, 20, 80, 80));
+                e.rec(39, BrushRec(2, 0, 0x0000FF)).rec(37, Rec().u32(2));
+                e.rec(53, Rec().i32(5).i32(5).u32(0xFFFFFF).u32(1));
+            },
+            { { 100, 100, white }, { 20, 20, red }, { 195, 195, red } } },
+        { "EMF+ outlines of rectangles and closed lines with a pen",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                plusPen(p);
+                p.rec(0x400B, 1, Rec().u32(1).f32(10).f32(10).f32(80).f32(80));
+                p.rec(0x400D, 0x6000 | 1, Rec().u32(3).u16(10).u16(10).u16(90).u16(10).u16(10).u16(90));
+                e.rec(70, p.comment());
+            },
+            { { 20, 100, blue }, { 100, 100, blue }, { 150, 150, white }, { 60, 60, white } } },
+        { "EMF+ ellipse outline leaves its inside",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                plusPen(p);
+                p.rec(0x400F, 0x4000 | 1, Rec().u16(4).u16(4).u16(92).u16(92));
+                e.rec(70, p.comment());
+            },
+            { { 100, 8, blue }, { 100, 100, white } } },
+        { "EMF+ path object filled and outlined",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                plusPen(p);
+                Rec path;
+                path.u32(0xDBC01002).u32(4).u32(0x4000);
+                path.u16(0).u16(0).u16(50).u16(0).u16(50).u16(50).u16(0).u16(50);
+                path.raw(std::string("\x00\x01\x01\x81", 4));
+                p.rec(0x4008, 0x0300 | 2, path);
+                p.rec(0x4014, 0x8000 | 2, Rec().u32(0xFF00FF00));
+                p.rec(0x4015, 2, Rec().u32(1));
+                e.rec(70, p.comment());
+            },
+            { { 50, 50, green }, { 100, 50, blue }, { 150, 150, white } } },
+        { "EMF+ colour seen through",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                p.rec(0x400A, 0x8000, Rec().u32(0x80FF0000).u32(1).f32(0).f32(0).f32(100).f32(100));
+                e.rec(70, p.comment());
+            },
+            { { 100, 100, pink } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        c.build(e);
+        MetafilePlayStats stats;
+        const QImage img = Play(e.bytes(), &stats);
+        EXPECT_FALSE(stats.stopped);
+        EXPECT_EQ(stats.skipped, 0u);
+        for (const auto& [x, y, colour] : c.expect)
+            EXPECT_TRUE(Near(At(img, x, y), colour))
+                << "at " << x << "," << y << ": " << std::hex << At(img, x, y) << " for " << colour;
+    }
+}
+
 TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
 {
     test::ensureGuiApp();
