@@ -107,7 +107,7 @@ void DrawThroughLayer(Surface& dc, const Box& within, QRectF area, const std::fu
         = area.intersected(QRectF(within.left, within.top, within.width(), within.height())).toAlignedRect();
     if (box.isEmpty())
         return;
-    constexpr int kMaxLayerSide = 4096;
+    constexpr int kMaxLayerSide = 2048;
     const double scale = std::min(1.0, double(kMaxLayerSide) / std::max(box.width(), box.height()));
     QImage layer(std::max(1, static_cast<int>(std::ceil(box.width() * scale))),
         std::max(1, static_cast<int>(std::ceil(box.height() * scale))), QImage::Format_ARGB32_Premultiplied);

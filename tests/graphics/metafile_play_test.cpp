@@ -614,6 +614,45 @@ TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
                     r.u32(0xFFFFFFF0);
                 e.rec(98, r);
             } },
+        { "blends and parallelogram transfers with offsets and corners far out",
+            [](Emf& e) {
+                for (uint32_t type : { 114u, 79u }) {
+                    Rec r;
+                    for (int i = 0; i < 36; ++i)
+                        r.u32(i % 3 ? 0x7FFFFFF0 : 0x80000010);
+                    e.rec(type, r);
+                }
+            } },
+        { "poly-draw with a count past the record and kinds that break the rules",
+            [](Emf& e) {
+                e.rec(92, Rec().i32(0).i32(0).i32(0).i32(0).u32(0x7FFFFFFF).u32(0));
+                e.rec(92, Rec().i32(0).i32(0).i32(0).i32(0).u32(2).u32(0).u32(0).u16(0x0406));
+                e.rec(56, Rec().i32(0).i32(0).i32(0).i32(0).u32(1).i32(0x7FFFFFFF).i32(0x80000000).u32(0x17));
+            } },
+        { "angle arc of an enormous radius and sweep",
+            [](Emf& e) { e.rec(41, Rec().i32(0x7FFFFFFF).i32(0x80000000).u32(0xFFFFFFFF).f32(NAN).f32(1e30f)); } },
+        { "flood fills outside the picture and with a hollow brush",
+            [](Emf& e) {
+                e.rec(53, Rec().i32(0x7FFFFFFF).i32(0x7FFFFFFF).u32(0).u32(1));
+                e.rec(37, Rec().u32(kNullBrush)).rec(53, Rec().i32(50).i32(50).u32(0).u32(0));
+            } },
+        { "EMF+ pens, paths and outlines with counts past their data",
+            [](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                // A pen whose dash and cap fields claim far more than it holds.
+                p.rec(0x4008, 0x0201, Rec().u32(0).u32(0).u32(0x1FFF).u32(0).f32(1e30f).u32(0xFFFFFFFF));
+                // Paths: a count far past the points, run-length types that run out.
+                p.rec(0x4008, 0x0302, Rec().u32(0).u32(0xFFFFFFFF).u32(0x4000).u32(0));
+                p.rec(0x4008, 0x0303, Rec().u32(0).u32(3).u32(0x5000).u32(0).u32(0).u32(0).u16(0x3F01));
+                p.rec(0x400B, 0x0001, Rec().u32(0x7FFFFFFF).f32(0).f32(0));
+                p.rec(0x400D, 0x0001, Rec().u32(0xFFFFFFFF).f32(0).f32(0));
+                p.rec(0x400F, 0x00FF, Rec().f32(-1e30f).f32(-1e30f).f32(1e30f).f32(1e30f));
+                p.rec(0x4014, 0x80FF, Rec().u32(0xFF000000));
+                p.rec(0x4015, 0x0003, Rec().u32(0xFFFFFFFF));
+                p.rec(0x400A, 0x8000, Rec().u32(0x80FF0000).u32(1).f32(-1e30f).f32(-1e30f).f32(1e30f).f32(1e30f));
+                e.rec(70, p.comment());
+            } },
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
