@@ -122,6 +122,34 @@ struct Case {
     std::vector<std::tuple<int, int, QRgb>> expect;
 };
 
+// Colours within `tolerance` units per channel (blending rounds).
+bool Near(QRgb a, QRgb b, int tolerance = 4)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Plays every case, which must walk all its records and give its colours
+// (exactly, or within a few units); `more` looks further at a picture.
+void ExpectCases(
+    const std::vector<Case>& cases, int tolerance, const std::function<void(const Case&, const QImage&)>& more = {})
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        c.build(e);
+        MetafilePlayStats stats;
+        const QImage img = Play(e.bytes(), &stats);
+        EXPECT_FALSE(stats.stopped);
+        EXPECT_EQ(stats.skipped, 0u);
+        for (const auto& [x, y, colour] : c.expect)
+            EXPECT_TRUE(Near(At(img, x, y), colour, tolerance))
+                << "at " << x << "," << y << ": " << std::hex << At(img, x, y) << " for " << colour;
+        if (more)
+            more(c, img);
+    }
+}
+
 std::vector<QPoint> Poly16(Rec& r, std::initializer_list<QPoint> pts)
 {
     r.i32(0).i32(0).i32(0).i32(0).u32(static_cast<uint32_t>(pts.size()));
@@ -268,16 +296,7 @@ TEST(MetafilePlayer, RecordsDrawWhatTheySay)
             },
             { { 100, 100, black }, { 21, 21, white } } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Emf e;
-        c.build(e);
-        MetafilePlayStats stats;
-        const QImage img = Play(e.bytes(), &stats);
-        EXPECT_FALSE(stats.stopped);
-        EXPECT_EQ(stats.skipped, 0u);
-        for (const auto& [x, y, colour] : c.expect)
-            EXPECT_EQ(At(img, x, y), colour) << "at " << x << "," << y;
+    ExpectCases(cases, 0, [&](const Case& c, const QImage& img) {
         if (std::string(c.name).starts_with("hatched")) {
             int greenPx = 0, whitePx = 0;
             for (int y = 0; y < 200; ++y)
@@ -286,7 +305,7 @@ TEST(MetafilePlayer, RecordsDrawWhatTheySay)
             EXPECT_GT(greenPx, 2000);
             EXPECT_GT(whitePx, 10000);
         }
-    }
+    });
 }
 
 TEST(MetafilePlayer, PalettesMasksAndEmfPlusDrawWhatTheySay)
@@ -402,24 +421,7 @@ TEST(MetafilePlayer, PalettesMasksAndEmfPlusDrawWhatTheySay)
             },
             { { 100, 100, green } } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Emf e;
-        c.build(e);
-        MetafilePlayStats stats;
-        const QImage img = Play(e.bytes(), &stats);
-        EXPECT_FALSE(stats.stopped);
-        EXPECT_EQ(stats.skipped, 0u);
-        for (const auto& [x, y, colour] : c.expect)
-            EXPECT_EQ(At(img, x, y), colour) << "at " << x << "," << y;
-    }
-}
-
-// Colours within a few units per channel (blending rounds).
-bool Near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4
-        && std::abs(qBlue(a) - qBlue(b)) <= 4;
+    ExpectCases(cases, 0);
 }
 
 TEST(MetafilePlayer, BlendsTransfersFiguresAndEmfPlusOutlinesDrawWhatTheySay)
@@ -558,18 +560,7 @@ TEST(MetafilePlayer, BlendsTransfersFiguresAndEmfPlusOutlinesDrawWhatTheySay)
             },
             { { 100, 100, pink } } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Emf e;
-        c.build(e);
-        MetafilePlayStats stats;
-        const QImage img = Play(e.bytes(), &stats);
-        EXPECT_FALSE(stats.stopped);
-        EXPECT_EQ(stats.skipped, 0u);
-        for (const auto& [x, y, colour] : c.expect)
-            EXPECT_TRUE(Near(At(img, x, y), colour))
-                << "at " << x << "," << y << ": " << std::hex << At(img, x, y) << " for " << colour;
-    }
+    ExpectCases(cases, 4);
 }
 
 TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
