@@ -55,6 +55,7 @@ constexpr uint16_t kDrawLines = 0x400D;
 constexpr uint16_t kDrawEllipse = 0x400F;
 constexpr uint16_t kFillPath = 0x4014;
 constexpr uint16_t kDrawPath = 0x4015;
+constexpr uint16_t kDrawString = 0x401C;
 constexpr uint16_t kFillPolygon = 0x400C;
 constexpr uint16_t kFillEllipse = 0x400E;
 constexpr uint16_t kResetWorldTransform = 0x402B;
@@ -101,7 +102,8 @@ QRectF RectAt(const Data& r, size_t off, bool compressed)
 
 } // namespace
 
-void DrawThroughLayer(Surface& dc, const Box& within, QRectF area, const std::function<void(QPainter&)>& paint)
+void DrawThroughLayer(
+    Surface& dc, const Box& within, QRectF area, std::size_t& budget, const std::function<void(QPainter&)>& paint)
 {
     const QRect box
         = area.intersected(QRectF(within.left, within.top, within.width(), within.height())).toAlignedRect();
@@ -109,8 +111,12 @@ void DrawThroughLayer(Surface& dc, const Box& within, QRectF area, const std::fu
         return;
     constexpr int kMaxLayerSide = 2048;
     const double scale = std::min(1.0, double(kMaxLayerSide) / std::max(box.width(), box.height()));
-    QImage layer(std::max(1, static_cast<int>(std::ceil(box.width() * scale))),
-        std::max(1, static_cast<int>(std::ceil(box.height() * scale))), QImage::Format_ARGB32_Premultiplied);
+    const int w = std::max(1, static_cast<int>(std::ceil(box.width() * scale)));
+    const int h = std::max(1, static_cast<int>(std::ceil(box.height() * scale)));
+    if (size_t(w) * size_t(h) > budget)
+        return;
+    budget -= size_t(w) * size_t(h);
+    QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter p(&layer);
@@ -146,27 +152,32 @@ bool EmfPlusPlayer::Play(std::string_view records, size_t& count)
     return off == records.size();
 }
 
+namespace {
+
+// A unit in device pixels at `dpi` pixels an inch.
+double UnitPixels(uint32_t unit, double dpi)
+{
+    switch (unit) {
+    case 3: // point
+        return dpi / 72;
+    case 4: // inch
+        return dpi;
+    case 5: // document (1/300 inch)
+        return dpi / 300;
+    case 6: // millimetre
+        return dpi / 25.4;
+    default: // pixel, display
+        return 1;
+    }
+}
+
+} // namespace
+
 QTransform EmfPlusPlayer::deviceTransform() const
 {
-    // Page units to device pixels at the header's resolution.
-    double ux = 1, uy = 1;
-    switch (pageUnit_) {
-    case 3: // point
-        ux = dpiX_ / 72, uy = dpiY_ / 72;
-        break;
-    case 4: // inch
-        ux = dpiX_, uy = dpiY_;
-        break;
-    case 5: // document (1/300 inch)
-        ux = dpiX_ / 300, uy = dpiY_ / 300;
-        break;
-    case 6: // millimetre
-        ux = dpiX_ / 25.4, uy = dpiY_ / 25.4;
-        break;
-    default: // pixel, display
-        break;
-    }
-    return world_ * QTransform::fromScale(ux * pageScale_, uy * pageScale_) * toDest_;
+    const auto unit = static_cast<uint32_t>(pageUnit_);
+    return world_ * QTransform::fromScale(UnitPixels(unit, dpiX_) * pageScale_, UnitPixels(unit, dpiY_) * pageScale_)
+        * toDest_;
 }
 
 void EmfPlusPlayer::fill(uint32_t brush, bool colourGiven, const std::function<void()>& draw, const QPainterPath& area)
@@ -175,7 +186,7 @@ void EmfPlusPlayer::fill(uint32_t brush, bool colourGiven, const std::function<v
     const std::optional<ColorRef> colour = Opaque(argb);
     if (!colour) {
         if ((argb >> 24) != 0)
-            DrawThroughLayer(dc_, dc_.clipBox(), area.boundingRect(),
+            DrawThroughLayer(dc_, dc_.clipBox(), area.boundingRect(), layerBudget_,
                 [&](QPainter& p) { p.fillPath(area, QColor::fromRgba(argb)); });
         return;
     }
@@ -196,7 +207,7 @@ void EmfPlusPlayer::stroke(uint32_t pen, const QPainterPath& figure)
     QPen qpen(QColor::fromRgba(pens_[pen].argb), width);
     qpen.setJoinStyle(Qt::MiterJoin);
     const QRectF area = onSurface.boundingRect().adjusted(-width, -width, width, width);
-    DrawThroughLayer(dc_, dc_.clipBox(), area, [&](QPainter& p) {
+    DrawThroughLayer(dc_, dc_.clipBox(), area, layerBudget_, [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.strokePath(onSurface, qpen);
     });
@@ -288,6 +299,46 @@ void EmfPlusPlayer::storePath(uint32_t id, std::string_view data)
     paths_[id] = path;
 }
 
+void EmfPlusPlayer::drawString(uint32_t font, uint32_t brush, bool colourGiven, std::string_view data)
+{
+    // Colour or brush, format, length, layout box, the UTF-16 text.
+    const Data r { data };
+    const uint32_t n = r.u32(8);
+    if (font >= fonts_.size() || fonts_[font].emSize <= 0 || n == 0 || n > data.size() / 2 || !r.has(28, 2 * size_t(n)))
+        return;
+    const uint32_t argb = colourGiven ? brush : (brush < brushes_.size() ? brushes_[brush] : 0);
+    if ((argb >> 24) == 0)
+        return;
+    std::u16string text(n, u'\0');
+    for (uint32_t i = 0; i < n; ++i)
+        text[i] = r.u16(28 + 2 * size_t(i));
+    const FontObject& f = fonts_[font];
+    const QTransform xf = deviceTransform();
+    const double perPixel = std::hypot(toDest_.m21(), toDest_.m22());
+    const double em
+        = f.unit == 0 ? f.emSize * std::hypot(xf.m21(), xf.m22()) : f.emSize * UnitPixels(f.unit, dpiY_) * perPixel;
+    FontSpec spec;
+    spec.height = -static_cast<int>(std::lround(std::clamp(em, 1.0, 10000.0)));
+    spec.weight = (f.style & 1) ? 700 : 400;
+    spec.italic = f.style & 2;
+    spec.underline = f.style & 4;
+    spec.strikeOut = f.style & 8;
+    if (!f.family.isEmpty())
+        spec.faceName = f.family;
+    const QPointF at = xf.map(QPointF(r.f32(12), r.f32(16)));
+    const FontSpec savedFont = dc_.setFont(spec);
+    const ColorRef savedColour = dc_.setTextColor(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16));
+    const BkMode savedMode = dc_.setBkMode(BkMode::Transparent);
+    const unsigned savedAlign = dc_.setTextAlign(TextAlign::Left | TextAlign::Top);
+    dc_.extTextOut(QPoint(static_cast<int>(std::lround(std::clamp(at.x(), -1e7, 1e7))),
+                       static_cast<int>(std::lround(std::clamp(at.y(), -1e7, 1e7)))),
+        0, Box {}, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())), {});
+    dc_.setTextAlign(savedAlign);
+    dc_.setBkMode(savedMode);
+    dc_.setTextColor(savedColour);
+    dc_.setFont(savedFont);
+}
+
 void EmfPlusPlayer::record(uint16_t type, uint16_t flags, std::string_view data)
 {
     const Data r { data };
@@ -326,6 +377,17 @@ void EmfPlusPlayer::record(uint16_t type, uint16_t flags, std::string_view data)
             storePen(id, data);
         else if (kind == 3)
             storePath(id, data);
+        else if (kind == 6 && id < fonts_.size()) {
+            // Version, em size, unit, style, reserved, length, family.
+            FontObject f;
+            f.emSize = r.f32(4) > 0 ? std::min(r.f32(4), 1e5) : 0;
+            f.unit = r.u32(8);
+            f.style = r.u32(12);
+            const size_t length = std::min<size_t>(r.u32(20), 32);
+            for (size_t i = 0; i < length && r.has(24 + 2 * i, 2); ++i)
+                f.family += QChar(r.u16(24 + 2 * i));
+            fonts_[id] = f;
+        }
         break;
     }
     case kClear:
@@ -391,10 +453,13 @@ void EmfPlusPlayer::record(uint16_t type, uint16_t flags, std::string_view data)
         // Opaque fills come out the same through the layer.
         const uint32_t argb = (flags & kColourGiven) ? r.u32(0) : (r.u32(0) < brushes_.size() ? brushes_[r.u32(0)] : 0);
         if ((argb >> 24) != 0)
-            DrawThroughLayer(dc_, dc_.clipBox(), onSurface.boundingRect(),
+            DrawThroughLayer(dc_, dc_.clipBox(), onSurface.boundingRect(), layerBudget_,
                 [&](QPainter& p) { p.fillPath(onSurface, QColor::fromRgba(argb)); });
         break;
     }
+    case kDrawString:
+        drawString(flags & 0xFF, r.u32(0), flags & kColourGiven, data);
+        break;
     case kDrawPath:
         if ((flags & 0xFF) < paths_.size())
             stroke(r.u32(0), paths_[flags & 0xFF]);

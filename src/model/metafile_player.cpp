@@ -363,6 +363,8 @@ private:
     std::vector<GdiObject> objects_;
     Region baseClip_;
     std::optional<EmfPlusPlayer> emfPlus_;
+    std::size_t layerBudget_ = kLayerPixelBudget;
+    int floodFills_ = 0; // each reads back and scans the picture's box
 
     friend bool mirel::PlayMetafile(Surface&, std::string_view, const Box&, MetafilePlayStats*);
 };
@@ -1028,7 +1030,7 @@ void Player::plgBlt(Bytes r)
 
 void Player::drawLayer(QRectF area, const std::function<void(QPainter&)>& paint)
 {
-    DrawThroughLayer(dc_, dest_, area, paint);
+    DrawThroughLayer(dc_, dest_, area, layerBudget_, paint);
 }
 
 void Player::polyDraw(Bytes r, bool wide)
@@ -1117,7 +1119,8 @@ void Player::floodFill(QPointF at, ColorRef colour, bool sameColour)
     // The area reached from the point: pixels of `colour` (sameColour), or
     // every pixel up to a border of `colour`; read back from what is drawn
     // so far within the picture's box, which bounds the work.
-    if (st_.brush.brush.isHollow())
+    constexpr int kMaxFloodFills = 64;
+    if (st_.brush.brush.isHollow() || ++floodFills_ > kMaxFloodFills)
         return;
     const Box clip = dc_.clipBox();
     const Box area { std::max(dest_.left, clip.left), std::max(dest_.top, clip.top), std::min(dest_.right, clip.right),

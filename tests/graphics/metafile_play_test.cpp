@@ -563,6 +563,40 @@ TEST(MetafilePlayer, BlendsTransfersFiguresAndEmfPlusOutlinesDrawWhatTheySay)
     ExpectCases(cases, 4);
 }
 
+// EMF+ text: a font object of 40 pixels, text at the top left of its
+// layout box; a larger em gives more ink, a transparent colour none.
+TEST(MetafilePlayer, EmfPlusTextIsDrawnAtItsLayoutBox)
+{
+    test::ensureGuiApp();
+    auto build = [](float em, uint32_t colour) {
+        EmfPlus p;
+        p.header(false);
+        Rec font;
+        font.u32(0xDBC01002).f32(em).u32(2).u32(1).u32(0).u32(11);
+        for (char16_t c : std::u16string(u"DejaVu Sans"))
+            font.u16(c);
+        p.rec(0x4008, 0x0600 | 1, font);
+        p.rec(0x401C, 0x8000 | 1, Rec().u32(colour).u32(0).u32(2).f32(10).f32(10).f32(80).f32(60).u16('H').u16('H'));
+        Emf e;
+        e.rec(70, p.comment());
+        return e.bytes();
+    };
+    // Dark pixels inside and outside the area the text should take.
+    auto ink = [](const QImage& img, QRect area) {
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                n += Dark(At(img, x, y)) && area.contains(x, y);
+        return n;
+    };
+    const QImage small = Play(build(20, 0xFF000000));
+    const QImage large = Play(build(40, 0xFF000000));
+    EXPECT_GT(ink(small, QRect(20, 20, 120, 60)), 100);
+    EXPECT_EQ(ink(small, QRect(0, 0, 200, 200)), ink(small, QRect(20, 20, 120, 60))) << "ink outside the text's place";
+    EXPECT_GT(ink(large, QRect(0, 0, 200, 200)), 2 * ink(small, QRect(0, 0, 200, 200)));
+    EXPECT_EQ(ink(Play(build(40, 0x00000000)), QRect(0, 0, 200, 200)), 0);
+}
+
 TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
 {
     test::ensureGuiApp();
@@ -642,6 +676,9 @@ TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
                 p.rec(0x4014, 0x80FF, Rec().u32(0xFF000000));
                 p.rec(0x4015, 0x0003, Rec().u32(0xFFFFFFFF));
                 p.rec(0x400A, 0x8000, Rec().u32(0x80FF0000).u32(1).f32(-1e30f).f32(-1e30f).f32(1e30f).f32(1e30f));
+                p.rec(0x4008, 0x0605, Rec().u32(0).f32(1e30f).u32(99).u32(0xFFFFFFFF).u32(0).u32(0xFFFFFFFF).u16('A'));
+                p.rec(0x401C, 0x8005, Rec().u32(0xFF000000).u32(0).u32(0x7FFFFFFF).f32(1e30f).f32(-1e30f));
+                p.rec(0x401C, 0x803F, Rec().u32(0xFF000000).u32(0).u32(1).f32(0).f32(0).f32(1).f32(1).u16('A'));
                 e.rec(70, p.comment());
             } },
     };
