@@ -416,6 +416,38 @@ std::map<std::string, std::string> MetafileSeeds()
             int32_t(0x8000400A), 36, 24, int32_t(0xFF0000FF), 1, 0, 0, 0x42480000, 0x42480000 }); // fill rects
     const Bytes more = enhanced(body, records);
 
+    // Alpha blending, a transfer onto a parallelogram, poly-draw, an angle
+    // arc, a flood fill, and EMF+ pens and paths.
+    body = Bytes();
+    records = 0;
+    const std::vector<int32_t> xform = { 0x3F800000, 0, 0, 0x3F800000, 0, 0 };
+    std::vector<int32_t> blend = { 0, 0, 0, 0, 0, 0, 100, 100, 128 << 16, 0, 0 };
+    blend.insert(blend.end(), xform.begin(), xform.end());
+    blend.insert(blend.end(), { 0, 0, 108, 40, 148, 8, 2, 1 });
+    blend.insert(blend.end(), bmi24.begin(), bmi24.end());
+    blend.insert(blend.end(), { 0x00FF0000, 0x000000FF });
+    rec(114, blend);
+    std::vector<int32_t> plg = { 0, 0, 0, 0, 100, 0, 0, 0, 100, 100, 0, 0, 2, 1 };
+    plg.insert(plg.end(), xform.begin(), xform.end());
+    plg.insert(plg.end(), { 0, 0, 140, 40, 180, 8, 0, 0, 0, 0, 0, 0, 0 });
+    plg.insert(plg.end(), bmi24.begin(), bmi24.end());
+    plg.insert(plg.end(), { 0x00FF0000, 0x000000FF });
+    rec(79, plg);
+    rec(92, { 0, 0, 0, 0, 4, 0x0032000A, 0x00320028, 0x0032003C, 0x0032005A, 0x04040406 }); // poly-draw16
+    rec(27, { 50, 50 });
+    rec(41, { 50, 50, 40, 0, 0x42B40000 }); // angle arc: quarter turn
+    rec(53, { 50, 50, 0, 0 }); // flood fill to a black border
+    rec(70,
+        { 180, 0x2B464D45, 0x00004001, 28, 16, int32_t(0xDBC01002), 0, 96, 96, // EMF+ header, EMF+ only
+            0x02014008, 44, 32, int32_t(0xDBC01002), 0, 0, 0, 0x40800000, int32_t(0xDBC01002), 0,
+            int32_t(0xFF0000FF), // pen 1
+            0x0001400B, 32, 20, 1, 0x41200000, 0x41200000, 0x42A00000, 0x42A00000, // outlined rectangle
+            0x03024008, 40, 28, int32_t(0xDBC01002), 4, 0x4000, 0, 0x32, 0x00320032, 0x00320000,
+            int32_t(0x81010100), // path 2
+            int32_t(0x80024014), 16, 4, int32_t(0x8000FF00), // path filled, half green
+            0x00024015, 16, 4, 1 }); // path outlined
+    const Bytes figures = enhanced(body, records);
+
     Bytes wmfBody;
     auto wrec = [&](uint16_t fn, const std::vector<int16_t>& params) {
         wmfBody.u32(static_cast<uint32_t>(3 + params.size())).u16(fn);
@@ -441,7 +473,7 @@ std::map<std::string, std::string> MetafileSeeds()
     CMetaFile stored;
     stored.LoadWmfBytes(wmf.str());
     return { { "shapes.emf", emf.str() }, { "placeable.wmf", wmf.str() }, { "stored-wmf.emf", stored.Data() },
-        { "palette-mask-emfplus.emf", more.str() } };
+        { "palette-mask-emfplus.emf", more.str() }, { "blend-figures-emfplus.emf", figures.str() } };
 }
 
 int main(int argc, char** argv)

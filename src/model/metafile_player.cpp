@@ -5,11 +5,14 @@
 #include "platform/gbk.h"
 #include "surface/surface.h"
 
+#include <QBitmap>
+#include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -271,6 +274,9 @@ struct DcState {
     int surfaceLevel = 0;
 };
 
+std::vector<QPointF> points32(Bytes r, size_t off, uint32_t n);
+std::vector<QPointF> points16(Bytes r, size_t off, uint32_t n);
+
 // ---------------------------------------------------------------- player
 
 class Player {
@@ -304,6 +310,15 @@ private:
     void createPalette(size_t slot, Bytes logPalette);
     Palette paletteObject(uint32_t index) const;
     void maskBlt(Bytes r);
+    void alphaBlend(Bytes r);
+    void plgBlt(Bytes r);
+    void polyDraw(Bytes r, bool wide);
+    void angleArc(QPointF centre, double radius, double start, double sweep);
+    void floodFill(QPointF at, ColorRef colour, bool sameColour);
+    // Draws what `paint` paints (in surface units) through a transparent
+    // layer over `area`, cut to the picture's box: for pictures that are
+    // turned or sheared and for colours seen through.
+    void drawLayer(QRectF area, const std::function<void(QPainter&)>& paint);
 
     // -- objects
     bool storeObject(size_t index, GdiObject o);
@@ -348,6 +363,8 @@ private:
     std::vector<GdiObject> objects_;
     Region baseClip_;
     std::optional<EmfPlusPlayer> emfPlus_;
+    std::size_t layerBudget_ = kLayerPixelBudget;
+    int floodFills_ = 0; // each reads back and scans the picture's box
 
     friend bool mirel::PlayMetafile(Surface&, std::string_view, const Box&, MetafilePlayStats*);
 };
@@ -727,6 +744,37 @@ void Player::arcFigure(int kind, double l, double t, double r, double b, QPointF
         dc_.pie(box, s, e);
 }
 
+// Producers that shape text write a ligature ("fi", "fl") as its first
+// character carrying the whole advance and the others carrying none: drawn
+// as written, the later characters pile up on the next one ("Metaf le").
+// The advance of such a cluster is shared out by the characters' own
+// widths; marks that combine with the character before keep no advance.
+std::vector<double> SpreadClusters(std::vector<double> dx, QStringView s, const std::vector<int>& natural)
+{
+    if (natural.size() != dx.size() || static_cast<size_t>(s.size()) != dx.size())
+        return dx;
+    auto joins = [&](size_t i) {
+        const QChar c = s[static_cast<qsizetype>(i)];
+        return dx[i] == 0 && natural[i] > 0 && !c.isMark() && !c.isLowSurrogate()
+            && c.category() != QChar::Other_Format;
+    };
+    for (size_t start = 0; start < dx.size();) {
+        size_t end = start + 1;
+        while (end < dx.size() && joins(end))
+            ++end;
+        if (end - start > 1 && dx[start] > 0) {
+            double total = 0;
+            for (size_t i = start; i < end; ++i)
+                total += natural[i];
+            const double whole = dx[start];
+            for (size_t i = start; i < end; ++i)
+                dx[i] = total > 0 ? whole * natural[i] / total : 0;
+        }
+        start = end;
+    }
+    return dx;
+}
+
 void Player::text(
     QPointF ref, const QString& s, const std::vector<double>& dx, unsigned options, std::optional<QRectF> rect)
 {
@@ -755,7 +803,7 @@ void Player::text(
         adv.reserve(dx.size());
         int prev = 0;
         const double sx = scaleX();
-        for (double v : dx) {
+        for (double v : SpreadClusters(dx, s, dc_.charWidths(s))) {
             sum += v;
             const int at = static_cast<int>(std::lround(std::clamp(sum * sx, -kMaxCoordinate, kMaxCoordinate)));
             adv.push_back(at - prev);
@@ -781,12 +829,10 @@ QRect SourceRect(int32_t x, int32_t y, int32_t w, int32_t h)
     return QRect(held(x), held(y), held(w), held(h));
 }
 
-QImage SourcePart(std::string_view bmi, std::string_view bits, QRect src)
+// The part of a decoded bitmap a source rectangle names.
+QImage SourceOf(QImage img, std::string_view bmi, QRect src)
 {
-    if (bmi.size() < 12)
-        return {};
-    QImage img = DecodeDib(bmi, bits);
-    if (img.isNull())
+    if (img.isNull() || bmi.size() < 12)
         return {};
     // Source rectangles count their rows from the bottom of bottom-up images.
     const int32_t h = Bytes { bmi }.i32(8);
@@ -799,6 +845,59 @@ QImage SourcePart(std::string_view bmi, std::string_view bits, QRect src)
     if (s.isEmpty())
         return {};
     return s != img.rect() ? img.copy(s) : img;
+}
+
+QImage SourcePart(std::string_view bmi, std::string_view bits, QRect src)
+{
+    if (bmi.size() < 12)
+        return {};
+    return SourceOf(DecodeDib(bmi, bits), bmi, src);
+}
+
+// A 32-bit bitmap whose fourth bytes are alpha, premultiplied (what alpha
+// blending reads): the decoded colours with that alpha. Other bitmaps come
+// back as they decode, opaque.
+QImage WithAlpha(std::string_view bmi, std::string_view bits)
+{
+    QImage img = DecodeDib(bmi, bits);
+    const Bytes h { bmi };
+    if (img.isNull() || !h.has(0, 40) || h.u16(14) != 32 || (h.u32(16) != 0 && h.u32(16) != 3))
+        return img;
+    const int w = img.width(), rows = img.height();
+    const size_t stride = size_t(w) * 4;
+    if (bits.size() / stride < size_t(rows))
+        return img;
+    const bool bottomUp = h.i32(8) > 0;
+    QImage out(w, rows, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < rows; ++y) {
+        const auto* src
+            = reinterpret_cast<const unsigned char*>(bits.data()) + stride * size_t(bottomUp ? rows - 1 - y : y);
+        const auto* in = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int a = src[4 * x + 3];
+            const QRgb c = in[x];
+            row[x] = qRgba(std::min(qRed(c), a), std::min(qGreen(c), a), std::min(qBlue(c), a), a);
+        }
+    }
+    return out;
+}
+
+// Every pixel's alpha scaled by `alpha` of 255.
+QImage Faded(const QImage& img, int alpha)
+{
+    if (alpha >= 255)
+        return img;
+    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = row[x];
+            row[x] = qRgba(
+                qRed(c) * alpha / 255, qGreen(c) * alpha / 255, qBlue(c) * alpha / 255, qAlpha(c) * alpha / 255);
+        }
+    }
+    return out;
 }
 
 // The raster operations a masked transfer applies per pixel.
@@ -874,6 +973,198 @@ void Player::maskBlt(Bytes r)
     if (mask.isNull() && fore != MaskOp::Source)
         return; // no mask: the foreground operation everywhere, drawn only for a copy
     drawPicture(mask.isNull() ? img : Masked(img, mask, fore, back), d);
+}
+
+void Player::alphaBlend(Bytes r)
+{
+    if (r.d.size() < 108) {
+        ++stats_.skipped;
+        return;
+    }
+    const QRectF d(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
+    // Blend function: operation, flags, constant alpha, alpha format.
+    const uint32_t blend = r.u32(40);
+    const int constant = static_cast<int>((blend >> 16) & 0xFF);
+    const bool perPixel = (blend >> 24) & 1;
+    std::string converted;
+    const std::string_view bmi = dibColours(r.sub(r.u32(84), r.u32(88)), r.u32(80), converted);
+    const std::string_view bits = r.sub(r.u32(92), r.u32(96));
+    if (bmi.size() < 12 || constant == 0)
+        return;
+    const QRect src = SourceRect(r.i32(44), r.i32(48), r.i32(100), r.i32(104));
+    const QImage img = SourceOf(perPixel ? WithAlpha(bmi, bits) : DecodeDib(bmi, bits), bmi, src);
+    if (!img.isNull())
+        drawPicture(Faded(img, constant), d);
+}
+
+void Player::plgBlt(Bytes r)
+{
+    if (r.d.size() < 140) {
+        ++stats_.skipped;
+        return;
+    }
+    // Where the source's top left, top right and bottom left corners go.
+    const QPointF a = xf_.map(QPointF(r.i32(24), r.i32(28)));
+    const QPointF b = xf_.map(QPointF(r.i32(32), r.i32(36)));
+    const QPointF c = xf_.map(QPointF(r.i32(40), r.i32(44)));
+    std::string converted;
+    const std::string_view bmi = dibColours(r.sub(r.u32(96), r.u32(100)), r.u32(92), converted);
+    QImage img = SourcePart(bmi, r.sub(r.u32(104), r.u32(108)), SourceRect(r.i32(48), r.i32(52), r.i32(56), r.i32(60)));
+    if (img.isNull())
+        return;
+    const std::string_view maskBmi = r.sub(r.u32(124), r.u32(128));
+    if (!maskBmi.empty()) {
+        const QImage mask = SourcePart(
+            maskBmi, r.sub(r.u32(132), r.u32(136)), SourceRect(r.i32(112), r.i32(116), img.width(), img.height()));
+        if (!mask.isNull())
+            img = Masked(img, mask, MaskOp::Source, MaskOp::Keep);
+    }
+    const QTransform onto((b.x() - a.x()) / img.width(), (b.y() - a.y()) / img.width(), (c.x() - a.x()) / img.height(),
+        (c.y() - a.y()) / img.height(), a.x(), a.y());
+    const QPolygonF corners = onto.map(QPolygonF(QRectF(img.rect())));
+    drawLayer(corners.boundingRect(), [&](QPainter& p) {
+        p.setTransform(onto, true);
+        p.drawImage(QPointF(0, 0), img);
+    });
+}
+
+void Player::drawLayer(QRectF area, const std::function<void(QPainter&)>& paint)
+{
+    DrawThroughLayer(dc_, dest_, area, layerBudget_, paint);
+}
+
+void Player::polyDraw(Bytes r, bool wide)
+{
+    const size_t size = r.d.size();
+    const size_t each = wide ? 8 : 4;
+    const uint32_t n = r.u32(24);
+    if (size < 28 || n > (size - 28) / (each + 1)) {
+        ++stats_.skipped;
+        return;
+    }
+    const std::vector<QPointF> pts = wide ? points32(r, 28, n) : points16(r, 28, n);
+    const size_t typesAt = 28 + each * n;
+    // Point kinds: 6 move, 2 line, 4 Bézier (in threes); bit 0 closes the
+    // figure. A list that breaks these rules draws nothing.
+    constexpr uint8_t kMove = 6, kLine = 2, kBezier = 4;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t t = r.u8(typesAt + i) & ~1u;
+        if (t == kBezier) {
+            if (i + 2 >= n || (r.u8(typesAt + i + 1) & ~1u) != kBezier || (r.u8(typesAt + i + 2) & ~1u) != kBezier) {
+                ++stats_.skipped;
+                return;
+            }
+            i += 2;
+        } else if (t != kMove && t != kLine) {
+            ++stats_.skipped;
+            return;
+        }
+    }
+    applyPen();
+    const bool inPath = dc_.pathOpen();
+    QPointF at = st_.position, figure = st_.position;
+    dc_.moveTo(map(at));
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t kind = r.u8(typesAt + i);
+        QPointF to = pts[i];
+        if ((kind & ~1u) == kMove) {
+            dc_.moveTo(map(to));
+            figure = to;
+        } else if ((kind & ~1u) == kLine) {
+            dc_.lineTo(map(to));
+        } else {
+            QPainterPath curve(at);
+            curve.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
+            i += 2;
+            to = pts[i];
+            const QPolygonF flat = curve.toSubpathPolygons().value(0);
+            for (qsizetype k = 1; k < flat.size(); ++k)
+                dc_.lineTo(map(flat[k]));
+        }
+        at = to;
+        if ((r.u8(typesAt + i) & 1) && (kind & ~1u) != kMove) {
+            if (inPath) {
+                dc_.closeFigure();
+            } else {
+                dc_.lineTo(map(figure));
+            }
+            at = figure;
+            dc_.moveTo(map(at));
+        }
+    }
+    st_.position = at;
+}
+
+void Player::angleArc(QPointF centre, double radius, double start, double sweep)
+{
+    // A line from the current position to the arc's start, then the arc,
+    // counter-clockwise for a positive sweep; at most ten turns.
+    radius = std::min(radius, kMaxCoordinate);
+    sweep = std::clamp(sweep, -3600.0, 3600.0);
+    const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / 5)), 1, 720);
+    applyPen();
+    if (!dc_.pathOpen())
+        dc_.moveTo(map(st_.position));
+    QPointF p;
+    for (int k = 0; k <= steps; ++k) {
+        const double angle = (start + sweep * k / steps) * M_PI / 180;
+        p = centre + QPointF(radius * std::cos(angle), -radius * std::sin(angle));
+        dc_.lineTo(map(p));
+    }
+    st_.position = p;
+}
+
+void Player::floodFill(QPointF at, ColorRef colour, bool sameColour)
+{
+    // The area reached from the point: pixels of `colour` (sameColour), or
+    // every pixel up to a border of `colour`; read back from what is drawn
+    // so far within the picture's box, which bounds the work.
+    constexpr int kMaxFloodFills = 64;
+    if (st_.brush.brush.isHollow() || ++floodFills_ > kMaxFloodFills)
+        return;
+    const Box clip = dc_.clipBox();
+    const Box area { std::max(dest_.left, clip.left), std::max(dest_.top, clip.top), std::min(dest_.right, clip.right),
+        std::min(dest_.bottom, clip.bottom) };
+    if (area.isEmpty() || int64_t(area.width()) * area.height() > int64_t(4096) * 4096)
+        return;
+    const QImage seen = dc_.readImage(area).convertToFormat(QImage::Format_RGB32);
+    if (seen.isNull() || seen.width() != area.width() || seen.height() != area.height())
+        return;
+    const QPoint start = map(at) - QPoint(area.left, area.top);
+    if (!seen.rect().contains(start))
+        return;
+    const QRgb target = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    auto inside = [&](int x, int y) { return ((seen.pixel(x, y) & 0xFFFFFF) == (target & 0xFFFFFF)) == sameColour; };
+    if (!inside(start.x(), start.y()))
+        return;
+    QImage reached(seen.size(), QImage::Format_Mono);
+    // Index 1 black: the bits a bitmap region takes in.
+    reached.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
+    reached.fill(0);
+    std::vector<QPoint> todo { start };
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        // One row's run from p, then the rows above and below it.
+        int l = p.x(), rgt = p.x();
+        if (reached.pixelIndex(l, p.y()) || !inside(l, p.y()))
+            continue;
+        while (l > 0 && !reached.pixelIndex(l - 1, p.y()) && inside(l - 1, p.y()))
+            --l;
+        while (rgt + 1 < seen.width() && !reached.pixelIndex(rgt + 1, p.y()) && inside(rgt + 1, p.y()))
+            ++rgt;
+        for (int x = l; x <= rgt; ++x) {
+            reached.setPixel(x, p.y(), 1);
+            for (int dy : { -1, 1 }) {
+                const int y = p.y() + dy;
+                if (y >= 0 && y < seen.height() && !reached.pixelIndex(x, y) && inside(x, y)
+                    && (x == l || reached.pixelIndex(x - 1, y) || !inside(x - 1, y)))
+                    todo.emplace_back(x, y);
+            }
+        }
+    }
+    const QRegion region = QRegion(QBitmap::fromImage(reached)).translated(area.left, area.top);
+    dc_.fillRegion(Region(region), st_.brush.brush);
 }
 
 void Player::image(std::string_view bmi, std::string_view bits, QRectF dest, QRect src)
@@ -1340,6 +1631,24 @@ void Player::playEmf(Bytes b)
             break;
         case 98: // mask block transfer
             maskBlt(r);
+            break;
+        case 114: // alpha blend
+            alphaBlend(r);
+            break;
+        case 79: // transfer onto a parallelogram
+            plgBlt(r);
+            break;
+        case 56: // poly draw
+        case 92:
+            polyDraw(r, type == 56);
+            break;
+        case 41: // angle arc (centre, radius, start and sweep in degrees)
+            if (need(28))
+                angleArc(QPointF(r.i32(8), r.i32(12)), r.u32(16), r.f32(20), r.f32(24));
+            break;
+        case 53: // flood fill (point, colour, mode)
+            if (need(24))
+                floodFill(QPointF(r.i32(8), r.i32(12)), colorOf(r.u32(16)), r.u32(20) == 1);
             break;
         case 52: // realize palette: colours are taken from it as they are used
             break;

@@ -122,6 +122,34 @@ struct Case {
     std::vector<std::tuple<int, int, QRgb>> expect;
 };
 
+// Colours within `tolerance` units per channel (blending rounds).
+bool Near(QRgb a, QRgb b, int tolerance = 4)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Plays every case, which must walk all its records and give its colours
+// (exactly, or within a few units); `more` looks further at a picture.
+void ExpectCases(
+    const std::vector<Case>& cases, int tolerance, const std::function<void(const Case&, const QImage&)>& more = {})
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emf e;
+        c.build(e);
+        MetafilePlayStats stats;
+        const QImage img = Play(e.bytes(), &stats);
+        EXPECT_FALSE(stats.stopped);
+        EXPECT_EQ(stats.skipped, 0u);
+        for (const auto& [x, y, colour] : c.expect)
+            EXPECT_TRUE(Near(At(img, x, y), colour, tolerance))
+                << "at " << x << "," << y << ": " << std::hex << At(img, x, y) << " for " << colour;
+        if (more)
+            more(c, img);
+    }
+}
+
 std::vector<QPoint> Poly16(Rec& r, std::initializer_list<QPoint> pts)
 {
     r.i32(0).i32(0).i32(0).i32(0).u32(static_cast<uint32_t>(pts.size()));
@@ -268,16 +296,7 @@ TEST(MetafilePlayer, RecordsDrawWhatTheySay)
             },
             { { 100, 100, black }, { 21, 21, white } } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Emf e;
-        c.build(e);
-        MetafilePlayStats stats;
-        const QImage img = Play(e.bytes(), &stats);
-        EXPECT_FALSE(stats.stopped);
-        EXPECT_EQ(stats.skipped, 0u);
-        for (const auto& [x, y, colour] : c.expect)
-            EXPECT_EQ(At(img, x, y), colour) << "at " << x << "," << y;
+    ExpectCases(cases, 0, [&](const Case& c, const QImage& img) {
         if (std::string(c.name).starts_with("hatched")) {
             int greenPx = 0, whitePx = 0;
             for (int y = 0; y < 200; ++y)
@@ -286,7 +305,7 @@ TEST(MetafilePlayer, RecordsDrawWhatTheySay)
             EXPECT_GT(greenPx, 2000);
             EXPECT_GT(whitePx, 10000);
         }
-    }
+    });
 }
 
 TEST(MetafilePlayer, PalettesMasksAndEmfPlusDrawWhatTheySay)
@@ -402,17 +421,180 @@ TEST(MetafilePlayer, PalettesMasksAndEmfPlusDrawWhatTheySay)
             },
             { { 100, 100, green } } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ExpectCases(cases, 0);
+}
+
+TEST(MetafilePlayer, BlendsTransfersFiguresAndEmfPlusOutlinesDrawWhatTheySay)
+{
+    test::ensureGuiApp();
+    const QRgb red = 0xFF0000, white = 0xFFFFFF, black = 0, blue = 0x0000FF, green = 0x00FF00, pink = 0xFF7F7F;
+    // A 2 x 1 bitmap of 24 bits: red, blue.
+    const Rec bmi24 = BitmapInfo(2, 1, 24);
+    const std::string redBlue("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8);
+    auto alphaBlend = [&](Emf& e, uint32_t blend, const Rec& bmi, const std::string& bits) {
+        Rec r;
+        r.i32(0).i32(0).i32(0).i32(0); // bounds
+        r.i32(0).i32(0).i32(100).i32(100).u32(blend).i32(0).i32(0);
+        r.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        const uint32_t bmiSize = static_cast<uint32_t>(bmi.b.size());
+        r.u32(108).u32(bmiSize).u32(108 + bmiSize).u32(static_cast<uint32_t>(bits.size())).i32(2).i32(1);
+        r.raw(bmi.b).raw(bits);
+        e.rec(114, r);
+    };
+    auto blackPen = [](Emf& e, int width) {
+        e.rec(38, PenRec(1, 0, width, 0)).rec(37, Rec().u32(1)).rec(37, Rec().u32(kNullBrush));
+    };
+    // Points (16-bit) with their kinds for a poly-draw record.
+    auto polyDraw = [](Emf& e, std::initializer_list<std::pair<QPoint, uint8_t>> pts) {
+        Rec r;
+        r.i32(0).i32(0).i32(0).i32(0).u32(static_cast<uint32_t>(pts.size()));
+        for (const auto& [p, kind] : pts)
+            r.u16(static_cast<uint16_t>(p.x())).u16(static_cast<uint16_t>(p.y()));
+        for (const auto& [p, kind] : pts)
+            r.raw(std::string(1, static_cast<char>(kind)));
+        e.rec(92, r);
+    };
+    // EMF+ pen object 1: 4 units wide, blue.
+    auto plusPen = [](EmfPlus& p) {
+        p.rec(0x4008, 0x0200 | 1,
+            Rec().u32(0xDBC01002).u32(0).u32(0).u32(0).f32(4).u32(0xDBC01002).u32(0).u32(0xFF0000FF));
+    };
+    const std::vector<Case> cases = {
+        { "alpha blend with half the source's constant alpha",
+            [&](Emf& e) { alphaBlend(e, 128 << 16, bmi24, redBlue); }, { { 50, 100, pink }, { 150, 100, 0x7F7FFF } } },
+        { "alpha blend with per-pixel alpha: clear and opaque pixels",
+            [&](Emf& e) {
+                // 32 bits, premultiplied: transparent, then opaque blue.
+                alphaBlend(
+                    e, 255 << 16 | 1u << 24, BitmapInfo(2, 1, 32), std::string("\x00\x00\x00\x00\xFF\x00\x00\xFF", 8));
+            },
+            { { 50, 100, white }, { 150, 100, blue } } },
+        { "transfer onto a parallelogram turned round",
+            [&](Emf& e) {
+                Rec r;
+                r.i32(0).i32(0).i32(0).i32(0);
+                r.i32(100).i32(0).i32(0).i32(0).i32(100).i32(100); // top left, top right, bottom left
+                r.i32(0).i32(0).i32(2).i32(1);
+                r.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+                r.u32(140).u32(40).u32(180).u32(8);
+                r.i32(0).i32(0).u32(0).u32(0).u32(0).u32(0).u32(0); // no mask
+                r.raw(bmi24.b).raw(redBlue);
+                e.rec(79, r);
+            },
+            { { 150, 100, red }, { 50, 100, blue } } },
+        { "poly-draw lines closing their figure",
+            [&](Emf& e) {
+                blackPen(e, 4);
+                polyDraw(e, { { { 10, 10 }, 6 }, { { 90, 10 }, 2 }, { { 90, 90 }, 3 } });
+            },
+            { { 100, 100, black }, { 180, 100, black }, { 100, 20, black }, { 60, 140, white } } },
+        { "poly-draw Bézier through its end",
+            [&](Emf& e) {
+                blackPen(e, 4);
+                polyDraw(e, { { { 10, 50 }, 6 }, { { 40, 50 }, 4 }, { { 60, 50 }, 4 }, { { 90, 50 }, 4 } });
+            },
+            { { 100, 100, black }, { 170, 100, black }, { 100, 150, white } } },
+        { "angle arc: a line to its start, then a quarter turn up",
+            [&](Emf& e) {
+                blackPen(e, 4);
+                e.rec(27, Rec().i32(50).i32(50));
+                e.rec(41, Rec().i32(50).i32(50).u32(40).f32(0).f32(90));
+            },
+            { { 140, 100, black }, { 100, 20, black }, { 100, 180, white }, { 20, 100, white } } },
+        { "flood fill up to a border",
+            [&](Emf& e) {
+                blackPen(e, 2);
+                e.rec(43, Box4(20, 20, 80, 80));
+                e.rec(39, BrushRec(2, 0, 0x0000FF)).rec(37, Rec().u32(2));
+                e.rec(53, Rec().i32(50).i32(50).u32(0).u32(0));
+            },
+            { { 100, 100, red }, { 20, 20, white }, { 180, 180, white } } },
+        { "flood fill of one colour's area",
+            [&](Emf& e) {
+                blackPen(e, 2);
+                e.rec(43, Box4(20, 20, 80, 80));
+                e.rec(39, BrushRec(2, 0, 0x0000FF)).rec(37, Rec().u32(2));
+                e.rec(53, Rec().i32(5).i32(5).u32(0xFFFFFF).u32(1));
+            },
+            { { 100, 100, white }, { 20, 20, red }, { 195, 195, red } } },
+        { "EMF+ outlines of rectangles and closed lines with a pen",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                plusPen(p);
+                p.rec(0x400B, 1, Rec().u32(1).f32(10).f32(10).f32(80).f32(80));
+                p.rec(0x400D, 0x6000 | 1, Rec().u32(3).u16(10).u16(10).u16(90).u16(10).u16(10).u16(90));
+                e.rec(70, p.comment());
+            },
+            { { 20, 100, blue }, { 100, 100, blue }, { 150, 150, white }, { 60, 60, white } } },
+        { "EMF+ ellipse outline leaves its inside",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                plusPen(p);
+                p.rec(0x400F, 0x4000 | 1, Rec().u16(4).u16(4).u16(92).u16(92));
+                e.rec(70, p.comment());
+            },
+            { { 100, 8, blue }, { 100, 100, white } } },
+        { "EMF+ path object filled and outlined",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                plusPen(p);
+                Rec path;
+                path.u32(0xDBC01002).u32(4).u32(0x4000);
+                path.u16(0).u16(0).u16(50).u16(0).u16(50).u16(50).u16(0).u16(50);
+                path.raw(std::string("\x00\x01\x01\x81", 4));
+                p.rec(0x4008, 0x0300 | 2, path);
+                p.rec(0x4014, 0x8000 | 2, Rec().u32(0xFF00FF00));
+                p.rec(0x4015, 2, Rec().u32(1));
+                e.rec(70, p.comment());
+            },
+            { { 50, 50, green }, { 100, 50, blue }, { 150, 150, white } } },
+        { "EMF+ colour seen through",
+            [&](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                p.rec(0x400A, 0x8000, Rec().u32(0x80FF0000).u32(1).f32(0).f32(0).f32(100).f32(100));
+                e.rec(70, p.comment());
+            },
+            { { 100, 100, pink } } },
+    };
+    ExpectCases(cases, 4);
+}
+
+// EMF+ text: a font object of 40 pixels, text at the top left of its
+// layout box; a larger em gives more ink, a transparent colour none.
+TEST(MetafilePlayer, EmfPlusTextIsDrawnAtItsLayoutBox)
+{
+    test::ensureGuiApp();
+    auto build = [](float em, uint32_t colour) {
+        EmfPlus p;
+        p.header(false);
+        Rec font;
+        font.u32(0xDBC01002).f32(em).u32(2).u32(1).u32(0).u32(11);
+        for (char16_t c : std::u16string(u"DejaVu Sans"))
+            font.u16(c);
+        p.rec(0x4008, 0x0600 | 1, font);
+        p.rec(0x401C, 0x8000 | 1, Rec().u32(colour).u32(0).u32(2).f32(10).f32(10).f32(80).f32(60).u16('H').u16('H'));
         Emf e;
-        c.build(e);
-        MetafilePlayStats stats;
-        const QImage img = Play(e.bytes(), &stats);
-        EXPECT_FALSE(stats.stopped);
-        EXPECT_EQ(stats.skipped, 0u);
-        for (const auto& [x, y, colour] : c.expect)
-            EXPECT_EQ(At(img, x, y), colour) << "at " << x << "," << y;
-    }
+        e.rec(70, p.comment());
+        return e.bytes();
+    };
+    // Dark pixels inside and outside the area the text should take.
+    auto ink = [](const QImage& img, QRect area) {
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                n += Dark(At(img, x, y)) && area.contains(x, y);
+        return n;
+    };
+    const QImage small = Play(build(20, 0xFF000000));
+    const QImage large = Play(build(40, 0xFF000000));
+    EXPECT_GT(ink(small, QRect(20, 20, 120, 60)), 100);
+    EXPECT_EQ(ink(small, QRect(0, 0, 200, 200)), ink(small, QRect(20, 20, 120, 60))) << "ink outside the text's place";
+    EXPECT_GT(ink(large, QRect(0, 0, 200, 200)), 2 * ink(small, QRect(0, 0, 200, 200)));
+    EXPECT_EQ(ink(Play(build(40, 0x00000000)), QRect(0, 0, 200, 200)), 0);
 }
 
 TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
@@ -456,6 +638,48 @@ TEST(MetafilePlayer, HostileEmfPlusAndPaletteRecordsAreBounded)
                 for (int i = 0; i < 30; ++i)
                     r.u32(0xFFFFFFF0);
                 e.rec(98, r);
+            } },
+        { "blends and parallelogram transfers with offsets and corners far out",
+            [](Emf& e) {
+                for (uint32_t type : { 114u, 79u }) {
+                    Rec r;
+                    for (int i = 0; i < 36; ++i)
+                        r.u32(i % 3 ? 0x7FFFFFF0 : 0x80000010);
+                    e.rec(type, r);
+                }
+            } },
+        { "poly-draw with a count past the record and kinds that break the rules",
+            [](Emf& e) {
+                e.rec(92, Rec().i32(0).i32(0).i32(0).i32(0).u32(0x7FFFFFFF).u32(0));
+                e.rec(92, Rec().i32(0).i32(0).i32(0).i32(0).u32(2).u32(0).u32(0).u16(0x0406));
+                e.rec(56, Rec().i32(0).i32(0).i32(0).i32(0).u32(1).i32(0x7FFFFFFF).i32(0x80000000).u32(0x17));
+            } },
+        { "angle arc of an enormous radius and sweep",
+            [](Emf& e) { e.rec(41, Rec().i32(0x7FFFFFFF).i32(0x80000000).u32(0xFFFFFFFF).f32(NAN).f32(1e30f)); } },
+        { "flood fills outside the picture and with a hollow brush",
+            [](Emf& e) {
+                e.rec(53, Rec().i32(0x7FFFFFFF).i32(0x7FFFFFFF).u32(0).u32(1));
+                e.rec(37, Rec().u32(kNullBrush)).rec(53, Rec().i32(50).i32(50).u32(0).u32(0));
+            } },
+        { "EMF+ pens, paths and outlines with counts past their data",
+            [](Emf& e) {
+                EmfPlus p;
+                p.header(false);
+                // A pen whose dash and cap fields claim far more than it holds.
+                p.rec(0x4008, 0x0201, Rec().u32(0).u32(0).u32(0x1FFF).u32(0).f32(1e30f).u32(0xFFFFFFFF));
+                // Paths: a count far past the points, run-length types that run out.
+                p.rec(0x4008, 0x0302, Rec().u32(0).u32(0xFFFFFFFF).u32(0x4000).u32(0));
+                p.rec(0x4008, 0x0303, Rec().u32(0).u32(3).u32(0x5000).u32(0).u32(0).u32(0).u16(0x3F01));
+                p.rec(0x400B, 0x0001, Rec().u32(0x7FFFFFFF).f32(0).f32(0));
+                p.rec(0x400D, 0x0001, Rec().u32(0xFFFFFFFF).f32(0).f32(0));
+                p.rec(0x400F, 0x00FF, Rec().f32(-1e30f).f32(-1e30f).f32(1e30f).f32(1e30f));
+                p.rec(0x4014, 0x80FF, Rec().u32(0xFF000000));
+                p.rec(0x4015, 0x0003, Rec().u32(0xFFFFFFFF));
+                p.rec(0x400A, 0x8000, Rec().u32(0x80FF0000).u32(1).f32(-1e30f).f32(-1e30f).f32(1e30f).f32(1e30f));
+                p.rec(0x4008, 0x0605, Rec().u32(0).f32(1e30f).u32(99).u32(0xFFFFFFFF).u32(0).u32(0xFFFFFFFF).u16('A'));
+                p.rec(0x401C, 0x8005, Rec().u32(0xFF000000).u32(0).u32(0x7FFFFFFF).f32(1e30f).f32(-1e30f));
+                p.rec(0x401C, 0x803F, Rec().u32(0xFF000000).u32(0).u32(1).f32(0).f32(0).f32(1).f32(1).u16('A'));
+                e.rec(70, p.comment());
             } },
     };
     for (const Hostile& c : cases) {
@@ -508,6 +732,57 @@ TEST(MetafilePlayer, TextIsDrawnAtItsAlignment)
     EXPECT_GT(r0 - l0, 50); // two characters of 40 pixels
     EXPECT_LE(r1, 102);
     EXPECT_GE(l1, 18);
+}
+
+// A ligature written as its first character with the whole advance and
+// the next with none: both characters show, side by side, instead of the
+// second piling up on the character after it.
+TEST(MetafilePlayer, LigatureAdvancesAreSharedByTheirCharacters)
+{
+    test::ensureGuiApp();
+    // "lll" in a font 60 units high; advances as given.
+    auto build = [](int a, int b, int c) {
+        Emf e;
+        Rec font;
+        font.u32(1).i32(-60).i32(0).i32(0).i32(0).i32(700).u32(0);
+        font.u32(0);
+        std::string face(64, '\0');
+        const char16_t name[] = u"DejaVu Sans";
+        std::memcpy(face.data(), name, sizeof name);
+        font.raw(face);
+        e.rec(82, font).rec(37, Rec().u32(1)).rec(22, Rec().u32(0 | 24)).rec(18, Rec().u32(1));
+        Rec t;
+        t.i32(0).i32(0).i32(0).i32(0).u32(1).f32(1).f32(1);
+        t.i32(10).i32(60).u32(3).u32(76).u32(0).i32(0).i32(0).i32(0).i32(0).u32(84);
+        t.u16('l').u16('l').u16('l').u16(0).i32(a).i32(b).i32(c);
+        e.rec(84, t);
+        return e.bytes();
+    };
+    // Separate strokes along the row half way up the letters.
+    auto strokes = [](const QImage& img) {
+        int runs = 0;
+        bool in = false;
+        for (int x = 0; x < 200; ++x) {
+            const bool ink = Dark(At(img, x, 90));
+            runs += ink && !in;
+            in = ink;
+        }
+        return runs;
+    };
+    struct Spacing {
+        const char* name;
+        int a, b, c;
+        int strokes;
+    };
+    const std::vector<Spacing> cases = {
+        { "every character its own advance", 20, 20, 20, 3 },
+        { "the first two as one cluster", 40, 0, 20, 3 },
+        { "all three as one cluster", 60, 0, 0, 3 },
+    };
+    for (const Spacing& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(strokes(Play(build(c.a, c.b, c.c))), c.strokes);
+    }
 }
 
 namespace {
