@@ -292,8 +292,7 @@ void InstallPictureCommands(CTableView& view)
 
     commands.Add(Command { kInsertEmbeddedCommand, "OLE对象(&K)",
         [&view] {
-            if (const std::optional<std::string> file
-                = CurrentFileDialogs().AskOpenFileName("所有文件(*.*)|*.*||"))
+            if (const std::optional<std::string> file = CurrentFileDialogs().AskOpenFileName("所有文件(*.*)|*.*||"))
                 InsertEmbeddedFile(view, *file);
         },
         [&view] { return ProtectionOf(view) == 0 && view.GetCurrentPage(); }, nullptr });
