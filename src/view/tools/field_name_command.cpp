@@ -63,8 +63,8 @@ CTextObj* ObjectToName(const CTableView& view)
 void InstallFieldNameCommand(CTableView& view)
 {
     // Always offered: the command itself tells why it cannot name anything.
-    view.Commands().Add(Command { kFieldNameCommand, "设置字段名称(&M)", [&view] { NameObject(view); },
-        nullptr, nullptr });
+    view.Commands().Add(
+        Command { kFieldNameCommand, "设置字段名称(&M)", [&view] { NameObject(view); }, nullptr, nullptr });
 }
 
 void SetFieldNameDialogRunner(std::function<bool(FieldNameDialog&)> runner)
