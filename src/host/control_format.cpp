@@ -3,6 +3,7 @@
 #include "host/mirel_control.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
+#include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
@@ -268,12 +269,23 @@ std::string MirelControl::GetFontList() const
     return mirel::FontMapper::instance().availableFaceNames().join(QLatin1Char('|')).toStdString();
 }
 
+bool MirelControl::SetFieldNames(const std::string& names)
+{
+    CWorkForm* wf = WorkForm();
+    if (!wf)
+        return false;
+    // Kept with a "|" at both ends; empty text clears the list.
+    std::string list = names;
+    if (!list.empty() && list.front() != '|')
+        list.insert(list.begin(), '|');
+    if (!list.empty() && list.back() != '|')
+        list.push_back('|');
+    wf->fieldNames = list;
+    return true;
+}
+
 // The operations below wait for the subsystems that hold what they change
 // (see docs/waiting-operations.md).
-bool MirelControl::SetFieldNames(const std::string&)
-{
-    return false;
-}
 bool MirelControl::SetObjectText(const std::string& name, const std::string& text)
 {
     // Names are matched as given and as GBK.

@@ -93,6 +93,9 @@ public:
     int32_t columnOrient = 1;
     std::string sheetPassword; // plain in memory, scrambled in the file
     std::string watermarkText;
+    // The record database's field names the host offers for naming objects,
+    // "|"-separated with a "|" at both ends (UTF-8; not stored in the file).
+    std::string fieldNames;
     std::string watermarkFont = "\xCB\xCE\xCC\xE5"; // 宋体
     int16_t watermarkSize = 5000;
     uint32_t watermarkColor = 0xE1E1E1;

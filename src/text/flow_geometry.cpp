@@ -58,7 +58,17 @@ int OffsetInSentence(const FlowPlace& place)
 FlowPlace CaretPlace(const TextFlow& flow, int offset, bool atRowStart)
 {
     FlowPlace place = flow.Place(offset);
-    if (!place.obj || !atRowStart)
+    if (!place.obj)
+        return place;
+    // The end of an object followed by one that starts a paragraph lies
+    // behind a paragraph mark: the caret stands at the top of the next one.
+    const auto& objects = flow.Objects();
+    const int following = place.index + 1;
+    if (following < static_cast<int>(objects.size()) && offset == flow.ObjectStart(following)
+        && objects[following]->RowCount() > 0 && objects[following]->GetRow(0)->StartsParagraph()
+        && flow.ObjectStart(following) > flow.ObjectStart(place.index))
+        return FlowPlace { objects[following], following, { 0, 0, 0 } };
+    if (!atRowStart)
         return place;
     const CTextRow* row = place.obj->GetRow(place.pos.row);
     if (!row)
@@ -75,11 +85,9 @@ FlowPlace CaretPlace(const TextFlow& flow, int offset, bool atRowStart)
     // The last row of an object: the text goes on at the top of the next
     // object of the flow (the next column or page) unless a paragraph
     // starts there.
-    const auto& objects = flow.Objects();
-    const int next = place.index + 1;
-    if (next < static_cast<int>(objects.size()) && objects[next]->RowCount() > 0
-        && !objects[next]->GetRow(0)->StartsParagraph())
-        place = FlowPlace { objects[next], next, { 0, 0, 0 } };
+    if (following < static_cast<int>(objects.size()) && objects[following]->RowCount() > 0
+        && !objects[following]->GetRow(0)->StartsParagraph())
+        place = FlowPlace { objects[following], following, { 0, 0, 0 } };
     return place;
 }
 

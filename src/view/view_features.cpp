@@ -6,6 +6,7 @@
 #include "view/table/table_tool.h"
 #include "view/table/table_value_commands.h"
 #include "view/text/text_tool.h"
+#include "view/tools/field_name_command.h"
 #include "view/tools/frame_commands.h"
 #include "view/tools/object_tools.h"
 #include "view/tools/picture_commands.h"
@@ -18,6 +19,7 @@ void InstallViewFeatures(CTableView& view)
     // delete pass to them when it has nothing to act on.
     InstallObjectTools(view);
     InstallFrameCommands(view);
+    InstallFieldNameCommand(view);
     InstallObjectClipboard(view);
     InstallPictureCommands(view); // chains paste for pictures
     InstallTextEditing(view);

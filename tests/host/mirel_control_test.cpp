@@ -17,13 +17,16 @@
 #include "text/text_frame.h"
 #include "text/text_obj.h"
 #include "view/dialogs/document_protection.h"
+#include "view/dialogs/field_name_dialog.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_table.h"
 #include "view/page/context_menu.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
+#include "view/tools/field_name_command.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -187,6 +190,41 @@ TEST_F(ControlTest, CommandNobodyAnswersIsReportedAsNotRun)
     EXPECT_FALSE(control->Frame()->Commands().Has(2852));
     EXPECT_EQ(control->InsertObject(25), -1);
     EXPECT_FALSE(control->RunCommandOperation("NoSuchOperation"));
+}
+
+// The host's field names are what the name dialog offers for the selected
+// object; the name chosen there is the object's.
+TEST_F(ControlTest, FieldNamesFromTheHostAreOfferedForNamingObjects)
+{
+    CWorkForm* wf = control->Frame()->ActiveWorkForm();
+    CTableView* view = control->Frame()->ActiveView();
+    ASSERT_TRUE(wf && view);
+    struct Case {
+        std::string given, kept;
+    };
+    const Case cases[] = { { "姓名|Week", "|姓名|Week|" }, { "|A|", "|A|" }, { "A|B|", "|A|B|" }, { "", "" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_TRUE(control->SetFieldNames(c.given));
+        EXPECT_EQ(wf->fieldNames, c.kept);
+    }
+
+    auto made = std::make_unique<CTextFrame>();
+    made->SetRect({ 300, 300, 900, 600 });
+    CBasicObj* box = wf->GetPage(0)->AddObject(std::move(made));
+    view->Select(box, false);
+    ASSERT_TRUE(control->SetFieldNames("姓名|Week"));
+    QStringList offered;
+    mirel::SetFieldNameDialogRunner([&](mirel::FieldNameDialog& dialog) {
+        for (int i = 0; i < dialog.NameBox()->count(); ++i)
+            offered << dialog.NameBox()->itemText(i);
+        dialog.NameBox()->setCurrentIndex(1);
+        return true;
+    });
+    EXPECT_TRUE(view->Commands().Execute(33349));
+    mirel::SetFieldNameDialogRunner(nullptr);
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("姓名"), QStringLiteral("Week") }));
+    EXPECT_EQ(box->GetName(), "Week");
 }
 
 TEST_F(ControlTest, IndexedOperationsChooseTheirCommand)

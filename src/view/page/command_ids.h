@@ -90,6 +90,7 @@ inline constexpr int kGroup = 33159;
 inline constexpr int kUngroup = 33160;
 inline constexpr int kAutoCommand = 33059;
 inline constexpr int kFrameProperties = 33063;
+inline constexpr int kObjectProperties = 33158;
 inline constexpr int kDateTime = 179;
 inline constexpr int kObjectSelectMode = 33296;
 inline constexpr int kCopyPage = 33053;

@@ -34,7 +34,12 @@ void ViewCommandHost::GotoPage(int n)
     if (!wf || n < 1 || n > wf->PageCount())
         return;
     view_.ClearSelection();
-    view_.SetCurrentPage(wf->GetPage(n - 1), true);
+    CTablePage* page = wf->GetPage(n - 1);
+    view_.SetCurrentPage(page, true);
+    if (ViewTool* text = view_.TextTool(); text && text->PutCaretAtPageStart(view_, *page)) {
+        view_.SetCurrentTool(text);
+        view_.RestartCaretBlink();
+    }
 }
 
 void ViewCommandHost::PostCommand(int id)

@@ -12,6 +12,7 @@ namespace mirel {
 class Surface;
 }
 class CTableView;
+class CTablePage;
 
 namespace mirel {
 
@@ -78,6 +79,9 @@ public:
     virtual bool HasTextSelection() const { return false; }
     // The face name (GBK) and size code at the caret, for the host's boxes.
     virtual bool CaretFormat(std::string& faceGbk, int& sizeCode) const { return false; }
+    // Text tools: the caret to the start of the page's first text column of
+    // the body text; false when there is none.
+    virtual bool PutCaretAtPageStart(CTableView& view, const CTablePage& page) { return false; }
 };
 
 // A view's undo and redo stacks.

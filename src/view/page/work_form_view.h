@@ -143,6 +143,8 @@ public:
     // view has the focus and after every key and click, and hides when the
     // focus goes elsewhere.
     bool CaretOn() const { return caretOn_; }
+    // Shows the caret and starts its blinking over.
+    void RestartCaretBlink();
     void SetUndoHistory(std::unique_ptr<mirel::UndoHistory> undo);
     mirel::UndoHistory* UndoStack() const { return undo_.get(); }
 
@@ -215,8 +217,6 @@ private:
     void PaintOverlays(mirel::Surface& dc, const Rect& clip);
     void AfterScroll(int dx, int dy);
     void AutoScrollTick();
-    // Shows the caret and starts its blinking over.
-    void RestartCaretBlink();
     void SetCaretOn(bool on);
     void OnScrollBarAction(bool vertical, int action);
     void ShowPageTip(bool show);

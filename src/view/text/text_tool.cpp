@@ -167,6 +167,26 @@ void CTextTool::SetCaret(CTableView& view, int offset, bool extend)
     UpdateCaret(view);
 }
 
+bool CTextTool::PutCaretAtPageStart(CTableView& view, const CTablePage& page)
+{
+    EditText(view, {}, caret_);
+    const std::optional<TextFlow> flow = Flow(view);
+    if (!target_.IsBody() || !flow || flow->Empty())
+        return false;
+    const std::vector<int> columns = flow->IndicesOnPage(&page);
+    if (columns.empty())
+        return false;
+    SetCaret(view, flow->ObjectStart(columns.front()));
+    // The column's first offset is also the end of the column before; the
+    // caret shows at the top of this one when the text runs on into it.
+    if (mirel::CaretPlace(*flow, caret_, true).index == columns.front()) {
+        InvalidateCaret(view);
+        caretAtRowStart_ = true;
+        UpdateCaret(view);
+    }
+    return true;
+}
+
 void CTextTool::Select(CTableView& view, int from, int to)
 {
     SetCaret(view, from, false);

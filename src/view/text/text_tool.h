@@ -98,6 +98,10 @@ public:
     // Puts the caret at a flow offset; with `extend` the anchor stays (or
     // is set to the old caret), else the selection goes.
     void SetCaret(CTableView& view, int offset, bool extend = false);
+    // Edits the body text with the caret at the start of the page's first
+    // text column (the top of that column, not the end of the one before).
+    // False when the page has no column of the body text.
+    bool PutCaretAtPageStart(CTableView& view, const CTablePage& page) override;
     // Selects [from, to) with the caret at `to`.
     void Select(CTableView& view, int from, int to);
     void SelectAll(CTableView& view);

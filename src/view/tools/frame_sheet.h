@@ -4,7 +4,9 @@
 // Only the page on top when the sheet closes with OK is applied, as one
 // undo step; under document protection the sheet does not open.
 #include <functional>
+#include <vector>
 
+class CBasicObj;
 class CTableView;
 class CTextFrame;
 
@@ -26,5 +28,17 @@ void ApplyFrameSheet(CTableView& view, CTextFrame& frame, const ObjectSheetValue
 void SetObjectSheetRunner(std::function<bool(ObjectSheet&)> runner);
 // Command 33063 "文字框属性(&O)...".
 void InstallFrameSheetCommand(CTableView& view);
+
+// The same sheet for the other objects, command 33158 "对象属性(&O)...":
+// one selected object shows the pages its kind has (a group only the
+// other-attributes page, a picture no fill controls, a button titled
+// "控件属性", a text frame its own sheet); two or more selected objects
+// share the other-attributes page, filled from the first of them. OK
+// applies the page on top to every object as one undo step; nothing opens
+// under protection. True when values were applied.
+bool ShowObjectProperties(CTableView& view);
+// Applies the page of `values` that was on top to the objects, recording
+// one undo step.
+void ApplyObjectSheet(CTableView& view, const std::vector<CBasicObj*>& objects, const ObjectSheetValues& values);
 
 } // namespace mirel

@@ -1,6 +1,7 @@
 #include "view/tools/picture_commands.h"
 
 #include "graphics/image.h"
+#include "graphics/ole_object.h"
 #include "model/bmp_image.h"
 #include "model/metafile_player.h"
 #include "model/mirel_data.h"
@@ -8,6 +9,7 @@
 #include "model/work_form.h"
 #include "persist/file_dialogs.h"
 #include "persist/object_clip.h"
+#include "platform/gbk.h"
 #include "platform/muldiv.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
@@ -22,6 +24,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -234,6 +237,37 @@ CWMFFrame* InsertMetafileFile(
     return static_cast<CWMFFrame*>(AddToPage(view, *page, std::move(frame)));
 }
 
+COleObj* InsertEmbeddedFile(CTableView& view, const std::string& path, const std::optional<Point>& at)
+{
+    CTablePage* page = view.GetCurrentPage();
+    if (!page || ProtectionOf(view) != 0)
+        return nullptr;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowComponentMessage("无法插入OLE对象：文件打不开", PromptIcon::Error);
+        return nullptr;
+    }
+    // The document must be able to read back what it stores.
+    if (file.size() > qint64(COleItem::kMaxBytes)) {
+        ShowComponentMessage("无法插入OLE对象：文件太大", PromptIcon::Error);
+        return nullptr;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        ShowComponentMessage("无法插入OLE对象：文件读不完整", PromptIcon::Error);
+        return nullptr;
+    }
+    auto item = std::make_unique<COleItem>();
+    item->SetClassName(Utf8ToGbk(QFileInfo(file).fileName().toStdString()).text);
+    item->SetNative(bytes.toStdString());
+    auto object = std::make_unique<COleObj>();
+    object->SetItem(std::move(item));
+    // 60 x 20 mm: room for the label of a usual file name.
+    const Point p = at.value_or(InsertionPoint(view));
+    object->SetRect(Rect { p.x, p.y, p.x + 600, p.y + 200 });
+    return static_cast<COleObj*>(AddToPage(view, *page, std::move(object)));
+}
+
 CFrameImage* InsertPictureBytes(CTableView& view, std::string_view bytes, std::string_view hint)
 {
     if (ProtectionOf(view) != 0 || !view.GetCurrentPage())
@@ -254,6 +288,13 @@ void InstallPictureCommands(CTableView& view)
                 InsertMetafileFile(view, *file);
             else if (file)
                 InsertPictureFile(view, *file);
+        },
+        [&view] { return ProtectionOf(view) == 0 && view.GetCurrentPage(); }, nullptr });
+
+    commands.Add(Command { kInsertEmbeddedCommand, "OLE对象(&K)",
+        [&view] {
+            if (const std::optional<std::string> file = CurrentFileDialogs().AskOpenFileName("所有文件(*.*)|*.*||"))
+                InsertEmbeddedFile(view, *file);
         },
         [&view] { return ProtectionOf(view) == 0 && view.GetCurrentPage(); }, nullptr });
 

@@ -20,10 +20,12 @@ class CTableView;
 class CFrameImage;
 class CWMFFrame;
 class CDibmap;
+class COleObj;
 
 namespace mirel {
 
 inline constexpr int kInsertPictureCommand = 2853;
+inline constexpr int kInsertEmbeddedCommand = 57856;
 inline constexpr char kPictureAt300DpiKey[] = "PictureAt300Dpi";
 
 // The rectangle a picture of `pixelWidth` x `pixelHeight` takes at `at`:
@@ -50,6 +52,13 @@ CWMFFrame* InsertMetafileFile(CTableView& view, const std::string& path, const s
 bool IsMetafileName(const std::string& path);
 // The same as InsertPictureFile for picture bytes (clipboard, drops).
 CFrameImage* InsertPictureBytes(CTableView& view, std::string_view bytes, std::string_view hint = {});
+
+// Embeds the file as an item of another program: its bytes are kept as the
+// item's data, its name labels the box drawn for it, and nothing is run to
+// show or open it. Placed at `at` (else the insertion point) with a fixed
+// size, selected, one undo step. Null, after a message, when the file cannot
+// be read or is too large, or when the document is protected.
+COleObj* InsertEmbeddedFile(CTableView& view, const std::string& path, const std::optional<Point>& at = {});
 
 // Registers the insert-picture command, chains paste to take pictures and
 // lets the view take dropped image files.

@@ -7,10 +7,13 @@
 #include "platform/messages.h"
 #include "platform/prompt.h"
 #include "table/table_classes.h"
+#include "text/flow_geometry.h"
+#include "text/text_obj.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_ids.h"
 #include "view/page/view_command_host.h"
 #include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
 #include "view/view_support.h"
 
 #include <functional>
@@ -191,6 +194,49 @@ TEST(FrameCommandsTest, ButtonCommandsReachTheFrame)
     EXPECT_TRUE(run("FindInTbl()"));
     ASSERT_EQ(frame.ActiveView()->Selection().size(), 1u);
     EXPECT_EQ(frame.ActiveView()->Selection().front(), placed);
+}
+
+// GotoPage shows the page and puts the caret at the top of its first text
+// column, where typing goes on.
+TEST(FrameCommandsTest, GotoPagePutsTheCaretAtThePagesFirstColumn)
+{
+    EnsureApp();
+    ScriptedPrompt prompt;
+    ScopedPrompt scope(prompt);
+    COFrame frame;
+    CTableView* view = frame.ActiveView();
+    CTextTool* text = TextToolOf(*view);
+    ASSERT_TRUE(text);
+    // Text running over three pages, in paragraphs and in one long paragraph.
+    for (int i = 0; i < 120; ++i) {
+        text->InsertText(*view, "paragraph text");
+        text->InsertParagraph(*view);
+    }
+    for (int i = 0; i < 400; ++i)
+        text->InsertText(*view, "long run ");
+    CWorkForm* wf = frame.ActiveWorkForm();
+    ASSERT_GE(wf->PageCount(), 3);
+    text->SetCaret(*view, 0);
+
+    for (int n = wf->PageCount(); n >= 1; --n) {
+        SCOPED_TRACE(n);
+        ViewCommandHost host(*view);
+        ASSERT_TRUE(RunAutoCommand(host, "GotoPage(" + std::to_string(n) + ")", false));
+        const CTablePage* page = wf->GetPage(n - 1);
+        EXPECT_EQ(view->GetCurrentPage(), page);
+        EXPECT_TRUE(view->TextToolActive());
+        EXPECT_TRUE(view->Selection().empty());
+        const std::optional<TextFlow> flow = text->Flow(*view);
+        ASSERT_TRUE(flow && flow->IsBody());
+        const std::vector<int> columns = flow->IndicesOnPage(page);
+        ASSERT_FALSE(columns.empty());
+        const FlowPlace place = CaretPlace(*flow, text->Caret(), text->CaretAtRowStart());
+        EXPECT_EQ(place.index, columns.front());
+        EXPECT_EQ(place.pos.row, 0);
+        EXPECT_EQ(place.pos.sentence, 0);
+        EXPECT_EQ(place.pos.offset, 0);
+        EXPECT_FALSE(text->HasSelection());
+    }
 }
 
 } // namespace

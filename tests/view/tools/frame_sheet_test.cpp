@@ -3,16 +3,22 @@
 // while its text is edited, the quick-input drop-down, growing to the text,
 // and the button tool with the host event of a pressed button.
 #include "graphics/groups.h"
+#include "graphics/image.h"
 #include "graphics/rectangle.h"
+#include "model/mirel_data.h"
+#include "platform/gbk.h"
 #include "support/text_cells.h"
+#include "table/table_classes.h"
 #include "text/text_flow.h"
 #include "text/text_frame.h"
 #include "text/text_row.h"
 #include "tools/object_tools_support.h"
+#include "view/dialogs/field_name_dialog.h"
 #include "view/dialogs/object_sheet.h"
 #include "view/page/command_ids.h"
 #include "view/page/context_menu.h"
 #include "view/text/text_tool.h"
+#include "view/tools/field_name_command.h"
 #include "view/tools/frame_sheet.h"
 
 #include <QCheckBox>
@@ -367,6 +373,270 @@ TEST_F(FrameSheetTest, EachKindOfObjectAddsItsOwnEntriesToTheMenu)
         view->ClearSelection();
         Page()->TakeObject(obj);
     }
+}
+
+// The button's own entries chosen from its menu: its name after a field of
+// the record database, and the lock that makes it act on a click.
+TEST_F(FrameSheetTest, TheButtonsMenuNamesItAndTogglesItsLock)
+{
+    auto made = std::make_unique<TButton>();
+    made->SetRect({ 600, 600, 1200, 900 });
+    auto* button = static_cast<TButton*>(Page()->AddObject(std::move(made)));
+    wf->fieldNames = "|姓名|Week|";
+    int choose = 0;
+    std::vector<MenuEntry> shown;
+    SetContextMenuChooser([&](CTableView&, const std::vector<MenuEntry>& entries, QPoint) {
+        shown = entries;
+        return choose;
+    });
+    QStringList offered;
+    QString preselected;
+    SetFieldNameDialogRunner([&](FieldNameDialog& dialog) {
+        for (int i = 0; i < dialog.NameBox()->count(); ++i)
+            offered << dialog.NameBox()->itemText(i);
+        preselected = dialog.NameBox()->currentText();
+        dialog.NameBox()->setCurrentIndex(dialog.NameBox()->findText(QStringLiteral("姓名")));
+        return true;
+    });
+
+    choose = kFieldNameCommand;
+    RightClick(At({ 900, 750 }));
+    ASSERT_EQ(view->Selection(), std::vector<CBasicObj*> { button });
+    EXPECT_TRUE(Offers(shown, kFieldNameCommand));
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("姓名"), QStringLiteral("Week") }));
+    EXPECT_EQ(GbkToUtf8(button->GetName()).text, "姓名");
+    EXPECT_TRUE(doc->IsModified());
+
+    // Asked again, the dialog starts from the name given.
+    choose = kFieldNameCommand;
+    RightClick(At({ 900, 750 }));
+    EXPECT_EQ(preselected, QStringLiteral("姓名"));
+
+    // 控件生效 locks the button, and chosen again unlocks it; the entry is
+    // ticked while the button is locked.
+    for (int expected : { 1, 0 }) {
+        SCOPED_TRACE(expected);
+        choose = cmd::kLock;
+        ASSERT_TRUE(view->Commands().IsEnabled(cmd::kLock));
+        RightClick(At({ 900, 750 }));
+        EXPECT_TRUE(Offers(shown, cmd::kLock));
+        EXPECT_EQ(button->GetLock(), expected);
+        EXPECT_EQ(view->Commands().State(cmd::kLock).checked, std::optional<bool>(expected == 1));
+    }
+    const int steps = undo->UndoCount();
+    undo->Undo();
+    EXPECT_EQ(button->GetLock(), 1);
+    EXPECT_EQ(undo->UndoCount(), steps - 1);
+
+    // Under protection neither changes anything: the lock is not offered,
+    // naming says why.
+    doc->protectType = 2;
+    EXPECT_FALSE(view->Commands().IsEnabled(cmd::kLock));
+    scripted.ClearCalls();
+    ASSERT_TRUE(view->Commands().Execute(kFieldNameCommand));
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_EQ(scripted.Calls()[0].text, "文档已设置了只读保护或填表式保护，不能再修改别名。");
+    EXPECT_EQ(scripted.Calls()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(GbkToUtf8(button->GetName()).text, "姓名");
+    SetFieldNameDialogRunner(nullptr);
+    SetContextMenuChooser(nullptr);
+}
+
+TEST_F(FrameSheetTest, FieldNamesGoToTextFramesAndTheTablesCurrentCell)
+{
+    auto table = CTableFrame::Create(2, 2, { 200, 1500, 1000, 1800 });
+    CTableFrame* t = static_cast<CTableFrame*>(Page()->AddObject(std::move(table)));
+    auto frame = std::make_unique<CTextFrame>();
+    frame->SetRect({ 200, 300, 800, 600 });
+    CBasicObj* box = Page()->AddObject(std::move(frame));
+    QString given = QStringLiteral("Week");
+    bool ok = true;
+    int shown = 0;
+    SetFieldNameDialogRunner([&](FieldNameDialog& dialog) {
+        ++shown;
+        dialog.NameBox()->setEditText(given);
+        return ok;
+    });
+
+    // Nothing selected, or two objects: nothing to name.
+    for (const std::vector<CBasicObj*>& selection :
+        { std::vector<CBasicObj*> {}, std::vector<CBasicObj*> { t, box } }) {
+        view->ClearSelection();
+        for (CBasicObj* obj : selection)
+            view->Select(obj, true);
+        scripted.ClearCalls();
+        view->Commands().Execute(kFieldNameCommand);
+        ASSERT_EQ(scripted.Calls().size(), 1u);
+        EXPECT_EQ(scripted.Calls()[0].text, "错误：没有选中对象！");
+    }
+    EXPECT_EQ(shown, 0);
+
+    view->ClearSelection();
+    view->Select(box, false);
+    view->Commands().Execute(kFieldNameCommand);
+    EXPECT_EQ(box->GetName(), "Week");
+
+    // A table names its current cell (the one clicked), not itself.
+    view->ClearSelection();
+    Click(At({ 800, 1725 }));
+    ASSERT_EQ(view->Selection(), std::vector<CBasicObj*> { t });
+    ASSERT_EQ(t->CurrentCell(), t->CellAt(1, 1));
+    given = QStringLiteral("  Total ");
+    view->Commands().Execute(kFieldNameCommand);
+    EXPECT_EQ(t->CurrentCell()->GetName(), "Total");
+    EXPECT_NE(t->GetName(), "Total");
+
+    // Cancel keeps the name.
+    ok = false;
+    given = QStringLiteral("Other");
+    view->Commands().Execute(kFieldNameCommand);
+    EXPECT_EQ(t->CurrentCell()->GetName(), "Total");
+    EXPECT_EQ(shown, 3);
+    SetFieldNameDialogRunner(nullptr);
+}
+
+// Command 33158 on the objects that share the object sheet: the pages each
+// kind shows, the page on top applied to every object as one undo step.
+TEST_F(FrameSheetTest, TheObjectSheetShowsThePagesOfEachKindAndAppliesThePageOnTop)
+{
+    auto rectangle = [](Rect r) {
+        auto made = std::make_unique<CRectangle>();
+        made->SetRect(r);
+        return made;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::vector<CBasicObj*>()> place; // adds the objects, returns the selection
+        QStringList tabs;
+        QString caption;
+        bool fillControls;
+    };
+    const Case cases[] = {
+        { "group",
+            [&] {
+                auto group = std::make_unique<CGroupObj>();
+                std::vector<std::unique_ptr<CBasicObj>> members;
+                members.push_back(rectangle({ 0, 0, 200, 200 }));
+                members.push_back(rectangle({ 300, 300, 600, 600 }));
+                group->AddChildren(std::move(members));
+                group->SetRect({ 600, 600, 1200, 1200 });
+                return std::vector<CBasicObj*> { Page()->AddObject(std::move(group)) };
+            },
+            { "其它" }, "对象属性", true },
+        { "button",
+            [&] {
+                auto made = std::make_unique<TButton>();
+                made->SetRect({ 600, 600, 1200, 900 });
+                return std::vector<CBasicObj*> { Page()->AddObject(std::move(made)) };
+            },
+            { "位置尺寸", "外观", "其它" }, "控件属性", true },
+        { "picture",
+            [&] {
+                auto made = std::make_unique<CFrameImage>();
+                made->SetRect({ 600, 600, 1200, 900 });
+                return std::vector<CBasicObj*> { Page()->AddObject(std::move(made)) };
+            },
+            { "位置尺寸", "外观", "其它" }, "对象属性", false },
+        { "rectangle",
+            [&] {
+                return std::vector<CBasicObj*> { Page()->AddObject(rectangle({ 600, 600, 1200, 900 })) };
+            },
+            { "位置尺寸", "外观", "其它" }, "矩形属性", true },
+        { "two shapes",
+            [&] {
+                return std::vector<CBasicObj*> { Page()->AddObject(rectangle({ 600, 600, 1200, 900 })),
+                    Page()->AddObject(rectangle({ 1300, 600, 1800, 900 })) };
+            },
+            { "其它" }, "对象属性", true },
+    };
+    std::vector<std::unique_ptr<CBasicObj>> taken;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<CBasicObj*> objects = c.place();
+        view->ClearSelection();
+        for (CBasicObj* obj : objects)
+            view->Select(obj, true);
+        ASSERT_TRUE(view->Commands().IsEnabled(cmd::kObjectProperties));
+
+        // The other-attributes page on top: every object locked, kept from print.
+        QStringList tabs;
+        QString caption;
+        bool fillEnabled = false;
+        SetObjectSheetRunner([&](ObjectSheet& sheet) {
+            caption = sheet.windowTitle();
+            for (int i = 0; i < sheet.Tabs()->count(); ++i)
+                tabs << sheet.Tabs()->tabText(i);
+            fillEnabled = sheet.FillColorButton() && sheet.FillColorButton()->isEnabled();
+            if (sheet.WidthBox())
+                sheet.WidthBox()->setValue(99); // not on top: not applied
+            sheet.Tabs()->setCurrentIndex(sheet.Tabs()->count() - 1);
+            sheet.LockBox()->setChecked(true);
+            sheet.NoPrintBox()->setChecked(true);
+            return true;
+        });
+        const std::vector<Rect> rects = [&] {
+            std::vector<Rect> out;
+            for (CBasicObj* obj : objects)
+                out.push_back(obj->GetRect());
+            return out;
+        }();
+        const int steps = undo->UndoCount();
+        ASSERT_TRUE(view->Commands().Execute(cmd::kObjectProperties));
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_EQ(caption, c.caption);
+        if (c.tabs.contains("外观")) {
+            EXPECT_EQ(fillEnabled, c.fillControls);
+        }
+        for (size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(objects[i]->GetLock(), 1);
+            EXPECT_EQ(objects[i]->GetNoPrint(), 1);
+            EXPECT_EQ(objects[i]->GetRect(), rects[i]);
+        }
+        EXPECT_EQ(undo->UndoCount(), steps + 1);
+        undo->Undo();
+        for (CBasicObj* obj : objects) {
+            EXPECT_EQ(obj->GetLock(), 0);
+            EXPECT_EQ(obj->GetNoPrint(), 0);
+        }
+
+        // The position page on top moves the object and sizes it.
+        if (c.tabs.contains("位置尺寸")) {
+            SetObjectSheetRunner([&](ObjectSheet& sheet) {
+                sheet.Tabs()->setCurrentIndex(0);
+                sheet.LeftBox()->setValue(12.34);
+                sheet.WidthBox()->setValue(30);
+                sheet.LockBox()->setChecked(true); // not on top: not applied
+                return true;
+            });
+            ASSERT_TRUE(view->Commands().Execute(cmd::kObjectProperties));
+            EXPECT_EQ(objects[0]->GetRect().left, 123);
+            EXPECT_EQ(objects[0]->GetRect().Width(), 300);
+            EXPECT_EQ(objects[0]->GetLock(), 0);
+            undo->Undo();
+            EXPECT_EQ(objects[0]->GetRect(), rects[0]);
+        }
+
+        // Cancel and protection change nothing.
+        int shown = 0;
+        SetObjectSheetRunner([&](ObjectSheet& sheet) {
+            ++shown;
+            sheet.LockBox()->setChecked(true);
+            return false;
+        });
+        view->Commands().Execute(cmd::kObjectProperties);
+        doc->protectType = 1;
+        EXPECT_FALSE(view->Commands().IsEnabled(cmd::kObjectProperties));
+        EXPECT_FALSE(ShowObjectProperties(*view));
+        doc->protectType = 0;
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(objects[0]->GetLock(), 0);
+        EXPECT_EQ(undo->UndoCount(), steps);
+
+        view->ClearSelection();
+        for (CBasicObj* obj : objects)
+            taken.push_back(Page()->TakeObject(obj)); // the undo steps still name them
+    }
+    SetObjectSheetRunner(nullptr);
 }
 
 // ---------------------------------------------------------------- handles

@@ -3,6 +3,7 @@
 // program, the picture seen on the page, large photos fitted and stored at
 // 300 dpi of their placed size, pictures that cannot be read, undo.
 #include "graphics/image.h"
+#include "graphics/ole_object.h"
 #include "model/picture.h"
 #include "model/scaled_pictures.h"
 #include "support/scratch_dir.h"
@@ -163,6 +164,94 @@ TEST_F(PictureCommandsTest, ScaledCopiesOfPicturesOnPagesFarFromViewAreDropped)
     EXPECT_TRUE(cache.Has(last));
     Page(0)->TakeObject(pictures[0]).reset();
     EXPECT_FALSE(cache.Has(last));
+}
+
+TEST_F(PictureCommandsTest, EmbeddingAFileKeepsItsBytesAndDrawsItsLabelledBox)
+{
+    ScratchDir dir("ole-insert");
+    const std::string file = (dir.path() / "预算.xls").string();
+    std::string content("\xD0\xCF\x11\xE0 sheet data", 16);
+    content.push_back('\0');
+    content += "after a zero byte";
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+    const std::string empty = Bytes();
+    const QPoint press = At({ 300, 400 });
+    Click(press);
+    scripted.QueueText(file);
+    ASSERT_TRUE(view->Commands().IsEnabled(kInsertEmbeddedCommand));
+    Run(kInsertEmbeddedCommand);
+    ASSERT_EQ(ObjectCount(), 1);
+    auto* ole = DynamicCast<COleObj>(Object(0));
+    ASSERT_TRUE(ole && ole->Item());
+    EXPECT_EQ(ole->Item()->Native(), content);
+    EXPECT_EQ(ole->Label(), "OLE对象 预算.xls");
+    const Point p = UnitsAt(press);
+    EXPECT_EQ(ole->GetRect().left, p.x);
+    EXPECT_EQ(ole->GetRect().top, p.y);
+    EXPECT_EQ(view->Selection(), std::vector<CBasicObj*> { ole });
+
+    // The grey box is drawn where the item is, with dark label text in it.
+    const QImage shot = Shot();
+    const QPoint inside = At({ p.x + 5, p.y + ole->GetRect().Height() - 10 });
+    EXPECT_EQ(shot.pixel(inside), qRgb(0xF0, 0xF0, 0xF0));
+    bool label = false;
+    const QPoint a = At({ p.x, p.y }), b = At({ ole->GetRect().right, ole->GetRect().bottom });
+    for (int y = a.y() + 2; y < b.y() - 2 && !label; ++y)
+        for (int x = a.x() + 2; x < b.x() - 2 && !label; ++x)
+            label = qGray(shot.pixel(x, y)) < 110;
+    EXPECT_TRUE(label);
+
+    // Saved and read back, the item's bytes are the same.
+    CMirelData reread;
+    ASSERT_TRUE(ReadNativeBytes(Bytes(), reread).ok());
+    ASSERT_EQ(reread.GetWorkForm(0)->GetPage(0)->Objects().size(), 1u);
+    auto* back = DynamicCast<COleObj>(reread.GetWorkForm(0)->GetPage(0)->Objects()[0].get());
+    ASSERT_TRUE(back && back->Item());
+    EXPECT_EQ(back->Item()->Native(), content);
+
+    // One undo step.
+    undo->Undo();
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(Bytes(), empty);
+    undo->Redo();
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+TEST_F(PictureCommandsTest, EmbeddingIsRefusedUnderProtectionAndForMissingFiles)
+{
+    ScratchDir dir("ole-refused");
+    const std::string file = (dir.path() / "a.bin").string();
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("data", f);
+        std::fclose(f);
+    }
+    for (int protection : { 1, 2 }) {
+        SCOPED_TRACE(protection);
+        doc->protectType = protection;
+        EXPECT_FALSE(view->Commands().IsEnabled(kInsertEmbeddedCommand));
+        EXPECT_EQ(InsertEmbeddedFile(*view, file, Point { 0, 0 }), nullptr);
+    }
+    doc->protectType = 0;
+    EXPECT_EQ(ObjectCount(), 0);
+
+    scripted.ClearCalls();
+    EXPECT_EQ(InsertEmbeddedFile(*view, (dir.path() / "missing.bin").string(), Point { 0, 0 }), nullptr);
+    EXPECT_EQ(ObjectCount(), 0);
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_EQ(scripted.Calls()[0].text, "无法插入OLE对象：文件打不开");
+
+    // Cancelling the file choice inserts nothing.
+    scripted.QueueText(std::nullopt);
+    Run(kInsertEmbeddedCommand);
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(InsertEmbeddedFile(*view, file, Point { 0, 0 })->Item()->Native(), "data");
 }
 
 } // namespace
