@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -242,13 +243,89 @@ TEST_F(TableStructureCommands, DraggingAColumnLineAndARowLine)
     EXPECT_NEAR(table->CellAt(1, 0)->GetRect().Width(), 260, 4);
     EXPECT_NEAR(table->CellAt(1, 1)->GetLeft(), 260, 4);
     EXPECT_EQ(undo->UndoCount(), steps + 1);
-    // The bottom line of row 1 pulled up beyond the minimum: refused.
+    // The bottom line of row 1 pulled up beyond the minimum: it stops where
+    // the row keeps its least height.
     QTest::mousePress(view.get(), Qt::LeftButton, {}, pixel(500, 160));
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, pixel(500, 84));
+    EXPECT_GE(table->CellAt(1, 1)->GetRect().Height(), kMinCellHeight);
+    EXPECT_NEAR(table->CellAt(1, 1)->GetRect().Height(), kMinCellHeight, 4);
+    EXPECT_EQ(undo->UndoCount(), steps + 2);
+    undo->Undo();
     EXPECT_EQ(table->CellAt(1, 1)->GetRect().Height(), 80);
-    EXPECT_EQ(undo->UndoCount(), steps + 1);
     undo->Undo();
     EXPECT_EQ(table->CellAt(1, 0)->GetRect().Width(), 200);
+}
+
+TEST_F(TableStructureCommands, ALineDragIsHeldInItsRangeAndShownAcrossTheView)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        Point press, pull; // table units; the pull goes far beyond the range
+        bool columnLine;
+        int index; // the row or column before the line
+        int size; // its size after the release
+    } cases[] = {
+        { "a column line pulled far left", {}, { 200, 120 }, { -400, 900 }, true, 0, kMinCellWidth },
+        { "a right line pulled onto its cell", {}, { 400, 120 }, { 100, 120 }, true, 1, kMinCellWidth },
+        { "a column line pulled beyond the table", {}, { 600, 120 }, { 2400, -300 }, true, 2, 400 },
+        { "a row line pulled far up", {}, { 300, 80 }, { -50, -600 }, false, 0, kMinCellHeight },
+        { "a row line pulled beyond the table", {}, { 300, 160 }, { 300, 1500 }, false, 1, 160 },
+        { "a piece of a line pulled far left", Qt::ShiftModifier, { 200, 120 }, { -400, 120 }, true, 0, kMinCellWidth },
+    };
+    const QRect tableRect = view->DocRectToClient(table->GetPageRect(), table->GetTopPage());
+    ASSERT_GT(tableRect.top(), 20);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pick(1, 1);
+        const std::string before = NativeBytes(*doc);
+        const QImage still = view->grab().toImage();
+        QTest::mousePress(view.get(), Qt::LeftButton, k.keys, Pixel(k.press.x, k.press.y));
+        QTest::mouseMove(view.get(), Pixel(k.pull.x, k.pull.y));
+        const QImage dragging = view->grab().toImage();
+        // The feedback: the one row or column of pixels that changed over
+        // most of the view, outside the table too.
+        const int lines = k.columnLine ? still.width() : still.height();
+        const int along = k.columnLine ? still.height() : still.width();
+        int best = -1, bestCount = 0, others = 0;
+        for (int i = 0; i < lines; ++i) {
+            int count = 0;
+            for (int j = 0; j < along; ++j) {
+                const QPoint p = k.columnLine ? QPoint(i, j) : QPoint(j, i);
+                count += still.pixel(p) != dragging.pixel(p);
+            }
+            if (count > bestCount) {
+                others += bestCount;
+                best = i;
+                bestCount = count;
+            } else {
+                others += count;
+            }
+        }
+        EXPECT_GT(bestCount, along / 3);
+        EXPECT_EQ(others, 0);
+        // Drawn where the line stops: at the least size, or at the table's edge.
+        const int limitPixel = k.columnLine ? tableRect.left() + (k.pull.x < k.press.x ? 0 : tableRect.width())
+                                            : tableRect.top() + (k.pull.y < k.press.y ? 0 : tableRect.height());
+        if (k.size == kMinCellWidth || k.size == kMinCellHeight) {
+            const int edge = k.columnLine ? (k.index == 0 ? 0 : k.index * 200) : k.index * 80;
+            const QPoint least = Pixel(edge + k.size, edge + k.size);
+            EXPECT_NEAR(best, k.columnLine ? least.x() : least.y(), 1);
+        } else {
+            EXPECT_NEAR(best, limitPixel, 1);
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, k.keys, Pixel(k.pull.x, k.pull.y));
+        const int size = k.columnLine ? ColumnWidth(*table, k.index) : RowHeight(*table, k.index);
+        EXPECT_GE(size, k.size);
+        EXPECT_NEAR(size, k.size, 4);
+        // The feedback is gone: above the table nothing differs any more.
+        const QImage after = view->grab().toImage();
+        for (int y = 0; y < tableRect.top() - 12; ++y)
+            for (int x = 0; x < after.width(); ++x)
+                ASSERT_EQ(after.pixel(x, y), still.pixel(x, y)) << x << "," << y;
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
 }
 
 TEST_F(TableStructureCommands, SplittingAndJoiningTables)
