@@ -2,6 +2,7 @@
 
 #include "model/mirel_data.h"
 #include "model/page.h"
+#include "model/picture.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "table/table_borders.h"
@@ -20,6 +21,21 @@
 namespace mirel {
 
 namespace {
+
+// The sheet's picture choice (1 centred, 2 tiled, 3 stretched) of a
+// picture's display mode.
+int PictureModeChoice(int displayMode)
+{
+    return displayMode == CImage::kCentred ? 1 : displayMode == CImage::kTiled ? 2 : 3;
+}
+
+// The fill colour as the sheet shows it: white for a table that never had
+// one.
+uint32_t ShownFillColor(const CBasicObj& obj)
+{
+    const uint32_t c = obj.GetFillColor();
+    return c == CFilledObj::kNoColor ? 0xFFFFFF : c & 0xFFFFFF;
+}
 
 std::function<void(CellPropertySheet&)>& CellDriver()
 {
@@ -215,9 +231,13 @@ void ShowTableSheet(CTableView& view, CTableFrame& table)
     for (size_t i = 0; i < 4; ++i)
         v.borderVisible[i] = table.borderVisible[i];
     v.noFill = table.GetNoFill() != 0;
-    v.fillColor = table.GetFillColor();
+    v.fillColor = ShownFillColor(table);
     v.hatch = table.GetHatchStyle();
     v.hatchColor = table.GetHatchColor();
+    if (const CImage* picture = table.GetFillPicture(); picture && picture->Dib().IsBitmap()) {
+        v.picture = std::make_shared<const CDibmap>(picture->Dib());
+        v.pictureMode = PictureModeChoice(picture->GetDisplayMode());
+    }
     v.locked = table.GetLock() != 0;
     v.noPrint = table.GetNoPrint();
     TablePropertySheet sheet(v, &view);
@@ -251,17 +271,32 @@ bool ApplyTableSheet(CTableView& view, CTableFrame& table, const TableSheetValue
         break;
     }
     case kTableOutlookPage: {
-        bool same = table.GetNoFill() == (v.noFill ? 1 : 0) && table.GetFillColor() == v.fillColor
-            && table.GetHatchStyle() == v.hatch && table.GetHatchColor() == v.hatchColor
-            && table.borderColor == v.borderColor && table.borderStyle == v.borderStyle;
+        const CImage* had = table.GetFillPicture();
+        const int hadMode = had ? PictureModeChoice(had->GetDisplayMode()) : 0;
+        bool same = !v.pictureChosen && hadMode == v.pictureMode && table.GetNoFill() == (v.noFill ? 1 : 0)
+            && ShownFillColor(table) == v.fillColor && table.GetHatchStyle() == v.hatch
+            && table.GetHatchColor() == v.hatchColor && table.borderColor == v.borderColor
+            && table.borderStyle == v.borderStyle;
         for (size_t i = 0; i < 4; ++i)
             same = same && table.borderVisible[i] == v.borderVisible[i];
         if (same)
             break;
         table.SetNoFill(&view, v.noFill ? 1 : 0);
-        table.SetFillColor(&view, v.fillColor);
+        // A table that never had a colour keeps none while it is not filled.
+        if (ShownFillColor(table) != v.fillColor || (!v.noFill && table.GetFillColor() == CFilledObj::kNoColor))
+            table.SetFillColor(&view, v.fillColor);
         table.SetHatchStyle(&view, v.hatch);
         table.SetHatchColor(&view, v.hatchColor);
+        // The picture goes with "无"; else it is set anew, sized to the table.
+        table.SetFillPicture(&view, nullptr);
+        if (v.pictureMode != 0 && v.picture) {
+            auto picture = std::make_unique<CImage>();
+            picture->SetPicture(&view, *v.picture);
+            picture->SetDisplayMode(v.pictureMode == 1 ? CImage::kCentred
+                    : v.pictureMode == 2               ? CImage::kTiled
+                                                       : CImage::kStretched);
+            table.SetFillPicture(&view, std::move(picture));
+        }
         table.borderColor = v.borderColor;
         table.borderStyle = v.borderStyle;
         for (size_t i = 0; i < 4; ++i)

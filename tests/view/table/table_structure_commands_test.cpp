@@ -4,6 +4,8 @@
 // line tools driven by the mouse, splitting and joining tables, and the
 // format dialog's previews.
 #include "model/page.h"
+#include "model/picture.h"
+#include "persist/file_dialogs.h"
 #include "persist/native_file.h"
 #include "table/table_classes.h"
 #include "table/table_formats.h"
@@ -19,7 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -27,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace mirel::test {
 namespace {
@@ -871,6 +876,120 @@ TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
     ASSERT_EQ(scripted.Calls().size(), 1u);
     EXPECT_EQ(scripted.Calls()[0].text, "文档已设置了只读保护或填表式保护，不能修改表格属性。");
     doc->protectType = 0;
+}
+
+// Answers the file dialogs with one name (or cancels).
+class OneFileDialogs : public FileDialogs {
+public:
+    explicit OneFileDialogs(std::optional<std::string> reply)
+        : reply_(std::move(reply))
+        , previous_(SetCurrentFileDialogs(this))
+    {
+    }
+    ~OneFileDialogs() override { SetCurrentFileDialogs(previous_); }
+    std::optional<std::string> AskOpenFileName(std::string_view) override { return reply_; }
+    std::optional<std::string> AskSaveFileName(std::string_view, std::string_view) override { return std::nullopt; }
+
+private:
+    std::optional<std::string> reply_;
+    FileDialogs* previous_;
+};
+
+TEST_F(TableStructureCommands, TheTableSheetFillsTheTableWithAPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString red = dir.filePath(QStringLiteral("红.png"));
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(picture.save(red));
+    const QString text = dir.filePath(QStringLiteral("note.png"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    auto selectTable = [&] {
+        TableToolOf(*view)->LeaveTable(*view);
+        view->ClearSelection();
+        view->Select(table, false);
+    };
+    struct Case {
+        const char* name;
+        QString file;
+        int mode; // chosen after the file; -1 leaves what choosing gave
+        int displayMode; // of the fill picture afterwards; -1 none
+    } cases[] = {
+        { "a file chosen: stretched", red, -1, CImage::kStretched },
+        { "a file chosen, then tiled", red, 2, CImage::kTiled },
+        { "a file chosen, then centred", red, 1, CImage::kCentred },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        selectTable();
+        OneFileDialogs files(k.file.toStdString());
+        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+            EXPECT_TRUE(sheet.PictureMode()->isEnabled());
+            EXPECT_EQ(sheet.PictureMode()->currentText(), QStringLiteral("无"));
+            sheet.PictureFileButton()->click();
+            EXPECT_EQ(sheet.PictureMode()->currentText(), QStringLiteral("拉伸"));
+            if (k.mode >= 0)
+                sheet.PictureMode()->setCurrentIndex(sheet.PictureMode()->findData(k.mode));
+            sheet.Pages()->setCurrentIndex(kTableOutlookPage);
+            sheet.accept();
+        });
+        const std::string before = NativeBytes(*doc);
+        RunUndoable(kCmdObjectProperties);
+        const CImage* fill = table->GetFillPicture();
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->GetDisplayMode(), k.displayMode);
+        EXPECT_EQ(fill->GetRect(), (Rect { 0, 0, table->GetRect().Width(), table->GetRect().Height() }));
+        EXPECT_EQ(fill->Dib().GetWidth(), 16);
+        EXPECT_EQ(table->GetNoFill(), 0);
+        // Drawn in the table: red at its middle (all three modes cover it),
+        // nothing red left of it.
+        const QImage shot = view->grab().toImage();
+        const QPoint middle = Pixel(400, 120);
+        EXPECT_EQ(QColor(shot.pixel(middle + QPoint(3, 3))), QColor(255, 0, 0));
+        // Around a centred picture the table's fill shows white.
+        EXPECT_EQ(QColor(shot.pixel(Pixel(20, 20))),
+            k.displayMode == CImage::kCentred ? QColor(255, 255, 255) : QColor(255, 0, 0));
+        const QPoint outside = Pixel(0, 120) - QPoint(10, 0);
+        EXPECT_NE(QColor(shot.pixel(outside)), QColor(255, 0, 0));
+        // Saved and read back with the table.
+        EXPECT_NE(NativeBytes(*doc), before);
+
+        // The sheet shows the picture's mode; "无" takes the picture away.
+        selectTable();
+        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+            EXPECT_EQ(sheet.PictureMode()->currentData().toInt(), k.mode >= 0 ? k.mode : 3);
+            sheet.PictureMode()->setCurrentIndex(sheet.PictureMode()->findData(0));
+            sheet.Pages()->setCurrentIndex(kTableOutlookPage);
+            sheet.accept();
+        });
+        RunUndoable(kCmdObjectProperties);
+        EXPECT_EQ(table->GetFillPicture(), nullptr);
+        undo->Undo();
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
+
+    // A file that is no picture: named in the note, nothing chosen, nothing
+    // changed; a cancelled file dialog likewise.
+    for (const std::optional<std::string>& reply :
+        { std::optional<std::string>(text.toStdString()), std::optional<std::string>() }) {
+        selectTable();
+        OneFileDialogs files(reply);
+        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+            sheet.PictureFileButton()->click();
+            EXPECT_EQ(sheet.PictureMode()->currentText(), QStringLiteral("无"));
+            EXPECT_EQ(sheet.PictureNote()->text().isEmpty(), !reply.has_value());
+            sheet.Pages()->setCurrentIndex(kTableOutlookPage);
+            sheet.accept();
+        });
+        Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
+        EXPECT_EQ(table->GetFillPicture(), nullptr);
+    }
 }
 
 // The property sheets' outlook pages, written beside the test to be looked
