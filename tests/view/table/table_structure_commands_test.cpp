@@ -111,6 +111,33 @@ protected:
         EXPECT_EQ(NativeBytes(*doc), after);
     }
 
+    // The table selected as an object (no cell selected).
+    void SelectTable()
+    {
+        TableToolOf(*view)->LeaveTable(*view);
+        view->ClearSelection();
+        view->Select(table, false);
+    }
+    // 33158 with the property sheet titled `title` filled in by `set` and
+    // accepted with `page` showing: one undo step, which `check` sees
+    // before it is undone.
+    template <class Sheet>
+    void ApplySheetPage(void (*setDriver)(std::function<void(Sheet&)>), const char* title, int page,
+        const std::function<void(Sheet&)>& set, const std::function<void()>& check)
+    {
+        setDriver([&](Sheet& sheet) {
+            EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8(title));
+            set(sheet);
+            sheet.Pages()->setCurrentIndex(page);
+            sheet.accept();
+        });
+        const std::string before = NativeBytes(*doc);
+        RunUndoable(kCmdObjectProperties);
+        check();
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
+
     CTableFrame* table = nullptr;
 };
 
@@ -754,18 +781,13 @@ TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
         SCOPED_TRACE(k.name);
         PickRange(1, 1, 2, 2);
         table->CellAt(1, 1)->ReplaceText(nullptr, "x");
-        SetCellPropertySheetDriver([&](CellPropertySheet& sheet) {
-            EXPECT_EQ(sheet.windowTitle(), QStringLiteral("表元属性"));
-            EXPECT_EQ(sheet.Pages()->count(), 6);
-            k.set(sheet);
-            sheet.Pages()->setCurrentIndex(k.page);
-            sheet.accept();
-        });
-        const std::string before = NativeBytes(*doc);
-        RunUndoable(kCmdObjectProperties);
-        k.check();
-        undo->Undo();
-        EXPECT_EQ(NativeBytes(*doc), before);
+        ApplySheetPage<CellPropertySheet>(
+            &SetCellPropertySheetDriver, "表元属性", k.page,
+            [&](CellPropertySheet& sheet) {
+                EXPECT_EQ(sheet.Pages()->count(), 6);
+                k.set(sheet);
+            },
+            k.check);
     }
 
     // What was set on another page than the one showing is dropped;
@@ -788,11 +810,6 @@ TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
 
 TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
 {
-    auto selectTable = [&] {
-        TableToolOf(*view)->LeaveTable(*view);
-        view->ClearSelection();
-        view->Select(table, false);
-    };
     struct Case {
         const char* name;
         int page;
@@ -830,24 +847,14 @@ TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        selectTable();
+        SelectTable();
         ASSERT_TRUE(Enabled(kCmdObjectProperties));
-        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
-            EXPECT_EQ(sheet.windowTitle(), QStringLiteral("表格属性"));
-            k.set(sheet);
-            sheet.Pages()->setCurrentIndex(k.page);
-            sheet.accept();
-        });
-        const std::string before = NativeBytes(*doc);
-        RunUndoable(kCmdObjectProperties);
-        k.check();
-        undo->Undo();
-        EXPECT_EQ(NativeBytes(*doc), before);
+        ApplySheetPage<TablePropertySheet>(&SetTablePropertySheetDriver, "表格属性", k.page, k.set, k.check);
     }
 
     // Another page's change is dropped; a locked table keeps its place and
     // its name.
-    selectTable();
+    SelectTable();
     SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
         sheet.LeftBox()->setValue(sheet.LeftBox()->value() + 10.0);
         sheet.Pages()->setCurrentIndex(kTableOutlookPage);
@@ -909,11 +916,6 @@ TEST_F(TableStructureCommands, TheTableSheetFillsTheTableWithAPicture)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a picture");
     }
-    auto selectTable = [&] {
-        TableToolOf(*view)->LeaveTable(*view);
-        view->ClearSelection();
-        view->Select(table, false);
-    };
     struct Case {
         const char* name;
         QString file;
@@ -926,7 +928,7 @@ TEST_F(TableStructureCommands, TheTableSheetFillsTheTableWithAPicture)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        selectTable();
+        SelectTable();
         OneFileDialogs files(k.file.toStdString());
         SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
             EXPECT_TRUE(sheet.PictureMode()->isEnabled());
@@ -960,7 +962,7 @@ TEST_F(TableStructureCommands, TheTableSheetFillsTheTableWithAPicture)
         EXPECT_NE(NativeBytes(*doc), before);
 
         // The sheet shows the picture's mode; "无" takes the picture away.
-        selectTable();
+        SelectTable();
         SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
             EXPECT_EQ(sheet.PictureMode()->currentData().toInt(), k.mode >= 0 ? k.mode : 3);
             sheet.PictureMode()->setCurrentIndex(sheet.PictureMode()->findData(0));
@@ -978,7 +980,7 @@ TEST_F(TableStructureCommands, TheTableSheetFillsTheTableWithAPicture)
     // changed; a cancelled file dialog likewise.
     for (const std::optional<std::string>& reply :
         { std::optional<std::string>(text.toStdString()), std::optional<std::string>() }) {
-        selectTable();
+        SelectTable();
         OneFileDialogs files(reply);
         SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
             sheet.PictureFileButton()->click();
