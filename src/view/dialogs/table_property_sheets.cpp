@@ -288,6 +288,35 @@ CellPropertySheet::CellPropertySheet(const CellSheetValues& values, QWidget* par
     layout->addWidget(OkCancel(this));
 }
 
+QPixmap CellPropertySheet::EdgeButtonPicture(int which)
+{
+    // A square of four cells: its lines pale, those the button sets dark.
+    constexpr int n = kEdgePictureSize;
+    constexpr int lo = 2, hi = n - 3, mid = n / 2;
+    QPixmap picture(n, n);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+    p.drawRect(lo, lo, hi - lo, hi - lo);
+    p.drawLine(mid, lo, mid, hi);
+    p.drawLine(lo, mid, hi, mid);
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
+    const bool four = which == kFour;
+    if (four || which == kLeft)
+        p.drawLine(lo, lo, lo, hi);
+    if (four || which == kRight)
+        p.drawLine(hi, lo, hi, hi);
+    if (four || which == kTop)
+        p.drawLine(lo, lo, hi, lo);
+    if (four || which == kBottom)
+        p.drawLine(lo, hi, hi, hi);
+    if (which == kInside) {
+        p.drawLine(mid, lo, mid, hi);
+        p.drawLine(lo, mid, hi, mid);
+    }
+    return picture;
+}
+
 QWidget* CellPropertySheet::OutlookPage()
 {
     auto* page = new QWidget(this);
@@ -298,7 +327,11 @@ QWidget* CellPropertySheet::OutlookPage()
         = { "MIREL_IDB_NONE_EDGE", "MIREL_IDB_FOUR_EDGE", "MIREL_IDB_LEFT_EDGE", "MIREL_IDB_RIGHT_EDGE",
               "MIREL_IDB_TOP_EDGE", "MIREL_IDB_BOTTOM_EDGE", "MIREL_IDB_INSIDE_EDGE" };
     for (int i = 0; i < kEdgeButtonCount; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(kNames[i]), page);
+        auto* b = new QPushButton(page);
+        b->setIcon(QIcon(EdgeButtonPicture(i)));
+        b->setIconSize(QSize(kEdgePictureSize, kEdgePictureSize));
+        b->setToolTip(QString::fromUtf8(kNames[i]));
+        b->setAccessibleName(QString::fromUtf8(kNames[i]));
         b->setObjectName(QString::fromLatin1(kObjects[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { PressEdge(i); });
         edgeButtons_[static_cast<size_t>(i)] = b;

@@ -6,6 +6,7 @@
 #include "table/cell_format_commands.h"
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPushButton>
 #include <array>
 #include <cstdint>
@@ -101,6 +102,10 @@ public:
     // this order), the style and colour they give.
     enum EdgeButton { kNone, kFour, kLeft, kRight, kTop, kBottom, kInside, kEdgeButtonCount };
     QPushButton* EdgeButtonAt(int which) const { return edgeButtons_[static_cast<size_t>(which)]; }
+    // The picture a button shows: a square of four cells with the lines
+    // the button sets drawn dark (the "无" button: none).
+    static constexpr int kEdgePictureSize = 24;
+    static QPixmap EdgeButtonPicture(int which);
     QComboBox* EdgeStyle() const { return edgeStyle_; }
     ColorButton* EdgeColor() const { return edgeColor_; }
     NumberFormatDialog* ValuePage() const { return value_; }

@@ -707,6 +707,41 @@ TEST_F(TableStructureCommands, PictureOfTheInsertDialogWithItsFormats)
     EXPECT_TRUE(dialog.grab().toImage().save(QStringLiteral("table-insert-dialog.png")));
 }
 
+TEST_F(TableStructureCommands, TheOutlookPageButtonsShowTheEdgesTheySet)
+{
+    CellPropertySheet sheet(CellSheetValues {});
+    // Points on the left, right, top and bottom edges and on the two inner
+    // lines of the picture.
+    const int n = CellPropertySheet::kEdgePictureSize;
+    const QPoint left(2, 7), right(n - 3, 7), top(7, 2), bottom(7, n - 3), innerV(n / 2, 7), innerH(7, n / 2);
+    struct Case {
+        int button;
+        const char* name;
+        std::vector<QPoint> dark;
+    } cases[] = {
+        { CellPropertySheet::kNone, "无", {} },
+        { CellPropertySheet::kFour, "外框", { left, right, top, bottom } },
+        { CellPropertySheet::kLeft, "左边", { left } },
+        { CellPropertySheet::kRight, "右边", { right } },
+        { CellPropertySheet::kTop, "顶边", { top } },
+        { CellPropertySheet::kBottom, "底边", { bottom } },
+        { CellPropertySheet::kInside, "内部", { innerV, innerH } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QPushButton* button = sheet.EdgeButtonAt(k.button);
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(k.name));
+        ASSERT_FALSE(button->icon().isNull());
+        const QImage picture = button->icon().pixmap(n, n).toImage();
+        ASSERT_EQ(picture.width(), n);
+        for (const QPoint& p : { left, right, top, bottom, innerV, innerH }) {
+            const bool dark = qGray(picture.pixel(p)) < 100;
+            const bool wanted = std::find(k.dark.begin(), k.dark.end(), p) != k.dark.end();
+            EXPECT_EQ(dark, wanted) << p.x() << "," << p.y();
+        }
+    }
+}
+
 TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
 {
     auto style = [](QComboBox* box, int code) { box->setCurrentIndex(box->findData(code)); };
