@@ -234,12 +234,34 @@ CellPropertySheet::CellPropertySheet(const CellSheetValues& values, QWidget* par
     underline_ = new QCheckBox(QStringLiteral("下划线(&U)"), font);
     underline_->setChecked(values.underline);
     textColor_ = new ColorButton(values.textColor, font);
+    strikeOut_ = new QCheckBox(QStringLiteral("删除线(&K)"), font);
+    strikeOut_->setChecked(values.strikeOut);
+    script_ = Choices(font, { { "正常", 0 }, { "上标", 1 }, { "下标", 2 } }, values.scriptType);
+    spacing_ = new QSpinBox(font);
+    spacing_->setRange(0, 1000);
+    spacing_->setSuffix(QStringLiteral(" (0.1毫米)"));
+    spacing_->setValue(values.charSpacing);
+    scale_ = new QSpinBox(font);
+    scale_->setRange(10, 1000);
+    scale_->setSuffix(QStringLiteral("%"));
+    scale_->setValue(values.scale);
+    effect_ = Choices(font,
+        { { "无", 0 }, { "阴影", 1 }, { "立体", 2 }, { "空心", 3 }, { "阳文1", 4 }, { "阳文2", 5 }, { "阴文1", 6 },
+            { "阴文2", 7 } },
+        values.effect);
+    backColor_ = new ColorButton(values.backColor, font);
     fontForm->addRow(QStringLiteral("字体(&F):"), face_);
     fontForm->addRow(QStringLiteral("字号(&S):"), size_);
     fontForm->addRow(bold_);
     fontForm->addRow(italic_);
     fontForm->addRow(underline_);
+    fontForm->addRow(strikeOut_);
     fontForm->addRow(QStringLiteral("颜色(&C):"), textColor_);
+    fontForm->addRow(QStringLiteral("上下标(&P):"), script_);
+    fontForm->addRow(QStringLiteral("字间距(&J):"), spacing_);
+    fontForm->addRow(QStringLiteral("字宽比例(&W):"), scale_);
+    fontForm->addRow(QStringLiteral("效果(&E):"), effect_);
+    fontForm->addRow(QStringLiteral("底色(&G):"), backColor_);
     pages_->addTab(font, QStringLiteral("字体"));
 
     pages_->addTab(OutlookPage(), QStringLiteral("外观"));
@@ -414,6 +436,12 @@ CellSheetValues CellPropertySheet::Values() const
     v.italic = italic_->isChecked();
     v.underline = underline_->isChecked();
     v.textColor = textColor_->Color();
+    v.strikeOut = strikeOut_->isChecked();
+    v.scriptType = ChoiceOf(script_);
+    v.charSpacing = spacing_->value();
+    v.scale = scale_->value();
+    v.effect = ChoiceOf(effect_);
+    v.backColor = backColor_->Color();
     fill_.Read(v);
     v.alignment = ChoiceOf(alignment_);
     v.verAlignment = ChoiceOf(verAlignment_);

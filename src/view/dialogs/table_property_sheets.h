@@ -79,8 +79,13 @@ struct CellSheetValues : SheetFill {
     CellFormatChoice format;
     std::string faceName = "宋体"; // UTF-8
     int sizeCode = -9;
-    bool bold = false, italic = false, underline = false;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
     uint32_t textColor = 0;
+    int scriptType = 0; // 0 normal, 1 superscript, 2 subscript
+    int charSpacing = 0; // 0.1 mm added to every double-byte character
+    int scale = 100; // horizontal scale, percent
+    int effect = 0; // 0 none … 7 engraved 2
+    uint32_t backColor = 0xFFFFFF; // 0xFFFFFF: no background
     std::array<EdgeLine, kEdgeGroupCount> edges;
     int alignment = 1; // 0 left, 1 centre, 2 right, 3 justified, 4 distributed
     int verAlignment = 0; // 0 top, 1 middle, 2 bottom
@@ -112,6 +117,12 @@ public:
     QComboBox* FaceBox() const { return face_; }
     QComboBox* SizeBox() const { return size_; }
     QCheckBox* BoldBox() const { return bold_; }
+    QCheckBox* StrikeOutBox() const { return strikeOut_; }
+    QComboBox* ScriptBox() const { return script_; }
+    QSpinBox* SpacingBox() const { return spacing_; }
+    QSpinBox* ScaleBox() const { return scale_; }
+    QComboBox* EffectBox() const { return effect_; }
+    ColorButton* BackColor() const { return backColor_; }
     ColorButton* TextColor() const { return textColor_; }
     QCheckBox* NoFillBox() const { return fill_.noFill; }
     ColorButton* FillColor() const { return fill_.color; }
@@ -131,7 +142,13 @@ private:
     QCheckBox* bold_ = nullptr;
     QCheckBox* italic_ = nullptr;
     QCheckBox* underline_ = nullptr;
+    QCheckBox* strikeOut_ = nullptr;
     ColorButton* textColor_ = nullptr;
+    QComboBox* script_ = nullptr;
+    QSpinBox* spacing_ = nullptr;
+    QSpinBox* scale_ = nullptr;
+    QComboBox* effect_ = nullptr;
+    ColorButton* backColor_ = nullptr;
     std::array<QPushButton*, kEdgeButtonCount> edgeButtons_ {};
     QComboBox* edgeStyle_ = nullptr;
     ColorButton* edgeColor_ = nullptr;

@@ -88,7 +88,10 @@ bool Differs(const CTableCell& cell, const CellSheetValues& v, int page)
     case kCellFontPage:
         return GbkToUtf8(cell.GetFaceName()).text != v.faceName || cell.GetFontSize() != v.sizeCode
             || (cell.GetWeight() >= 700) != v.bold || (cell.GetItalic() != 0) != v.italic
-            || (cell.GetUnderline() != 0) != v.underline || cell.GetTextColor() != v.textColor;
+            || (cell.GetUnderline() != 0) != v.underline || cell.GetTextColor() != v.textColor
+            || (cell.GetStrikeOut() != 0) != v.strikeOut || cell.GetScriptType() != v.scriptType
+            || cell.GetCharSpacing() != v.charSpacing || cell.GetHorzScale() != v.scale
+            || cell.GetTextEffect() != v.effect || cell.GetBackColor() != v.backColor;
     case kCellFillPage:
         return (cell.GetNoFill() != 0) != v.noFill || cell.GetFillColor() != v.fillColor
             || cell.GetHatchStyle() != v.hatch || cell.GetHatchColor() != v.hatchColor;
@@ -130,6 +133,12 @@ std::optional<CellSheetChoice> AskCellSheet(CTableView& view, CTableFrame& table
     v.italic = cell->GetItalic() != 0;
     v.underline = cell->GetUnderline() != 0;
     v.textColor = cell->GetTextColor();
+    v.strikeOut = cell->GetStrikeOut() != 0;
+    v.scriptType = cell->GetScriptType();
+    v.charSpacing = cell->GetCharSpacing();
+    v.scale = cell->GetHorzScale();
+    v.effect = cell->GetTextEffect();
+    v.backColor = cell->GetBackColor();
     const SelectionEdges edges = EdgesOfSelection(table);
     for (int g = 0; g < kEdgeGroupCount; ++g) {
         const std::vector<CellLine>& lines = Group(edges, g);
@@ -187,6 +196,12 @@ bool ApplyCellSheet(CTableView& view, CTableFrame& table, const CellSheetValues&
             cell->SetItalic(&view, v.italic ? 1 : 0);
             cell->SetUnderline(&view, v.underline ? 1 : 0);
             cell->SetTextColor(&view, v.textColor);
+            cell->SetStrikeOut(&view, v.strikeOut ? 1 : 0);
+            cell->SetScriptType(&view, v.scriptType);
+            cell->SetCharSpacing(&view, v.charSpacing);
+            cell->SetHorzScale(&view, v.scale);
+            cell->SetTextEffect(&view, v.effect);
+            cell->SetBackColor(&view, v.backColor);
             break;
         case kCellFillPage:
             cell->SetFillColor(&view, v.fillColor);

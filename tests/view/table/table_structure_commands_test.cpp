@@ -751,6 +751,26 @@ TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
         std::function<void(CellPropertySheet&)> set;
         std::function<void()> check;
     } cases[] = {
+        { "the other character attributes", kCellFontPage,
+            [&](CellPropertySheet& s) {
+                s.StrikeOutBox()->setChecked(true);
+                style(s.ScriptBox(), 1);
+                s.SpacingBox()->setValue(15);
+                s.ScaleBox()->setValue(80);
+                style(s.EffectBox(), 3);
+                s.BackColor()->SetColor(0x00FFFF);
+            },
+            [&] {
+                for (const CTableCell* c : { table->CellAt(1, 1), table->CellAt(2, 2) }) {
+                    EXPECT_NE(c->GetStrikeOut(), 0);
+                    EXPECT_EQ(c->GetScriptType(), 1);
+                    EXPECT_EQ(c->GetCharSpacing(), 15);
+                    EXPECT_EQ(c->GetHorzScale(), 80);
+                    EXPECT_EQ(c->GetTextEffect(), 3);
+                    EXPECT_EQ(c->GetBackColor(), 0x00FFFFu);
+                }
+                EXPECT_EQ(table->CellAt(0, 0)->GetHorzScale(), 100) << "a cell not selected";
+            } },
         { "thick outer edges of the block", kCellOutlookPage,
             [&](CellPropertySheet& s) {
                 style(s.EdgeStyle(), 100);
