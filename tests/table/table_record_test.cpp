@@ -5,6 +5,8 @@
 #include "platform/messages.h"
 #include "support/bytes.h"
 #include "table/cell_attributes.h"
+#include "table/table_edit.h"
+#include "table/table_formats.h"
 #include "table_support.h"
 
 #include <QBuffer>
@@ -288,6 +290,19 @@ TEST_F(TableRecord, ACopyOfATableKeepsItsFill)
     picture->SetDisplayMode(CImage::kTiled);
     table->SetFillPicture(nullptr, std::move(picture));
     ASSERT_EQ(table->GetNoFill(), 0);
+
+    // A format gives the table a fill colour, which drops the picture;
+    // undoing it brings the picture back.
+    {
+        TableEdit edit(table.get());
+        ASSERT_TRUE(ApplyTableFormat(*table, edit, nullptr, 34));
+        EXPECT_EQ(table->GetFillPicture(), nullptr);
+        TableEdit redo = edit.Restore(nullptr);
+        ASSERT_NE(table->GetFillPicture(), nullptr);
+        EXPECT_EQ(table->GetFillPicture()->GetDisplayMode(), CImage::kTiled);
+        EXPECT_EQ(table->GetFillColor(), 0x00FF00u);
+        EXPECT_EQ(table->GetNoFill(), 0);
+    }
 
     const std::unique_ptr<CBasicObj> copy = table->Clone();
     CTableFrame other;
