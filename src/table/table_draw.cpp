@@ -3,6 +3,7 @@
 // cells lands on one pixel column for both and the text drawn inside
 // matches what layout measured.
 #include "model/line_widths.h"
+#include "model/picture.h"
 #include "model/view_context.h"
 #include "platform/gbk.h"
 #include "surface/pen.h"
@@ -59,13 +60,16 @@ bool Touches(const Box& a, const Box& b)
 }
 
 // The fill of a filled object over a box: the solid colour unless there is
-// none, then the hatch.
-void FillArea(const CBasicObj& obj, Surface& dc, const Box& box)
+// none, its fill picture (placed over the object by the picture's mode),
+// then the hatch.
+void FillArea(ViewContext& view, const CBasicObj& obj, Surface& dc, const Box& box)
 {
     if (box.isEmpty())
         return;
     if (obj.GetNoFill() == 0)
         dc.fillRect(box, mirel::Brush::solid(obj.GetFillColor()));
+    if (const CImage* picture = obj.GetFillPicture())
+        picture->Draw(view, dc);
     if (obj.GetHatchStyle() != mirel::Hatch::None) {
         const mirel::BkMode mode = dc.setBkMode(mirel::BkMode::Transparent);
         dc.fillRect(box, mirel::Brush::hatched(obj.GetHatchStyle(), obj.GetHatchColor()));
@@ -142,9 +146,9 @@ void CTableFrame::Draw(ViewContext& view, Surface& dc) const
         }
 
     if (!overlay) {
-        FillArea(*this, dc, table);
+        FillArea(view, *this, dc, table);
         for (const CTableCell* cell : shown)
-            FillArea(*cell, dc, px.Of(cell->GetRect()));
+            FillArea(view, *cell, dc, px.Of(cell->GetRect()));
     }
     // A selection of several cells shows as a light fill under their text.
     if (!out.printing && selected_.size() > 1)

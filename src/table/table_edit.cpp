@@ -1,5 +1,6 @@
 #include "table/table_edit.h"
 
+#include "model/picture.h"
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
 
@@ -98,8 +99,9 @@ void TableEdit::PutLook(CTableCell& cell, const Look& look)
 
 TableEdit::TableLook TableEdit::TableLookOf(const CTableFrame& t)
 {
+    const CImage* picture = t.GetFillPicture();
     return { t.borderVisible, t.borderStyle, t.borderWidth, t.styleIndex, t.GetNoFill(), t.borderColor,
-        t.GetFillColor() };
+        t.GetFillColor(), picture ? std::shared_ptr<const CBasicObj>(picture->Clone()) : nullptr };
 }
 
 void TableEdit::PutTableLook(CTableFrame& t, const TableLook& look)
@@ -109,8 +111,12 @@ void TableEdit::PutTableLook(CTableFrame& t, const TableLook& look)
     t.borderWidth = look.borderWidth;
     t.styleIndex = look.styleIndex;
     t.borderColor = look.borderColor;
-    t.SetNoFill(nullptr, look.noFill);
     t.SetFillColor(nullptr, look.fillColor);
+    if (look.fillPicture) {
+        std::unique_ptr<CBasicObj> copy = look.fillPicture->Clone();
+        t.SetFillPicture(nullptr, std::unique_ptr<CImage>(static_cast<CImage*>(copy.release())));
+    }
+    t.SetNoFill(nullptr, look.noFill);
 }
 
 TableEdit TableEdit::Restore(ViewContext* view)

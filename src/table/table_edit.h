@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class CBasicObj;
 class CTableFrame;
 class CTableCell;
 
@@ -63,6 +64,8 @@ private:
         std::array<int32_t, 4> borderVisible;
         int32_t borderStyle, borderWidth, styleIndex, noFill;
         uint32_t borderColor, fillColor;
+        // A copy of the fill picture (a new fill colour drops it).
+        std::shared_ptr<const CBasicObj> fillPicture;
     };
     static Look LookOf(const CTableCell& cell);
     static void PutLook(CTableCell& cell, const Look& look);

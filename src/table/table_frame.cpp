@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <string>
 
-MIREL_IMPLEMENT_CLASS(CTableFrame, &CBasicObj::kClass, 2003)
+MIREL_IMPLEMENT_CLASS(CTableFrame, &CFilledObj::kClass, 2003)
 MIREL_IMPLEMENT_CLASS(CTableRC, &CBasicObj::kClass, 2000)
 
 using mirel::Archive;

@@ -1,11 +1,16 @@
 // The table records byte for byte, the older schemas, the order of the
 // cell attributes, and files whose tables contradict themselves.
 #include "model/archive.h"
+#include "model/picture.h"
 #include "platform/messages.h"
 #include "support/bytes.h"
 #include "table/cell_attributes.h"
+#include "table/table_edit.h"
+#include "table/table_formats.h"
 #include "table_support.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace mirel::test {
@@ -261,6 +266,56 @@ TEST_F(TableRecord, TablesThatContradictThemselvesRefuseTheFile)
             EXPECT_EQ(back->CellCount(), 4) << c.what;
             EXPECT_EQ(TextOf(*back->CellAt(1, 1)), "保留") << c.what;
         }
+    }
+}
+
+TEST_F(TableRecord, ACopyOfATableKeepsItsFill)
+{
+    // Copies (undo, splitting, the clipboard) carry the fill: the no-fill
+    // flag, colour, hatch and the fill picture.
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    LoadedPicture loaded = LoadDibFromBytes(std::string_view(png.constData(), static_cast<size_t>(png.size())), "png");
+    ASSERT_NE(loaded.dib, nullptr) << loaded.error;
+
+    auto table = CTableFrame::Create(2, 2, { 100, 100, 500, 260 });
+    table->SetFillColor(nullptr, 0x00FF00);
+    table->SetHatchStyle(nullptr, 2);
+    table->SetHatchColor(nullptr, 0x0000FF);
+    auto picture = std::make_unique<CImage>();
+    picture->SetPicture(nullptr, *loaded.dib);
+    picture->SetDisplayMode(CImage::kTiled);
+    table->SetFillPicture(nullptr, std::move(picture));
+    ASSERT_EQ(table->GetNoFill(), 0);
+
+    // A format gives the table a fill colour, which drops the picture;
+    // undoing it brings the picture back.
+    {
+        TableEdit edit(table.get());
+        ASSERT_TRUE(ApplyTableFormat(*table, edit, nullptr, 34));
+        EXPECT_EQ(table->GetFillPicture(), nullptr);
+        TableEdit redo = edit.Restore(nullptr);
+        ASSERT_NE(table->GetFillPicture(), nullptr);
+        EXPECT_EQ(table->GetFillPicture()->GetDisplayMode(), CImage::kTiled);
+        EXPECT_EQ(table->GetFillColor(), 0x00FF00u);
+        EXPECT_EQ(table->GetNoFill(), 0);
+    }
+
+    const std::unique_ptr<CBasicObj> copy = table->Clone();
+    CTableFrame other;
+    other.CopyFrom(*table);
+    for (const CBasicObj* t : { static_cast<const CBasicObj*>(copy.get()), static_cast<const CBasicObj*>(&other) }) {
+        EXPECT_EQ(t->GetNoFill(), 0);
+        EXPECT_EQ(t->GetFillColor(), 0x00FF00u);
+        EXPECT_EQ(t->GetHatchStyle(), 2);
+        EXPECT_EQ(t->GetHatchColor(), 0x0000FFu);
+        ASSERT_NE(t->GetFillPicture(), nullptr);
+        EXPECT_NE(t->GetFillPicture(), table->GetFillPicture());
+        EXPECT_EQ(t->GetFillPicture()->GetDisplayMode(), CImage::kTiled);
+        EXPECT_EQ(t->GetFillPicture()->Dib().GetWidth(), 4);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "view/dialogs/table_property_sheets.h"
 
 #include "model/font_size.h"
+#include "model/picture.h"
+#include "persist/file_dialogs.h"
 #include "view/dialogs/number_format_dialog.h"
 
 #include <QButtonGroup>
@@ -9,6 +11,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +24,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 namespace mirel {
 
@@ -120,19 +125,21 @@ private:
 
 // The rows of a fill: no fill, colour, hatch and hatch colour. Choosing a
 // colour means filling.
-void AddFillRows(QFormLayout* form, QWidget* parent, bool noFill, uint32_t color, int hatch, uint32_t hatchColor,
-    QCheckBox*& noFillBox, ColorButton*& colorButton, QComboBox*& hatchBox, ColorButton*& hatchColorButton)
+FillRows AddFillRows(QFormLayout* form, QWidget* parent, const SheetFill& values)
 {
-    noFillBox = new QCheckBox(QStringLiteral("不填充(&N)"), parent);
-    noFillBox->setChecked(noFill);
-    colorButton = new ColorButton(color, parent);
-    hatchBox = HatchBox(parent, hatch);
-    hatchColorButton = new ColorButton(hatchColor, parent);
-    form->addRow(noFillBox);
-    form->addRow(QStringLiteral("颜色(&Y):"), colorButton);
-    form->addRow(QStringLiteral("图案(&D):"), hatchBox);
-    form->addRow(QStringLiteral("图案颜色(&B):"), hatchColorButton);
-    QObject::connect(colorButton, &QPushButton::clicked, noFillBox, [noFillBox] { noFillBox->setChecked(false); });
+    FillRows rows;
+    rows.noFill = new QCheckBox(QStringLiteral("不填充(&N)"), parent);
+    rows.noFill->setChecked(values.noFill);
+    rows.color = new ColorButton(values.fillColor, parent);
+    rows.hatch = HatchBox(parent, values.hatch);
+    rows.hatchColor = new ColorButton(values.hatchColor, parent);
+    form->addRow(rows.noFill);
+    form->addRow(QStringLiteral("颜色(&Y):"), rows.color);
+    form->addRow(QStringLiteral("图案(&D):"), rows.hatch);
+    form->addRow(QStringLiteral("图案颜色(&B):"), rows.hatchColor);
+    QCheckBox* noFill = rows.noFill;
+    QObject::connect(rows.color, &QPushButton::clicked, noFill, [noFill] { noFill->setChecked(false); });
+    return rows;
 }
 
 QDialogButtonBox* OkCancel(QDialog* dialog)
@@ -179,6 +186,14 @@ int LineStyleOfBox(const QComboBox* box)
     return ChoiceOf(box);
 }
 
+void FillRows::Read(SheetFill& into) const
+{
+    into.noFill = noFill->isChecked();
+    into.fillColor = color->Color();
+    into.hatch = ChoiceOf(hatch);
+    into.hatchColor = hatchColor->Color();
+}
+
 // ---------------------------------------------------------------- cells
 
 CellPropertySheet::CellPropertySheet(const CellSheetValues& values, QWidget* parent)
@@ -219,12 +234,34 @@ CellPropertySheet::CellPropertySheet(const CellSheetValues& values, QWidget* par
     underline_ = new QCheckBox(QStringLiteral("下划线(&U)"), font);
     underline_->setChecked(values.underline);
     textColor_ = new ColorButton(values.textColor, font);
+    strikeOut_ = new QCheckBox(QStringLiteral("删除线(&K)"), font);
+    strikeOut_->setChecked(values.strikeOut);
+    script_ = Choices(font, { { "正常", 0 }, { "上标", 1 }, { "下标", 2 } }, values.scriptType);
+    spacing_ = new QSpinBox(font);
+    spacing_->setRange(0, 1000);
+    spacing_->setSuffix(QStringLiteral(" (0.1毫米)"));
+    spacing_->setValue(values.charSpacing);
+    scale_ = new QSpinBox(font);
+    scale_->setRange(10, 1000);
+    scale_->setSuffix(QStringLiteral("%"));
+    scale_->setValue(values.scale);
+    effect_ = Choices(font,
+        { { "无", 0 }, { "阴影", 1 }, { "立体", 2 }, { "空心", 3 }, { "阳文1", 4 }, { "阳文2", 5 }, { "阴文1", 6 },
+            { "阴文2", 7 } },
+        values.effect);
+    backColor_ = new ColorButton(values.backColor, font);
     fontForm->addRow(QStringLiteral("字体(&F):"), face_);
     fontForm->addRow(QStringLiteral("字号(&S):"), size_);
     fontForm->addRow(bold_);
     fontForm->addRow(italic_);
     fontForm->addRow(underline_);
+    fontForm->addRow(strikeOut_);
     fontForm->addRow(QStringLiteral("颜色(&C):"), textColor_);
+    fontForm->addRow(QStringLiteral("上下标(&P):"), script_);
+    fontForm->addRow(QStringLiteral("字间距(&J):"), spacing_);
+    fontForm->addRow(QStringLiteral("字宽比例(&W):"), scale_);
+    fontForm->addRow(QStringLiteral("效果(&E):"), effect_);
+    fontForm->addRow(QStringLiteral("底色(&G):"), backColor_);
     pages_->addTab(font, QStringLiteral("字体"));
 
     pages_->addTab(OutlookPage(), QStringLiteral("外观"));
@@ -232,8 +269,7 @@ CellPropertySheet::CellPropertySheet(const CellSheetValues& values, QWidget* par
     // 填充
     auto* fill = new QWidget(this);
     auto* fillForm = new QFormLayout(fill);
-    AddFillRows(fillForm, fill, values.noFill, values.fillColor, values.hatch, values.hatchColor, noFill_, fillColor_,
-        hatch_, hatchColor_);
+    fill_ = AddFillRows(fillForm, fill, values);
     pages_->addTab(fill, QStringLiteral("填充"));
 
     // 文本样式
@@ -274,6 +310,35 @@ CellPropertySheet::CellPropertySheet(const CellSheetValues& values, QWidget* par
     layout->addWidget(OkCancel(this));
 }
 
+QPixmap CellPropertySheet::EdgeButtonPicture(int which)
+{
+    // A square of four cells: its lines pale, those the button sets dark.
+    constexpr int n = kEdgePictureSize;
+    constexpr int lo = 2, hi = n - 3, mid = n / 2;
+    QPixmap picture(n, n);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setPen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+    p.drawRect(lo, lo, hi - lo, hi - lo);
+    p.drawLine(mid, lo, mid, hi);
+    p.drawLine(lo, mid, hi, mid);
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
+    const bool four = which == kFour;
+    if (four || which == kLeft)
+        p.drawLine(lo, lo, lo, hi);
+    if (four || which == kRight)
+        p.drawLine(hi, lo, hi, hi);
+    if (four || which == kTop)
+        p.drawLine(lo, lo, hi, lo);
+    if (four || which == kBottom)
+        p.drawLine(lo, hi, hi, hi);
+    if (which == kInside) {
+        p.drawLine(mid, lo, mid, hi);
+        p.drawLine(lo, mid, hi, mid);
+    }
+    return picture;
+}
+
 QWidget* CellPropertySheet::OutlookPage()
 {
     auto* page = new QWidget(this);
@@ -284,7 +349,11 @@ QWidget* CellPropertySheet::OutlookPage()
         = { "MIREL_IDB_NONE_EDGE", "MIREL_IDB_FOUR_EDGE", "MIREL_IDB_LEFT_EDGE", "MIREL_IDB_RIGHT_EDGE",
               "MIREL_IDB_TOP_EDGE", "MIREL_IDB_BOTTOM_EDGE", "MIREL_IDB_INSIDE_EDGE" };
     for (int i = 0; i < kEdgeButtonCount; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(kNames[i]), page);
+        auto* b = new QPushButton(page);
+        b->setIcon(QIcon(EdgeButtonPicture(i)));
+        b->setIconSize(QSize(kEdgePictureSize, kEdgePictureSize));
+        b->setToolTip(QString::fromUtf8(kNames[i]));
+        b->setAccessibleName(QString::fromUtf8(kNames[i]));
         b->setObjectName(QString::fromLatin1(kObjects[i]));
         connect(b, &QPushButton::clicked, this, [this, i] { PressEdge(i); });
         edgeButtons_[static_cast<size_t>(i)] = b;
@@ -367,10 +436,13 @@ CellSheetValues CellPropertySheet::Values() const
     v.italic = italic_->isChecked();
     v.underline = underline_->isChecked();
     v.textColor = textColor_->Color();
-    v.noFill = noFill_->isChecked();
-    v.fillColor = fillColor_->Color();
-    v.hatch = ChoiceOf(hatch_);
-    v.hatchColor = hatchColor_->Color();
+    v.strikeOut = strikeOut_->isChecked();
+    v.scriptType = ChoiceOf(script_);
+    v.charSpacing = spacing_->value();
+    v.scale = scale_->value();
+    v.effect = ChoiceOf(effect_);
+    v.backColor = backColor_->Color();
+    fill_.Read(v);
     v.alignment = ChoiceOf(alignment_);
     v.verAlignment = ChoiceOf(verAlignment_);
     v.lineSpace = lineSpace_->value();
@@ -428,11 +500,17 @@ TablePropertySheet::TablePropertySheet(const TableSheetValues& values, QWidget* 
     borderForm->addRow(sideRow);
     auto* fill = new QGroupBox(QStringLiteral("填充"), outlook);
     auto* fillForm = new QFormLayout(fill);
-    AddFillRows(fillForm, fill, values.noFill, values.fillColor, values.hatch, values.hatchColor, noFill_, fillColor_,
-        hatch_, hatchColor_);
-    picture_ = Choices(fill, { { "无", 0 }, { "居中", 1 }, { "平铺", 2 }, { "拉伸", 3 } }, 0);
-    picture_->setEnabled(false); // a fill picture is chosen through the picture commands
-    fillForm->addRow(QStringLiteral("图片(&I):"), picture_);
+    fill_ = AddFillRows(fillForm, fill, values);
+    picture_ = Choices(fill, { { "无", 0 }, { "居中", 1 }, { "平铺", 2 }, { "拉伸", 3 } }, values.pictureMode);
+    pictureFile_ = new QPushButton(QStringLiteral("选择图片(&O)..."), fill);
+    pictureNote_ = new QLabel(fill);
+    pictureNote_->setWordWrap(true);
+    connect(pictureFile_, &QPushButton::clicked, this, [this] { ChoosePicture(); });
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(picture_, 1);
+    pictureRow->addWidget(pictureFile_);
+    fillForm->addRow(QStringLiteral("图片(&I):"), pictureRow);
+    fillForm->addRow(pictureNote_);
     outlookLayout->addWidget(border);
     outlookLayout->addWidget(fill);
     pages_->addTab(outlook, QStringLiteral("外观"));
@@ -466,6 +544,27 @@ TablePropertySheet::TablePropertySheet(const TableSheetValues& values, QWidget* 
     layout->addWidget(OkCancel(this));
 }
 
+void TablePropertySheet::ChoosePicture()
+{
+    const std::optional<std::string> file = CurrentFileDialogs().AskOpenFileName(
+        "图片文件(*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.webp)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;"
+        "*.webp||");
+    if (!file)
+        return;
+    LoadedPicture loaded = LoadDibFromFile(std::filesystem::u8path(*file));
+    if (!loaded.dib) {
+        // The picture the page had stays.
+        pictureNote_->setText(QString::fromStdString(loaded.error));
+        return;
+    }
+    values_.picture = std::shared_ptr<const CDibmap>(std::move(loaded.dib));
+    values_.pictureChosen = true;
+    pictureNote_->setText(QFileInfo(QString::fromStdString(*file)).fileName());
+    if (ChoiceOf(picture_) == 0)
+        picture_->setCurrentIndex(picture_->findData(3));
+    fill_.noFill->setChecked(false); // a picture fills
+}
+
 int TablePropertySheet::CurrentPage() const
 {
     return pages_->currentIndex();
@@ -481,10 +580,8 @@ TableSheetValues TablePropertySheet::Values() const
     v.borderColor = borderColor_->Color();
     for (size_t i = 0; i < 4; ++i)
         v.borderVisible[i] = sides_[i]->isChecked() ? 1 : 0;
-    v.noFill = noFill_->isChecked();
-    v.fillColor = fillColor_->Color();
-    v.hatch = ChoiceOf(hatch_);
-    v.hatchColor = hatchColor_->Color();
+    fill_.Read(v);
+    v.pictureMode = v.picture ? ChoiceOf(picture_) : 0;
     v.locked = lock_->isChecked();
     for (int p : { 0, 1, 2 })
         if (print_[static_cast<size_t>(p)]->isChecked())

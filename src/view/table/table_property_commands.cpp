@@ -2,6 +2,7 @@
 
 #include "model/mirel_data.h"
 #include "model/page.h"
+#include "model/picture.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "table/table_borders.h"
@@ -20,6 +21,21 @@
 namespace mirel {
 
 namespace {
+
+// The sheet's picture choice (1 centred, 2 tiled, 3 stretched) of a
+// picture's display mode.
+int PictureModeChoice(int displayMode)
+{
+    return displayMode == CImage::kCentred ? 1 : displayMode == CImage::kTiled ? 2 : 3;
+}
+
+// The fill colour as the sheet shows it: white for a table that never had
+// one.
+uint32_t ShownFillColor(const CBasicObj& obj)
+{
+    const uint32_t c = obj.GetFillColor();
+    return c == CFilledObj::kNoColor ? 0xFFFFFF : c & 0xFFFFFF;
+}
 
 std::function<void(CellPropertySheet&)>& CellDriver()
 {
@@ -72,7 +88,10 @@ bool Differs(const CTableCell& cell, const CellSheetValues& v, int page)
     case kCellFontPage:
         return GbkToUtf8(cell.GetFaceName()).text != v.faceName || cell.GetFontSize() != v.sizeCode
             || (cell.GetWeight() >= 700) != v.bold || (cell.GetItalic() != 0) != v.italic
-            || (cell.GetUnderline() != 0) != v.underline || cell.GetTextColor() != v.textColor;
+            || (cell.GetUnderline() != 0) != v.underline || cell.GetTextColor() != v.textColor
+            || (cell.GetStrikeOut() != 0) != v.strikeOut || cell.GetScriptType() != v.scriptType
+            || cell.GetCharSpacing() != v.charSpacing || cell.GetHorzScale() != v.scale
+            || cell.GetTextEffect() != v.effect || cell.GetBackColor() != v.backColor;
     case kCellFillPage:
         return (cell.GetNoFill() != 0) != v.noFill || cell.GetFillColor() != v.fillColor
             || cell.GetHatchStyle() != v.hatch || cell.GetHatchColor() != v.hatchColor;
@@ -114,6 +133,12 @@ std::optional<CellSheetChoice> AskCellSheet(CTableView& view, CTableFrame& table
     v.italic = cell->GetItalic() != 0;
     v.underline = cell->GetUnderline() != 0;
     v.textColor = cell->GetTextColor();
+    v.strikeOut = cell->GetStrikeOut() != 0;
+    v.scriptType = cell->GetScriptType();
+    v.charSpacing = cell->GetCharSpacing();
+    v.scale = cell->GetHorzScale();
+    v.effect = cell->GetTextEffect();
+    v.backColor = cell->GetBackColor();
     const SelectionEdges edges = EdgesOfSelection(table);
     for (int g = 0; g < kEdgeGroupCount; ++g) {
         const std::vector<CellLine>& lines = Group(edges, g);
@@ -171,6 +196,12 @@ bool ApplyCellSheet(CTableView& view, CTableFrame& table, const CellSheetValues&
             cell->SetItalic(&view, v.italic ? 1 : 0);
             cell->SetUnderline(&view, v.underline ? 1 : 0);
             cell->SetTextColor(&view, v.textColor);
+            cell->SetStrikeOut(&view, v.strikeOut ? 1 : 0);
+            cell->SetScriptType(&view, v.scriptType);
+            cell->SetCharSpacing(&view, v.charSpacing);
+            cell->SetHorzScale(&view, v.scale);
+            cell->SetTextEffect(&view, v.effect);
+            cell->SetBackColor(&view, v.backColor);
             break;
         case kCellFillPage:
             cell->SetFillColor(&view, v.fillColor);
@@ -215,9 +246,13 @@ void ShowTableSheet(CTableView& view, CTableFrame& table)
     for (size_t i = 0; i < 4; ++i)
         v.borderVisible[i] = table.borderVisible[i];
     v.noFill = table.GetNoFill() != 0;
-    v.fillColor = table.GetFillColor();
+    v.fillColor = ShownFillColor(table);
     v.hatch = table.GetHatchStyle();
     v.hatchColor = table.GetHatchColor();
+    if (const CImage* picture = table.GetFillPicture(); picture && picture->Dib().IsBitmap()) {
+        v.picture = std::make_shared<const CDibmap>(picture->Dib());
+        v.pictureMode = PictureModeChoice(picture->GetDisplayMode());
+    }
     v.locked = table.GetLock() != 0;
     v.noPrint = table.GetNoPrint();
     TablePropertySheet sheet(v, &view);
@@ -251,17 +286,32 @@ bool ApplyTableSheet(CTableView& view, CTableFrame& table, const TableSheetValue
         break;
     }
     case kTableOutlookPage: {
-        bool same = table.GetNoFill() == (v.noFill ? 1 : 0) && table.GetFillColor() == v.fillColor
-            && table.GetHatchStyle() == v.hatch && table.GetHatchColor() == v.hatchColor
-            && table.borderColor == v.borderColor && table.borderStyle == v.borderStyle;
+        const CImage* had = table.GetFillPicture();
+        const int hadMode = had ? PictureModeChoice(had->GetDisplayMode()) : 0;
+        bool same = !v.pictureChosen && hadMode == v.pictureMode && table.GetNoFill() == (v.noFill ? 1 : 0)
+            && ShownFillColor(table) == v.fillColor && table.GetHatchStyle() == v.hatch
+            && table.GetHatchColor() == v.hatchColor && table.borderColor == v.borderColor
+            && table.borderStyle == v.borderStyle;
         for (size_t i = 0; i < 4; ++i)
             same = same && table.borderVisible[i] == v.borderVisible[i];
         if (same)
             break;
         table.SetNoFill(&view, v.noFill ? 1 : 0);
-        table.SetFillColor(&view, v.fillColor);
+        // A table that never had a colour keeps none while it is not filled.
+        if (ShownFillColor(table) != v.fillColor || (!v.noFill && table.GetFillColor() == CFilledObj::kNoColor))
+            table.SetFillColor(&view, v.fillColor);
         table.SetHatchStyle(&view, v.hatch);
         table.SetHatchColor(&view, v.hatchColor);
+        // The picture goes with "无"; else it is set anew, sized to the table.
+        table.SetFillPicture(&view, nullptr);
+        if (v.pictureMode != 0 && v.picture) {
+            auto picture = std::make_unique<CImage>();
+            picture->SetPicture(&view, *v.picture);
+            picture->SetDisplayMode(v.pictureMode == 1 ? CImage::kCentred
+                    : v.pictureMode == 2               ? CImage::kTiled
+                                                       : CImage::kStretched);
+            table.SetFillPicture(&view, std::move(picture));
+        }
         table.borderColor = v.borderColor;
         table.borderStyle = v.borderStyle;
         for (size_t i = 0; i < 4; ++i)

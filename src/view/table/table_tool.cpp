@@ -4,6 +4,7 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/settings.h"
+#include "surface/surface.h"
 #include "table/cell_attributes.h"
 #include "table/formula/recalc.h"
 #include "table/table_append_row.h"
@@ -20,6 +21,7 @@
 #include "view/text/text_tool.h"
 #include "view/undo/undo_manager.h"
 
+#include <QCursor>
 #include <algorithm>
 #include <climits>
 
@@ -327,6 +329,8 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
         lineDrag_ = hit;
         lineDragFrom_ = at;
         lineDragPiece_ = shift && hit.cell == table->CurrentCell();
+        lineDragBand_ = LineDragBand(*table, hit, lineDragPiece_);
+        ShowLineDrag(view, ConfinedLineDrag(view, gridPoint));
         return;
     }
     if (Table(view) != table)
@@ -375,8 +379,10 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
         view.setCursor(own->lineTool == 1 ? Qt::CrossCursor : Qt::PointingHandCursor);
         return;
     }
-    if (lineDrag_.kind != 0)
+    if (lineDrag_.kind != 0) {
+        ShowLineDrag(view, ConfinedLineDrag(view, gridPoint));
         return;
+    }
     if (!(flags & MouseFlags::LeftButton) || !pressing_) {
         const CTableCell* cell = table ? table->CellFromPoint(&view, at.x, at.y) : nullptr;
         const TableLineHit line
@@ -436,8 +442,9 @@ void CTableTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
     }
     if (lineDrag_.kind != 0) {
         const TableLineHit drag = lineDrag_;
-        lineDrag_ = {};
+        ShowLineDrag(view, {}, true);
         FinishLineDrag(view, drag, gridPoint);
+        lineDrag_ = {};
         return;
     }
     pressing_ = false;
@@ -472,10 +479,8 @@ void CTableTool::FinishLineDrag(CTableView& view, const TableLineHit& drag, Poin
     CTableFrame* table = Table(view);
     if (!table || !drag.cell)
         return;
-    const Rect r = table->GetPageRect();
-    const Point doc = view.PixelsToDoc(Point {
-        gridPoint.x - view.PageOrigin(table->GetTopPage()).x, gridPoint.y - view.PageOrigin(table->GetTopPage()).y });
-    const Point at { doc.x - r.left, doc.y - r.top };
+    // The release is held inside the band as the pointer was.
+    const Point at = ConfinedLineDrag(view, gridPoint);
     const bool rowLine = drag.kind <= 2;
     const int d = rowLine ? at.y - lineDragFrom_.y : at.x - lineDragFrom_.x;
     const GridIndex cell = table->IndexOfCell(drag.cell);
@@ -507,6 +512,106 @@ void CTableTool::FinishLineDrag(CTableView& view, const TableLineHit& drag, Poin
     }
     table->Invalidate(&view);
     view.update();
+}
+
+Rect CTableTool::LineDragBand(const CTableFrame& table, const TableLineHit& drag, bool piece) const
+{
+    const Rect t = table.GetRect();
+    const Rect c = drag.cell->GetRect();
+    const GridIndex at = table.IndexOfCell(drag.cell);
+    int low = 0;
+    switch (drag.kind) {
+    case 1: // the row above takes the change
+        low = (at.row > 0 ? table.GetRowAt(at.row - 1)->GetTop() : 0) + kMinCellHeight;
+        break;
+    case 2:
+        low = c.top + kMinCellHeight;
+        break;
+    case 3: // the column before it, or for a piece the cell left of it
+        if (const CTableCell* left = piece ? table.CellFromPoint(nullptr, c.left - 1, c.top) : nullptr)
+            low = left->GetLeft() + kMinCellWidth;
+        else
+            low = (at.column > 0 ? table.GetColumnAt(at.column - 1)->GetLeft() : 0) + kMinCellWidth;
+        break;
+    default:
+        low = c.left + kMinCellWidth;
+        break;
+    }
+    // The line moves by the pointer's offset from the press, which may lie
+    // a little beside the line: the band is shifted by as much.
+    const bool rowLine = drag.kind <= 2;
+    const int line = drag.kind == 1 ? c.top : drag.kind == 2 ? c.bottom : drag.kind == 3 ? c.left : c.right;
+    if (rowLine) {
+        const int shift = lineDragFrom_.y - line;
+        return Rect { 0, std::min(low, t.Height()) + shift, t.Width(), t.Height() + shift };
+    }
+    const int shift = lineDragFrom_.x - line;
+    return Rect { std::min(low, t.Width()) + shift, 0, t.Width() + shift, t.Height() };
+}
+
+Point CTableTool::ConfinedLineDrag(CTableView& view, Point gridPoint) const
+{
+    const CTableFrame* table = Table(view);
+    if (!table)
+        return {};
+    const CTablePage* page = table->GetTopPage();
+    const Rect r = table->GetPageRect();
+    const Point origin = view.PageOrigin(page);
+    const Point doc = view.PixelsToDoc(Point { gridPoint.x - origin.x, gridPoint.y - origin.y });
+    const Rect& band = lineDragBand_;
+    const Point at { std::clamp(doc.x - r.left, band.left, band.right),
+        std::clamp(doc.y - r.top, band.top, band.bottom) };
+    if (at.x != doc.x - r.left || at.y != doc.y - r.top) {
+        // The pointer goes back to the band's edge, so that it stays where
+        // the line is drawn.
+        const Point grid = view.PageToGrid(Point { r.left + at.x, r.top + at.y }, page);
+        const Point client = view.GridToClient(grid);
+        if (view.isVisible())
+            QCursor::setPos(view.mapToGlobal(QPoint(client.x, client.y)));
+    }
+    return at;
+}
+
+void CTableTool::ShowLineDrag(CTableView& view, Point at, bool hide)
+{
+    const CTableFrame* table = Table(view);
+    std::optional<int> now;
+    const bool rowLine = lineDrag_.kind <= 2;
+    if (table && !hide) {
+        const Rect r = table->GetPageRect();
+        const Point grid = view.PageToGrid(Point { r.left + at.x, r.top + at.y }, table->GetTopPage());
+        now = rowLine ? grid.y : grid.x;
+    }
+    if (now == lineDragShown_)
+        return;
+    // Repaints the band of the view the old and the new line cover.
+    const Point a = view.ClientToGrid(Point { 0, 0 });
+    const Point b = view.ClientToGrid(Point { view.width(), view.height() });
+    for (const std::optional<int>& line : { lineDragShown_, now })
+        if (line)
+            view.InvalidatePixels(
+                rowLine ? Rect { a.x, *line - 1, b.x, *line + 2 } : Rect { *line - 1, a.y, *line + 2, b.y });
+    lineDragShown_ = now;
+}
+
+void CTableTool::DrawFeedback(CTableView& view, Surface& dc)
+{
+    if (lineDrag_.kind == 0 || !lineDragShown_)
+        return;
+    const Point a = view.ClientToGrid(Point { 0, 0 });
+    const Point b = view.ClientToGrid(Point { view.width(), view.height() });
+    const int at = *lineDragShown_;
+    const RasterOp rop = dc.setRasterOp(RasterOp::Invert);
+    const Pen pen = dc.setPen(Pen { LineStyle::Dot, 1, 0 });
+    if (lineDrag_.kind <= 2) {
+        dc.moveTo(QPoint(a.x, at));
+        dc.lineTo(QPoint(b.x, at));
+    } else {
+        dc.moveTo(QPoint(at, a.y));
+        dc.lineTo(QPoint(at, b.y));
+    }
+    dc.setPen(pen);
+    dc.setRasterOp(rop);
 }
 
 void CTableTool::FinishLine(CTableView& view, Point gridPoint)
@@ -654,6 +759,10 @@ void CTableTool::SetPreedit(CTableView& view, const QString& text, int cursor)
 
 void CTableTool::Cancel(CTableView& view)
 {
+    if (lineDrag_.kind != 0) {
+        ShowLineDrag(view, {}, true);
+        lineDrag_ = {};
+    }
     LeaveTable(view);
 }
 

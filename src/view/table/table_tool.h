@@ -44,6 +44,9 @@ public:
     void TypeText(CTableView& view, const QString& text) override;
     void SetPreedit(CTableView& view, const QString& text, int cursor) override;
     void Cancel(CTableView& view) override;
+    // While a row or column line is dragged: a dotted line across the view
+    // where the line would go.
+    void DrawFeedback(CTableView& view, Surface& dc) override;
 
     // --- the table ---
     // The table whose cells are selected (null when none, or when it is no
@@ -96,6 +99,17 @@ private:
     // Shift drag) moves alone when the cells on its two sides allow it,
     // else the whole line moves.
     void FinishLineDrag(CTableView& view, const TableLineHit& drag, Point gridPoint);
+    // Where the pointer of a line drag may go (table units, from the press
+    // at lineDragFrom_): the line goes from the least place that
+    // leaves the row or column before it its minimum size to the table's
+    // far edge, over the table's full height (column lines) or width.
+    Rect LineDragBand(const CTableFrame& table, const TableLineHit& drag, bool piece) const;
+    // The pointer during a line drag in table units, held inside the band;
+    // a pointer outside it is moved back to its edge.
+    Point ConfinedLineDrag(CTableView& view, Point gridPoint) const;
+    // Moves the feedback line to the grid pixel x (column line) or y (row
+    // line) of a table point; nothing shown with `hide`.
+    void ShowLineDrag(CTableView& view, Point at, bool hide = false);
     // The release of a line tool's drag: draws or erases the line.
     void FinishLine(CTableView& view, Point gridPoint);
 
@@ -114,6 +128,9 @@ private:
     TableLineHit lineDrag_;
     Point lineDragFrom_;
     bool lineDragPiece_ = false;
+    Rect lineDragBand_;
+    // The grid pixel of the feedback line shown (x or y), when one is.
+    std::optional<int> lineDragShown_;
     // The far corner of a keyboard range (grid position).
     int rangeRow_ = -1;
     int rangeColumn_ = -1;

@@ -4,6 +4,8 @@
 // line tools driven by the mouse, splitting and joining tables, and the
 // format dialog's previews.
 #include "model/page.h"
+#include "model/picture.h"
+#include "persist/file_dialogs.h"
 #include "persist/native_file.h"
 #include "table/table_classes.h"
 #include "table/table_formats.h"
@@ -19,6 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -26,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace mirel::test {
 namespace {
@@ -103,6 +109,33 @@ protected:
         EXPECT_EQ(NativeBytes(*doc), before);
         undo->Redo();
         EXPECT_EQ(NativeBytes(*doc), after);
+    }
+
+    // The table selected as an object (no cell selected).
+    void SelectTable()
+    {
+        TableToolOf(*view)->LeaveTable(*view);
+        view->ClearSelection();
+        view->Select(table, false);
+    }
+    // 33158 with the property sheet titled `title` filled in by `set` and
+    // accepted with `page` showing: one undo step, which `check` sees
+    // before it is undone.
+    template <class Sheet>
+    void ApplySheetPage(void (*setDriver)(std::function<void(Sheet&)>), const char* title, int page,
+        const std::function<void(Sheet&)>& set, const std::function<void()>& check)
+    {
+        setDriver([&](Sheet& sheet) {
+            EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8(title));
+            set(sheet);
+            sheet.Pages()->setCurrentIndex(page);
+            sheet.accept();
+        });
+        const std::string before = NativeBytes(*doc);
+        RunUndoable(kCmdObjectProperties);
+        check();
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
     }
 
     CTableFrame* table = nullptr;
@@ -242,13 +275,89 @@ TEST_F(TableStructureCommands, DraggingAColumnLineAndARowLine)
     EXPECT_NEAR(table->CellAt(1, 0)->GetRect().Width(), 260, 4);
     EXPECT_NEAR(table->CellAt(1, 1)->GetLeft(), 260, 4);
     EXPECT_EQ(undo->UndoCount(), steps + 1);
-    // The bottom line of row 1 pulled up beyond the minimum: refused.
+    // The bottom line of row 1 pulled up beyond the minimum: it stops where
+    // the row keeps its least height.
     QTest::mousePress(view.get(), Qt::LeftButton, {}, pixel(500, 160));
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, pixel(500, 84));
+    EXPECT_GE(table->CellAt(1, 1)->GetRect().Height(), kMinCellHeight);
+    EXPECT_NEAR(table->CellAt(1, 1)->GetRect().Height(), kMinCellHeight, 4);
+    EXPECT_EQ(undo->UndoCount(), steps + 2);
+    undo->Undo();
     EXPECT_EQ(table->CellAt(1, 1)->GetRect().Height(), 80);
-    EXPECT_EQ(undo->UndoCount(), steps + 1);
     undo->Undo();
     EXPECT_EQ(table->CellAt(1, 0)->GetRect().Width(), 200);
+}
+
+TEST_F(TableStructureCommands, ALineDragIsHeldInItsRangeAndShownAcrossTheView)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers keys;
+        Point press, pull; // table units; the pull goes far beyond the range
+        bool columnLine;
+        int index; // the row or column before the line
+        int size; // its size after the release
+    } cases[] = {
+        { "a column line pulled far left", {}, { 200, 120 }, { -400, 900 }, true, 0, kMinCellWidth },
+        { "a right line pulled onto its cell", {}, { 400, 120 }, { 100, 120 }, true, 1, kMinCellWidth },
+        { "a column line pulled beyond the table", {}, { 600, 120 }, { 2400, -300 }, true, 2, 400 },
+        { "a row line pulled far up", {}, { 300, 80 }, { -50, -600 }, false, 0, kMinCellHeight },
+        { "a row line pulled beyond the table", {}, { 300, 160 }, { 300, 1500 }, false, 1, 160 },
+        { "a piece of a line pulled far left", Qt::ShiftModifier, { 200, 120 }, { -400, 120 }, true, 0, kMinCellWidth },
+    };
+    const QRect tableRect = view->DocRectToClient(table->GetPageRect(), table->GetTopPage());
+    ASSERT_GT(tableRect.top(), 20);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pick(1, 1);
+        const std::string before = NativeBytes(*doc);
+        const QImage still = view->grab().toImage();
+        QTest::mousePress(view.get(), Qt::LeftButton, k.keys, Pixel(k.press.x, k.press.y));
+        QTest::mouseMove(view.get(), Pixel(k.pull.x, k.pull.y));
+        const QImage dragging = view->grab().toImage();
+        // The feedback: the one row or column of pixels that changed over
+        // most of the view, outside the table too.
+        const int lines = k.columnLine ? still.width() : still.height();
+        const int along = k.columnLine ? still.height() : still.width();
+        int best = -1, bestCount = 0, others = 0;
+        for (int i = 0; i < lines; ++i) {
+            int count = 0;
+            for (int j = 0; j < along; ++j) {
+                const QPoint p = k.columnLine ? QPoint(i, j) : QPoint(j, i);
+                count += still.pixel(p) != dragging.pixel(p);
+            }
+            if (count > bestCount) {
+                others += bestCount;
+                best = i;
+                bestCount = count;
+            } else {
+                others += count;
+            }
+        }
+        EXPECT_GT(bestCount, along / 3);
+        EXPECT_EQ(others, 0);
+        // Drawn where the line stops: at the least size, or at the table's edge.
+        const int limitPixel = k.columnLine ? tableRect.left() + (k.pull.x < k.press.x ? 0 : tableRect.width())
+                                            : tableRect.top() + (k.pull.y < k.press.y ? 0 : tableRect.height());
+        if (k.size == kMinCellWidth || k.size == kMinCellHeight) {
+            const int edge = k.columnLine ? (k.index == 0 ? 0 : k.index * 200) : k.index * 80;
+            const QPoint least = Pixel(edge + k.size, edge + k.size);
+            EXPECT_NEAR(best, k.columnLine ? least.x() : least.y(), 1);
+        } else {
+            EXPECT_NEAR(best, limitPixel, 1);
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, k.keys, Pixel(k.pull.x, k.pull.y));
+        const int size = k.columnLine ? ColumnWidth(*table, k.index) : RowHeight(*table, k.index);
+        EXPECT_GE(size, k.size);
+        EXPECT_NEAR(size, k.size, 4);
+        // The feedback is gone: above the table nothing differs any more.
+        const QImage after = view->grab().toImage();
+        for (int y = 0; y < tableRect.top() - 12; ++y)
+            for (int x = 0; x < after.width(); ++x)
+                ASSERT_EQ(after.pixel(x, y), still.pixel(x, y)) << x << "," << y;
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
 }
 
 TEST_F(TableStructureCommands, SplittingAndJoiningTables)
@@ -598,6 +707,41 @@ TEST_F(TableStructureCommands, PictureOfTheInsertDialogWithItsFormats)
     EXPECT_TRUE(dialog.grab().toImage().save(QStringLiteral("table-insert-dialog.png")));
 }
 
+TEST_F(TableStructureCommands, TheOutlookPageButtonsShowTheEdgesTheySet)
+{
+    CellPropertySheet sheet(CellSheetValues {});
+    // Points on the left, right, top and bottom edges and on the two inner
+    // lines of the picture.
+    const int n = CellPropertySheet::kEdgePictureSize;
+    const QPoint left(2, 7), right(n - 3, 7), top(7, 2), bottom(7, n - 3), innerV(n / 2, 7), innerH(7, n / 2);
+    struct Case {
+        int button;
+        const char* name;
+        std::vector<QPoint> dark;
+    } cases[] = {
+        { CellPropertySheet::kNone, "无", {} },
+        { CellPropertySheet::kFour, "外框", { left, right, top, bottom } },
+        { CellPropertySheet::kLeft, "左边", { left } },
+        { CellPropertySheet::kRight, "右边", { right } },
+        { CellPropertySheet::kTop, "顶边", { top } },
+        { CellPropertySheet::kBottom, "底边", { bottom } },
+        { CellPropertySheet::kInside, "内部", { innerV, innerH } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QPushButton* button = sheet.EdgeButtonAt(k.button);
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(k.name));
+        ASSERT_FALSE(button->icon().isNull());
+        const QImage picture = button->icon().pixmap(n, n).toImage();
+        ASSERT_EQ(picture.width(), n);
+        for (const QPoint& p : { left, right, top, bottom, innerV, innerH }) {
+            const bool dark = qGray(picture.pixel(p)) < 100;
+            const bool wanted = std::find(k.dark.begin(), k.dark.end(), p) != k.dark.end();
+            EXPECT_EQ(dark, wanted) << p.x() << "," << p.y();
+        }
+    }
+}
+
 TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
 {
     auto style = [](QComboBox* box, int code) { box->setCurrentIndex(box->findData(code)); };
@@ -607,6 +751,26 @@ TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
         std::function<void(CellPropertySheet&)> set;
         std::function<void()> check;
     } cases[] = {
+        { "the other character attributes", kCellFontPage,
+            [&](CellPropertySheet& s) {
+                s.StrikeOutBox()->setChecked(true);
+                style(s.ScriptBox(), 1);
+                s.SpacingBox()->setValue(15);
+                s.ScaleBox()->setValue(80);
+                style(s.EffectBox(), 3);
+                s.BackColor()->SetColor(0x00FFFF);
+            },
+            [&] {
+                for (const CTableCell* c : { table->CellAt(1, 1), table->CellAt(2, 2) }) {
+                    EXPECT_NE(c->GetStrikeOut(), 0);
+                    EXPECT_EQ(c->GetScriptType(), 1);
+                    EXPECT_EQ(c->GetCharSpacing(), 15);
+                    EXPECT_EQ(c->GetHorzScale(), 80);
+                    EXPECT_EQ(c->GetTextEffect(), 3);
+                    EXPECT_EQ(c->GetBackColor(), 0x00FFFFu);
+                }
+                EXPECT_EQ(table->CellAt(0, 0)->GetHorzScale(), 100) << "a cell not selected";
+            } },
         { "thick outer edges of the block", kCellOutlookPage,
             [&](CellPropertySheet& s) {
                 style(s.EdgeStyle(), 100);
@@ -672,18 +836,13 @@ TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
         SCOPED_TRACE(k.name);
         PickRange(1, 1, 2, 2);
         table->CellAt(1, 1)->ReplaceText(nullptr, "x");
-        SetCellPropertySheetDriver([&](CellPropertySheet& sheet) {
-            EXPECT_EQ(sheet.windowTitle(), QStringLiteral("表元属性"));
-            EXPECT_EQ(sheet.Pages()->count(), 6);
-            k.set(sheet);
-            sheet.Pages()->setCurrentIndex(k.page);
-            sheet.accept();
-        });
-        const std::string before = NativeBytes(*doc);
-        RunUndoable(kCmdObjectProperties);
-        k.check();
-        undo->Undo();
-        EXPECT_EQ(NativeBytes(*doc), before);
+        ApplySheetPage<CellPropertySheet>(
+            &SetCellPropertySheetDriver, "表元属性", k.page,
+            [&](CellPropertySheet& sheet) {
+                EXPECT_EQ(sheet.Pages()->count(), 6);
+                k.set(sheet);
+            },
+            k.check);
     }
 
     // What was set on another page than the one showing is dropped;
@@ -706,11 +865,6 @@ TEST_F(TableStructureCommands, TheCellSheetAppliesThePageShowing)
 
 TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
 {
-    auto selectTable = [&] {
-        TableToolOf(*view)->LeaveTable(*view);
-        view->ClearSelection();
-        view->Select(table, false);
-    };
     struct Case {
         const char* name;
         int page;
@@ -748,24 +902,14 @@ TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        selectTable();
+        SelectTable();
         ASSERT_TRUE(Enabled(kCmdObjectProperties));
-        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
-            EXPECT_EQ(sheet.windowTitle(), QStringLiteral("表格属性"));
-            k.set(sheet);
-            sheet.Pages()->setCurrentIndex(k.page);
-            sheet.accept();
-        });
-        const std::string before = NativeBytes(*doc);
-        RunUndoable(kCmdObjectProperties);
-        k.check();
-        undo->Undo();
-        EXPECT_EQ(NativeBytes(*doc), before);
+        ApplySheetPage<TablePropertySheet>(&SetTablePropertySheetDriver, "表格属性", k.page, k.set, k.check);
     }
 
     // Another page's change is dropped; a locked table keeps its place and
     // its name.
-    selectTable();
+    SelectTable();
     SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
         sheet.LeftBox()->setValue(sheet.LeftBox()->value() + 10.0);
         sheet.Pages()->setCurrentIndex(kTableOutlookPage);
@@ -794,6 +938,115 @@ TEST_F(TableStructureCommands, TheTableSheetAppliesThePageShowing)
     ASSERT_EQ(scripted.Calls().size(), 1u);
     EXPECT_EQ(scripted.Calls()[0].text, "文档已设置了只读保护或填表式保护，不能修改表格属性。");
     doc->protectType = 0;
+}
+
+// Answers the file dialogs with one name (or cancels).
+class OneFileDialogs : public FileDialogs {
+public:
+    explicit OneFileDialogs(std::optional<std::string> reply)
+        : reply_(std::move(reply))
+        , previous_(SetCurrentFileDialogs(this))
+    {
+    }
+    ~OneFileDialogs() override { SetCurrentFileDialogs(previous_); }
+    std::optional<std::string> AskOpenFileName(std::string_view) override { return reply_; }
+    std::optional<std::string> AskSaveFileName(std::string_view, std::string_view) override { return std::nullopt; }
+
+private:
+    std::optional<std::string> reply_;
+    FileDialogs* previous_;
+};
+
+TEST_F(TableStructureCommands, TheTableSheetFillsTheTableWithAPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString red = dir.filePath(QStringLiteral("红.png"));
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(picture.save(red));
+    const QString text = dir.filePath(QStringLiteral("note.png"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    struct Case {
+        const char* name;
+        QString file;
+        int mode; // chosen after the file; -1 leaves what choosing gave
+        int displayMode; // of the fill picture afterwards; -1 none
+    } cases[] = {
+        { "a file chosen: stretched", red, -1, CImage::kStretched },
+        { "a file chosen, then tiled", red, 2, CImage::kTiled },
+        { "a file chosen, then centred", red, 1, CImage::kCentred },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SelectTable();
+        OneFileDialogs files(k.file.toStdString());
+        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+            EXPECT_TRUE(sheet.PictureMode()->isEnabled());
+            EXPECT_EQ(sheet.PictureMode()->currentText(), QStringLiteral("无"));
+            sheet.PictureFileButton()->click();
+            EXPECT_EQ(sheet.PictureMode()->currentText(), QStringLiteral("拉伸"));
+            if (k.mode >= 0)
+                sheet.PictureMode()->setCurrentIndex(sheet.PictureMode()->findData(k.mode));
+            sheet.Pages()->setCurrentIndex(kTableOutlookPage);
+            sheet.accept();
+        });
+        const std::string before = NativeBytes(*doc);
+        RunUndoable(kCmdObjectProperties);
+        const CImage* fill = table->GetFillPicture();
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->GetDisplayMode(), k.displayMode);
+        EXPECT_EQ(fill->GetRect(), (Rect { 0, 0, table->GetRect().Width(), table->GetRect().Height() }));
+        EXPECT_EQ(fill->Dib().GetWidth(), 16);
+        EXPECT_EQ(table->GetNoFill(), 0);
+        // Drawn in the table: red at its middle (all three modes cover it),
+        // nothing red left of it.
+        const QImage shot = view->grab().toImage();
+        const QPoint middle = Pixel(400, 120);
+        EXPECT_EQ(QColor(shot.pixel(middle + QPoint(3, 3))), QColor(255, 0, 0));
+        // Around a centred picture the table's fill shows white.
+        EXPECT_EQ(QColor(shot.pixel(Pixel(20, 20))),
+            k.displayMode == CImage::kCentred ? QColor(255, 255, 255) : QColor(255, 0, 0));
+        const QPoint outside = Pixel(0, 120) - QPoint(10, 0);
+        EXPECT_NE(QColor(shot.pixel(outside)), QColor(255, 0, 0));
+        // Saved and read back with the table.
+        EXPECT_NE(NativeBytes(*doc), before);
+
+        // The sheet shows the picture's mode; "无" takes the picture away.
+        SelectTable();
+        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+            EXPECT_EQ(sheet.PictureMode()->currentData().toInt(), k.mode >= 0 ? k.mode : 3);
+            sheet.PictureMode()->setCurrentIndex(sheet.PictureMode()->findData(0));
+            sheet.Pages()->setCurrentIndex(kTableOutlookPage);
+            sheet.accept();
+        });
+        RunUndoable(kCmdObjectProperties);
+        EXPECT_EQ(table->GetFillPicture(), nullptr);
+        undo->Undo();
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+    }
+
+    // A file that is no picture: named in the note, nothing chosen, nothing
+    // changed; a cancelled file dialog likewise.
+    for (const std::optional<std::string>& reply :
+        { std::optional<std::string>(text.toStdString()), std::optional<std::string>() }) {
+        SelectTable();
+        OneFileDialogs files(reply);
+        SetTablePropertySheetDriver([&](TablePropertySheet& sheet) {
+            sheet.PictureFileButton()->click();
+            EXPECT_EQ(sheet.PictureMode()->currentText(), QStringLiteral("无"));
+            EXPECT_EQ(sheet.PictureNote()->text().isEmpty(), !reply.has_value());
+            sheet.Pages()->setCurrentIndex(kTableOutlookPage);
+            sheet.accept();
+        });
+        Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
+        EXPECT_EQ(table->GetFillPicture(), nullptr);
+    }
 }
 
 // The property sheets' outlook pages, written beside the test to be looked
