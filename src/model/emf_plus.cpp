@@ -1,5 +1,6 @@
 #include "model/emf_plus.h"
 
+#include "model/little_endian.h"
 #include "surface/surface.h"
 
 #include <QPainter>
@@ -17,32 +18,13 @@ namespace mirel {
 
 namespace {
 
-// Little-endian reads that give 0 outside the data.
-struct Data {
-    std::string_view d;
-    bool has(size_t off, size_t n) const { return off <= d.size() && n <= d.size() - off; }
-    uint32_t u32(size_t off) const
-    {
-        if (!has(off, 4))
-            return 0;
-        const auto* p = reinterpret_cast<const unsigned char*>(d.data() + off);
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
-    uint16_t u16(size_t off) const
-    {
-        if (!has(off, 2))
-            return 0;
-        const auto* p = reinterpret_cast<const unsigned char*>(d.data() + off);
-        return uint16_t(p[0] | p[1] << 8);
-    }
-    int16_t i16(size_t off) const { return static_cast<int16_t>(u16(off)); }
+// Little-endian reads that give 0 outside the data; floats are held to the
+// range of drawings.
+struct Data : LittleEndianBytes {
     double f32(size_t off) const
     {
-        const uint32_t v = u32(off);
-        float f;
-        std::memcpy(&f, &v, 4);
         // Coordinates beyond this are damage, not drawings.
-        return std::isfinite(f) ? std::clamp<double>(f, -1e7, 1e7) : 0.0;
+        return std::clamp<double>(LittleEndianBytes::f32(off), -1e7, 1e7);
     }
 };
 
