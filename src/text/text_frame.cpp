@@ -91,7 +91,9 @@ void CTextFrame::CopyFrom(const CBasicObj& other)
         attrs_ = o->attrs_;
     }
     const Rect after = GetRect();
-    if (after.Width() != before.Width() || attrs_.leftMargin != attrsBefore.leftMargin
+    // Widths in 64 bits: a rectangle read from outside may span more than int.
+    auto width = [](const Rect& r) { return int64_t(r.right) - r.left; };
+    if (width(after) != width(before) || attrs_.leftMargin != attrsBefore.leftMargin
         || attrs_.rightMargin != attrsBefore.rightMargin || attrs_.topMargin != attrsBefore.topMargin)
         SetNeedsLayout(true);
 }
