@@ -33,7 +33,12 @@ struct Rect {
         return { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
     }
     Rect Offset(int32_t dx, int32_t dy) const { return { left + dx, top + dy, right + dx, bottom + dy }; }
-    Rect Inflated(int32_t d) const { return { left - d, top - d, right + d, bottom + d }; }
+    // Held to the int range: rectangles read from files may lie at its ends.
+    Rect Inflated(int32_t d) const
+    {
+        auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        return { held(int64_t(left) - d), held(int64_t(top) - d), held(int64_t(right) + d), held(int64_t(bottom) + d) };
+    }
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     bool Intersects(const Rect& o) const
     {
