@@ -299,16 +299,16 @@ void EmfPlusPlayer::drawString(uint32_t font, uint32_t brush, bool colourGiven, 
     const double perPixel = std::hypot(toDest_.m21(), toDest_.m22());
     const double em
         = f.unit == 0 ? f.emSize * std::hypot(xf.m21(), xf.m22()) : f.emSize * UnitPixels(f.unit, dpiY_) * perPixel;
-    FontSpec spec;
-    spec.height = -static_cast<int>(std::lround(std::clamp(em, 1.0, 10000.0)));
-    spec.weight = (f.style & 1) ? 700 : 400;
-    spec.italic = f.style & 2;
-    spec.underline = f.style & 4;
-    spec.strikeOut = f.style & 8;
+    FontSpec face;
+    face.height = -static_cast<int>(std::lround(std::clamp(em, 1.0, 10000.0)));
+    face.weight = (f.style & 1) ? 700 : 400;
+    face.italic = f.style & 2;
+    face.underline = f.style & 4;
+    face.strikeOut = f.style & 8;
     if (!f.family.isEmpty())
-        spec.faceName = f.family;
+        face.faceName = f.family;
     const QPointF at = xf.map(QPointF(r.f32(12), r.f32(16)));
-    const FontSpec savedFont = dc_.setFont(spec);
+    const FontSpec savedFont = dc_.setFont(face);
     const ColorRef savedColour = dc_.setTextColor(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16));
     const BkMode savedMode = dc_.setBkMode(BkMode::Transparent);
     const unsigned savedAlign = dc_.setTextAlign(TextAlign::Left | TextAlign::Top);
