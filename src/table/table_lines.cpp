@@ -5,6 +5,7 @@
 #include "table/table_edit.h"
 #include "table/table_structure.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -95,6 +96,67 @@ Point NearestSlashPoint(const Rect& cell, Point from, Point p)
     return Nearest(points, p);
 }
 
+namespace {
+
+// A diagonal from s to p inside `cell`: s snapped to the nearest of the
+// cell's eight points, p to the nearest slash point from there.
+TableLineShape SnappedDiagonal(const CTableCell& cell, Point s, Point p)
+{
+    const Rect r = cell.GetRect();
+    const Point from = Nearest(EightPoints(r.Width(), r.Height()), { s.x - r.left, s.y - r.top });
+    const Point to = NearestSlashPoint(r, from, { p.x - r.left, p.y - r.top });
+    return { { from.x + r.left, from.y + r.top }, { to.x + r.left, to.y + r.top } };
+}
+
+} // namespace
+
+TableLineShape DrawnLineShape(const CTableFrame& t, Point s, Point p)
+{
+    const CTableCell* first = t.CellFromPoint(nullptr, s.x, s.y);
+    const CTableCell* last = t.CellFromPoint(nullptr, p.x, p.y);
+    const int dx = p.x - s.x, dy = p.y - s.y;
+    if (first && first == last && std::abs(dx) > 6 && std::abs(dy) > 6)
+        return SnappedDiagonal(*first, s, p);
+    if (std::max(std::abs(dx), std::abs(dy)) <= kLineDragThreshold)
+        return { s, p };
+    if (std::abs(dx) < std::abs(dy)) {
+        const std::vector<CTableCell*> cut = t.CellsCrossingVertical(s.x, std::min(s.y, p.y), std::max(s.y, p.y));
+        if (cut.empty())
+            return { s, { s.x, p.y } };
+        int top = cut.front()->GetTop(), bottom = cut.front()->GetBottom();
+        for (const CTableCell* c : cut) {
+            top = std::min(top, c->GetTop());
+            bottom = std::max(bottom, c->GetBottom());
+        }
+        return { { s.x, top }, { s.x, bottom } };
+    }
+    const std::vector<CTableCell*> cut = t.CellsCrossingHorizontal(s.y, std::min(s.x, p.x), std::max(s.x, p.x));
+    if (cut.empty())
+        return { s, { p.x, s.y } };
+    int left = cut.front()->GetLeft(), right = cut.front()->GetRight();
+    for (const CTableCell* c : cut) {
+        left = std::min(left, c->GetLeft());
+        right = std::max(right, c->GetRight());
+    }
+    return { { left, s.y }, { right, s.y } };
+}
+
+TableLineShape ErasedLineShape(const CTableFrame& t, Point s, Point p)
+{
+    const int w = t.GetRect().Width(), h = t.GetRect().Height();
+    const int dx = p.x - s.x, dy = p.y - s.y;
+    if (std::max(std::abs(dx), std::abs(dy)) < 6)
+        return { s, p };
+    if (std::abs(dx) < std::abs(dy)) {
+        if (s.x <= 1 || s.x >= w - 1)
+            return { { s.x, 0 }, { s.x, h } };
+        return { s, { s.x, p.y } };
+    }
+    if (s.y <= 1 || s.y >= h - 1)
+        return { { 0, s.y }, { w, s.y } };
+    return { s, { p.x, s.y } };
+}
+
 bool DrawTableLine(CTableFrame& t, TableEdit& edit, ViewContext* view, Point s, Point p)
 {
     if (s == p)
@@ -104,10 +166,9 @@ bool DrawTableLine(CTableFrame& t, TableEdit& edit, ViewContext* view, Point s, 
     if (first && first == last) {
         const Rect r = first->GetRect();
         if (std::abs(s.x - p.x) >= 7 && std::abs(s.y - p.y) >= 7) {
-            const Point from = Nearest(EightPoints(r.Width(), r.Height()), { s.x - r.left, s.y - r.top });
-            const Point to = NearestSlashPoint(r, from, { p.x - r.left, p.y - r.top });
-            s = { from.x + r.left, from.y + r.top };
-            p = { to.x + r.left, to.y + r.top };
+            const TableLineShape snapped = SnappedDiagonal(*first, s, p);
+            s = snapped.from;
+            p = snapped.to;
         }
         const int dx = p.x - s.x, dy = p.y - s.y;
         if (std::abs(dx) > 6 && std::abs(dy) > 6)

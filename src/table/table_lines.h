@@ -24,6 +24,18 @@ bool DrawTableLine(CTableFrame& t, TableEdit& edit, ViewContext* view, Point sta
 // Hides the cell lines along the segment from start to end (made vertical
 // or horizontal). Returns whether a line was hidden.
 bool EraseTableLine(CTableFrame& t, TableEdit& edit, Point start, Point end);
+// The line the tools show while the button is held, from the press to the
+// pointer, shaped as the release will shape it (table coordinates): a
+// diagonal inside one cell snapped to its corners and slash points; beyond
+// the threshold a vertical or horizontal line over the cells it cuts;
+// otherwise the segment as drawn. The eraser's line runs from corner to
+// corner, over the whole table along its outer edges.
+struct TableLineShape {
+    Point from;
+    Point to;
+};
+TableLineShape DrawnLineShape(const CTableFrame& t, Point start, Point end);
+TableLineShape ErasedLineShape(const CTableFrame& t, Point start, Point end);
 // Adds a line object from `from` to `to` (cell coordinates) to the cell,
 // keeping the cell for undo first.
 bool AddCellLine(CTableCell& cell, TableEdit& edit, Point from, Point to);

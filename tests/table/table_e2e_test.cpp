@@ -293,5 +293,72 @@ TEST_F(TableEndToEnd, AltOpensTheMenusWhileCellsAreSelected)
         << dump.toStdString();
 }
 
+// A column line dragged with the real pointer: the pointer is held inside
+// the range the line may move in (the table's right edge on one side, the
+// column's least width on the other) and is free again after the release.
+TEST_F(TableEndToEnd, ALineDragHoldsThePointerInItsRange)
+{
+    const QString file = dir.filePath(QStringLiteral("拖线.qwd"));
+    const QString window = StartWithTable(file);
+    ASSERT_FALSE(window.isEmpty());
+    Key(QStringLiteral("Escape")); // the first cell selected, not edited
+    const std::optional<QRect> table = TableOnScreen(window);
+    ASSERT_TRUE(table.has_value()) << "the table was not found on the screen";
+    // Where the window lies on the screen, to read the pointer in window
+    // pixels.
+    QPoint origin;
+    for (const QString& line :
+        Xdo({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window }).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("X=")))
+            origin.setX(line.mid(2).toInt());
+        if (line.startsWith(QStringLiteral("Y=")))
+            origin.setY(line.mid(2).toInt());
+    }
+    auto pointer = [&] {
+        QPoint at;
+        for (const QString& line :
+            Xdo({ QStringLiteral("getmouselocation"), QStringLiteral("--shell") }).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("X=")))
+                at.setX(line.mid(2).toInt());
+            if (line.startsWith(QStringLiteral("Y=")))
+                at.setY(line.mid(2).toInt());
+        }
+        return at - origin;
+    };
+    auto moveTo = [&](int x, int y) {
+        Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+            QString::number(y) });
+        QThread::msleep(400);
+    };
+    // The line between the first two columns (a quarter of the width), a
+    // pixel inside the first column, halfway down the second row.
+    const int lineX = table->left() + table->width() / 4 - 1;
+    const int y = table->top() + table->height() * 3 / 10;
+    moveTo(lineX, y);
+    Xdo({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    QThread::msleep(300);
+    // Far left: held right of the table's left edge, left of the line.
+    moveTo(5, y);
+    QPoint held = pointer();
+    EXPECT_GT(held.x(), table->left()) << "the pointer left the range";
+    EXPECT_LT(held.x(), lineX);
+    // Far right: held at the table's right edge (the outline found on the
+    // screen includes the selection's corner handles, a few pixels wide).
+    moveTo(table->right() + 150, y);
+    held = pointer();
+    EXPECT_LE(held.x(), table->right());
+    EXPECT_GE(held.x(), table->right() - 7);
+    Xdo({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    QThread::msleep(400);
+    // Released: the pointer goes anywhere again.
+    moveTo(5, y);
+    EXPECT_EQ(pointer().x(), 5);
+    // The first column was widened to where the line stopped.
+    const QString dump = SaveQuitAndDump(window, file);
+    ASSERT_FALSE(dump.isEmpty());
+    EXPECT_FALSE(dump.contains(QRegularExpression(QStringLiteral("cell \\[0,0\\] span=1x1 \\(0,0,200,"))))
+        << dump.toStdString();
+}
+
 } // namespace
 } // namespace mirel::test

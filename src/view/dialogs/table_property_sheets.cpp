@@ -142,6 +142,25 @@ FillRows AddFillRows(QFormLayout* form, QWidget* parent, const SheetFill& values
     return rows;
 }
 
+// A fill picture read from a file the user chooses; the note names the
+// file, or says why it was refused (then, as when the dialog is cancelled,
+// nothing is returned and what the page had stays).
+std::shared_ptr<const CDibmap> ChoosePictureFile(QLabel* note)
+{
+    const std::optional<std::string> file = CurrentFileDialogs().AskOpenFileName(
+        "图片文件(*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.webp)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;"
+        "*.webp||");
+    if (!file)
+        return nullptr;
+    LoadedPicture loaded = LoadDibFromFile(std::filesystem::u8path(*file));
+    if (!loaded.dib) {
+        note->setText(QString::fromStdString(loaded.error));
+        return nullptr;
+    }
+    note->setText(QFileInfo(QString::fromStdString(*file)).fileName());
+    return std::shared_ptr<const CDibmap>(std::move(loaded.dib));
+}
+
 QDialogButtonBox* OkCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -270,6 +289,23 @@ CellPropertySheet::CellPropertySheet(const CellSheetValues& values, QWidget* par
     auto* fill = new QWidget(this);
     auto* fillForm = new QFormLayout(fill);
     fill_ = AddFillRows(fillForm, fill, values);
+    pictureFile_ = new QPushButton(QStringLiteral("选择图片(&O)..."), fill);
+    pictureClear_ = new QPushButton(QStringLiteral("清除图片(&R)"), fill);
+    pictureNote_ = new QLabel(values.hasPicture ? QStringLiteral("已有图片") : QStringLiteral("无"), fill);
+    pictureNote_->setWordWrap(true);
+    pictureClear_->setEnabled(values.hasPicture);
+    connect(pictureFile_, &QPushButton::clicked, this, [this] { ChoosePicture(); });
+    connect(pictureClear_, &QPushButton::clicked, this, [this] {
+        values_.picture.reset();
+        values_.pictureChanged = true;
+        pictureNote_->setText(QStringLiteral("无"));
+        pictureClear_->setEnabled(false);
+    });
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(pictureNote_, 1);
+    pictureRow->addWidget(pictureFile_);
+    pictureRow->addWidget(pictureClear_);
+    fillForm->addRow(QStringLiteral("图片(&I):"), pictureRow);
     pages_->addTab(fill, QStringLiteral("填充"));
 
     // 文本样式
@@ -422,6 +458,17 @@ int CellPropertySheet::CurrentPage() const
     return pages_->currentIndex();
 }
 
+void CellPropertySheet::ChoosePicture()
+{
+    std::shared_ptr<const CDibmap> chosen = ChoosePictureFile(pictureNote_);
+    if (!chosen)
+        return;
+    values_.picture = std::move(chosen);
+    values_.pictureChanged = true;
+    pictureClear_->setEnabled(true);
+    fill_.noFill->setChecked(false); // a picture fills
+}
+
 CellSheetValues CellPropertySheet::Values() const
 {
     CellSheetValues v = values_;
@@ -546,20 +593,11 @@ TablePropertySheet::TablePropertySheet(const TableSheetValues& values, QWidget* 
 
 void TablePropertySheet::ChoosePicture()
 {
-    const std::optional<std::string> file = CurrentFileDialogs().AskOpenFileName(
-        "图片文件(*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.webp)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;"
-        "*.webp||");
-    if (!file)
+    std::shared_ptr<const CDibmap> chosen = ChoosePictureFile(pictureNote_);
+    if (!chosen)
         return;
-    LoadedPicture loaded = LoadDibFromFile(std::filesystem::u8path(*file));
-    if (!loaded.dib) {
-        // The picture the page had stays.
-        pictureNote_->setText(QString::fromStdString(loaded.error));
-        return;
-    }
-    values_.picture = std::shared_ptr<const CDibmap>(std::move(loaded.dib));
+    values_.picture = std::move(chosen);
     values_.pictureChosen = true;
-    pictureNote_->setText(QFileInfo(QString::fromStdString(*file)).fileName());
     if (ChoiceOf(picture_) == 0)
         picture_->setCurrentIndex(picture_->findData(3));
     fill_.noFill->setChecked(false); // a picture fills

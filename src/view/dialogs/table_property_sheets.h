@@ -92,6 +92,12 @@ struct CellSheetValues : SheetFill {
     int lineSpace = 20;
     Rect margins { 5, 5, 5, 0 }; // left, top, right, bottom
     bool locked = false;
+    // The fill picture (stretched over the cell): whether the current cell
+    // has one, and the picture chosen on the fill page, or none when it was
+    // cleared there (`pictureChanged`).
+    bool hasPicture = false;
+    std::shared_ptr<const CDibmap> picture;
+    bool pictureChanged = false;
 };
 
 class CellPropertySheet : public QDialog {
@@ -126,6 +132,12 @@ public:
     ColorButton* TextColor() const { return textColor_; }
     QCheckBox* NoFillBox() const { return fill_.noFill; }
     ColorButton* FillColor() const { return fill_.color; }
+    QComboBox* HatchChoice() const { return fill_.hatch; }
+    // The fill page's picture: choose a file, take the picture away, and
+    // the note naming the picture (or why a file was refused).
+    QPushButton* PictureFileButton() const { return pictureFile_; }
+    QPushButton* PictureClearButton() const { return pictureClear_; }
+    QLabel* PictureNote() const { return pictureNote_; }
     QComboBox* AlignmentBox() const { return alignment_; }
     QComboBox* VerAlignmentBox() const { return verAlignment_; }
     QCheckBox* LockBox() const { return lock_; }
@@ -133,6 +145,7 @@ public:
 private:
     QWidget* OutlookPage();
     void PressEdge(int which);
+    void ChoosePicture();
 
     CellSheetValues values_;
     QTabWidget* pages_;
@@ -154,6 +167,9 @@ private:
     ColorButton* edgeColor_ = nullptr;
     QWidget* edgePreview_ = nullptr;
     FillRows fill_;
+    QPushButton* pictureFile_ = nullptr;
+    QPushButton* pictureClear_ = nullptr;
+    QLabel* pictureNote_ = nullptr;
     QComboBox* alignment_ = nullptr;
     QComboBox* verAlignment_ = nullptr;
     QSpinBox* lineSpace_ = nullptr;

@@ -93,7 +93,7 @@ bool Differs(const CTableCell& cell, const CellSheetValues& v, int page)
             || cell.GetCharSpacing() != v.charSpacing || cell.GetHorzScale() != v.scale
             || cell.GetTextEffect() != v.effect || cell.GetBackColor() != v.backColor;
     case kCellFillPage:
-        return (cell.GetNoFill() != 0) != v.noFill || cell.GetFillColor() != v.fillColor
+        return v.pictureChanged || (cell.GetNoFill() != 0) != v.noFill || cell.GetFillColor() != v.fillColor
             || cell.GetHatchStyle() != v.hatch || cell.GetHatchColor() != v.hatchColor;
     case kCellTextPage:
         return cell.GetAlignment() != v.alignment || cell.GetVerAlignment() != v.verAlignment
@@ -153,6 +153,7 @@ std::optional<CellSheetChoice> AskCellSheet(CTableView& view, CTableFrame& table
     v.fillColor = cell->GetFillColor();
     v.hatch = cell->GetHatchStyle();
     v.hatchColor = cell->GetHatchColor();
+    v.hasPicture = cell->GetFillPicture() != nullptr;
     v.alignment = std::max(cell->GetAlignment(), 0);
     v.verAlignment = std::max(cell->GetVerAlignment(), 0);
     v.lineSpace = cell->GetLineSpace();
@@ -204,10 +205,22 @@ bool ApplyCellSheet(CTableView& view, CTableFrame& table, const CellSheetValues&
             cell->SetBackColor(&view, v.backColor);
             break;
         case kCellFillPage:
-            cell->SetFillColor(&view, v.fillColor);
+            // A new colour takes the cell's picture away; an unchanged one
+            // keeps it unless the page chose or cleared a picture.
+            if (cell->GetFillColor() != v.fillColor)
+                cell->SetFillColor(&view, v.fillColor);
             cell->SetNoFill(&view, v.noFill ? 1 : 0);
             cell->SetHatchStyle(&view, v.hatch);
             cell->SetHatchColor(&view, v.hatchColor);
+            if (v.pictureChanged) {
+                std::unique_ptr<CImage> picture;
+                if (v.picture) {
+                    picture = std::make_unique<CImage>();
+                    picture->SetPicture(&view, *v.picture);
+                    picture->SetDisplayMode(CImage::kStretched);
+                }
+                cell->SetFillPicture(&view, std::move(picture)); // sized to the cell
+            }
             break;
         case kCellTextPage:
             cell->SetAlignment(&view, v.alignment);

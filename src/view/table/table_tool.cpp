@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace mirel {
 
@@ -377,6 +378,17 @@ void CTableTool::OnMouseMove(CTableView& view, unsigned flags, Point gridPoint)
     CTableFrame* table = TableAt(view, gridPoint, &at);
     if (const CTableFrame* own = Table(view); own && own->lineTool != 0 && (linePress_ || table == own)) {
         view.setCursor(own->lineTool == 1 ? Qt::CrossCursor : Qt::PointingHandCursor);
+        if (linePress_) {
+            // The line follows the pointer as the release will shape it.
+            const Point end = LineToolPoint(view, gridPoint);
+            const TableLineShape shape = own->lineTool == 2 ? ErasedLineShape(*own, lineStart_, EraserPoint(*own, end))
+                                                            : DrawnLineShape(*own, lineStart_, end);
+            const Rect r = own->GetPageRect();
+            const CTablePage* page = own->GetTopPage();
+            ShowToolLine(view,
+                std::pair { view.PageToGrid(Point { r.left + shape.from.x, r.top + shape.from.y }, page),
+                    view.PageToGrid(Point { r.left + shape.to.x, r.top + shape.to.y }, page) });
+        }
         return;
     }
     if (lineDrag_.kind != 0) {
@@ -437,6 +449,7 @@ void CTableTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
 {
     if (linePress_) {
         linePress_ = false;
+        ShowToolLine(view, std::nullopt);
         FinishLine(view, gridPoint);
         return;
     }
@@ -594,8 +607,39 @@ void CTableTool::ShowLineDrag(CTableView& view, Point at, bool hide)
     lineDragShown_ = now;
 }
 
+void CTableTool::ShowToolLine(CTableView& view, std::optional<std::pair<Point, Point>> line)
+{
+    if (line == toolLineShown_)
+        return;
+    // Repaints what the old and the new line cover (the eraser's is 4
+    // pixels wide).
+    for (const auto& shown : { toolLineShown_, line })
+        if (shown)
+            view.InvalidatePixels(
+                Rect { std::min(shown->first.x, shown->second.x) - 2, std::min(shown->first.y, shown->second.y) - 2,
+                    std::max(shown->first.x, shown->second.x) + 6, std::max(shown->first.y, shown->second.y) + 6 });
+    toolLineShown_ = line;
+}
+
 void CTableTool::DrawFeedback(CTableView& view, Surface& dc)
 {
+    if (toolLineShown_) {
+        // The line tools: a dotted line inverted over what lies below, one
+        // pixel for drawing, four side by side for the eraser.
+        const CTableFrame* table = Table(view);
+        const int width = table && table->lineTool == 2 ? 4 : 1;
+        const auto [from, to] = *toolLineShown_;
+        const bool vertical = std::abs(to.x - from.x) < std::abs(to.y - from.y);
+        const RasterOp rop = dc.setRasterOp(RasterOp::Invert);
+        const Pen pen = dc.setPen(Pen { LineStyle::Dot, 1, 0 });
+        for (int i = 0; i < width; ++i) {
+            const int dx = vertical ? i : 0, dy = vertical ? 0 : i;
+            dc.moveTo(QPoint(from.x + dx, from.y + dy));
+            dc.lineTo(QPoint(to.x + dx, to.y + dy));
+        }
+        dc.setPen(pen);
+        dc.setRasterOp(rop);
+    }
     if (lineDrag_.kind == 0 || !lineDragShown_)
         return;
     const Point a = view.ClientToGrid(Point { 0, 0 });
@@ -614,16 +658,25 @@ void CTableTool::DrawFeedback(CTableView& view, Surface& dc)
     dc.setRasterOp(rop);
 }
 
+Point CTableTool::LineToolPoint(CTableView& view, Point gridPoint) const
+{
+    const CTableFrame* table = Table(view);
+    if (!table)
+        return {};
+    const Rect r = table->GetPageRect();
+    const Point origin = view.PageOrigin(table->GetTopPage());
+    const Point doc = view.PixelsToDoc(Point { gridPoint.x - origin.x, gridPoint.y - origin.y });
+    return { std::clamp(doc.x - r.left, 0, std::max(r.Width() - 1, 0)),
+        std::clamp(doc.y - r.top, 0, std::max(r.Height() - 1, 0)) };
+}
+
 void CTableTool::FinishLine(CTableView& view, Point gridPoint)
 {
     CTableFrame* table = Table(view);
     if (!table)
         return;
     // The release in table coordinates (clamped to the table).
-    const Rect r = table->GetPageRect();
-    const Point origin = view.PageOrigin(table->GetTopPage());
-    const Point doc = view.PixelsToDoc(Point { gridPoint.x - origin.x, gridPoint.y - origin.y });
-    Point at { std::clamp(doc.x - r.left, 0, r.Width() - 1), std::clamp(doc.y - r.top, 0, r.Height() - 1) };
+    const Point at = LineToolPoint(view, gridPoint);
     table->Invalidate(&view);
     TableEdit edit(table);
     const bool changed = table->lineTool == 2 ? EraseTableLine(*table, edit, lineStart_, EraserPoint(*table, at))

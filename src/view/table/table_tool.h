@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class CTableCell;
 class CTableFrame;
@@ -112,6 +113,12 @@ private:
     void ShowLineDrag(CTableView& view, Point at, bool hide = false);
     // The release of a line tool's drag: draws or erases the line.
     void FinishLine(CTableView& view, Point gridPoint);
+    // The pointer of a line tool's drag in table units (clamped to the
+    // table), and the line the release would make from the press to it.
+    Point LineToolPoint(CTableView& view, Point gridPoint) const;
+    // Moves the line tool's feedback line (grid pixels) to `line`; nothing
+    // shown without one.
+    void ShowToolLine(CTableView& view, std::optional<std::pair<Point, Point>> line);
 
     CTableFrame* table_ = nullptr;
     // The press: the cell it landed in, the point in table units, whether
@@ -131,6 +138,8 @@ private:
     Rect lineDragBand_;
     // The grid pixel of the feedback line shown (x or y), when one is.
     std::optional<int> lineDragShown_;
+    // The line tool's feedback line shown (grid pixels), when one is.
+    std::optional<std::pair<Point, Point>> toolLineShown_;
     // The far corner of a keyboard range (grid position).
     int rangeRow_ = -1;
     int rangeColumn_ = -1;

@@ -259,6 +259,71 @@ TEST_F(TableStructureCommands, TheLineToolDrawsAndErasesWithTheMouse)
     EXPECT_EQ(table->lineTool, 0);
 }
 
+TEST_F(TableStructureCommands, TheLineToolsShowTheLineTheReleaseWillMake)
+{
+    // Cells are 200 x 80 (3 rows, 4 columns). While the button is held, the
+    // pixels that change are the feedback line: the box round them is the
+    // shaped line, and its width is 1 pixel for drawing, 4 for erasing.
+    struct Case {
+        const char* name;
+        int tool;
+        Point press, pointer; // table units
+        Point from, to; // the line shown
+        int width; // pixels across a straight line (0: a diagonal)
+    } cases[] = {
+        { "down through two rows: over both cells", kCmdDrawTableLines, { 100, 10 }, { 101, 120 }, { 100, 0 },
+            { 100, 160 }, 1 },
+        { "across two columns: over both cells", kCmdDrawTableLines, { 30, 40 }, { 350, 45 }, { 0, 40 }, { 400, 40 },
+            1 },
+        { "inside one cell: the snapped diagonal", kCmdDrawTableLines, { 20, 15 }, { 170, 70 }, { 0, 0 }, { 167, 80 },
+            0 },
+        { "the eraser on the outer right edge: the full height", kCmdEraseTableLines, { 795, 100 }, { 790, 200 },
+            { 799, 0 }, { 799, 240 }, 4 },
+        { "the eraser inside: corner to corner", kCmdEraseTableLines, { 198, 3 }, { 201, 150 }, { 200, 1 },
+            { 200, 160 }, 4 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pick(0, 0);
+        ASSERT_TRUE(view->Commands().Execute(k.tool));
+        const std::string before = NativeBytes(*doc);
+        const int steps = undo->UndoCount();
+        const QImage still = view->grab().toImage();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, Pixel(k.press.x, k.press.y));
+        QTest::mouseMove(view.get(), Pixel(k.pointer.x, k.pointer.y));
+        const QImage dragging = view->grab().toImage();
+        QRect changed;
+        for (int y = 0; y < still.height(); ++y)
+            for (int x = 0; x < still.width(); ++x)
+                if (still.pixel(x, y) != dragging.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(changed.isEmpty()) << "no feedback line";
+        const QPoint a = Pixel(k.from.x, k.from.y), b = Pixel(k.to.x, k.to.y);
+        // Dots leave up to two pixels uncovered at the ends.
+        EXPECT_NEAR(changed.left(), std::min(a.x(), b.x()), 2);
+        EXPECT_NEAR(changed.top(), std::min(a.y(), b.y()), 2);
+        if (k.width == 0) {
+            EXPECT_NEAR(changed.right(), std::max(a.x(), b.x()), 2);
+            EXPECT_NEAR(changed.bottom(), std::max(a.y(), b.y()), 2);
+        } else if (k.from.x == k.to.x) {
+            EXPECT_EQ(changed.width(), k.width);
+            EXPECT_NEAR(changed.bottom(), b.y(), 2);
+        } else {
+            EXPECT_EQ(changed.height(), k.width);
+            EXPECT_NEAR(changed.right(), b.x(), 2);
+        }
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, Pixel(k.pointer.x, k.pointer.y));
+        EXPECT_EQ(undo->UndoCount(), steps + 1) << "the release made the line";
+        undo->Undo();
+        EXPECT_EQ(NativeBytes(*doc), before);
+        // The feedback is gone with the release.
+        Pick(0, 0);
+        const QImage after = view->grab().toImage();
+        EXPECT_EQ(after, still);
+        ASSERT_TRUE(view->Commands().Execute(k.tool)); // the tool off again
+    }
+}
+
 TEST_F(TableStructureCommands, DraggingAColumnLineAndARowLine)
 {
     Pick(1, 1);
@@ -1047,6 +1112,85 @@ TEST_F(TableStructureCommands, TheTableSheetFillsTheTableWithAPicture)
         Refused([&] { view->Commands().Execute(kCmdObjectProperties); });
         EXPECT_EQ(table->GetFillPicture(), nullptr);
     }
+}
+
+TEST_F(TableStructureCommands, TheCellSheetFillsCellsWithAPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString blue = dir.filePath(QStringLiteral("蓝.png"));
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(picture.save(blue));
+    auto isBlue
+        = [&](const QImage& shot, int x, int y) { return QColor(shot.pixel(Pixel(x, y))) == QColor(0, 0, 255); };
+    const std::string before = NativeBytes(*doc);
+
+    // Two cells given the picture: stretched over each, other cells bare.
+    PickRange(1, 1, 1, 2);
+    {
+        OneFileDialogs files(blue.toStdString());
+        SetCellPropertySheetDriver([&](CellPropertySheet& sheet) {
+            EXPECT_FALSE(sheet.PictureClearButton()->isEnabled());
+            sheet.NoFillBox()->setChecked(true);
+            sheet.PictureFileButton()->click();
+            EXPECT_FALSE(sheet.NoFillBox()->isChecked()) << "a picture fills";
+            EXPECT_EQ(sheet.PictureNote()->text(), QStringLiteral("蓝.png"));
+            sheet.Pages()->setCurrentIndex(kCellFillPage);
+            sheet.accept();
+        });
+        RunUndoable(kCmdObjectProperties);
+    }
+    for (int c : { 1, 2 }) {
+        const CImage* fill = table->CellAt(1, c)->GetFillPicture();
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->GetDisplayMode(), CImage::kStretched);
+        EXPECT_EQ(fill->GetRect(), (Rect { 0, 0, 200, 80 }));
+        EXPECT_EQ(table->CellAt(1, c)->GetNoFill(), 0);
+    }
+    EXPECT_EQ(table->CellAt(1, 0)->GetFillPicture(), nullptr);
+    Pick(0, 0); // several selected cells are shaded over their fill
+    QImage shot = view->grab().toImage();
+    EXPECT_TRUE(isBlue(shot, 220, 90));
+    EXPECT_TRUE(isBlue(shot, 580, 150));
+    EXPECT_FALSE(isBlue(shot, 100, 120));
+    EXPECT_FALSE(isBlue(shot, 300, 40));
+    const std::string filled = NativeBytes(*doc);
+    EXPECT_NE(filled, before);
+
+    // The fill page applied again without touching the picture keeps it;
+    // a new colour takes it away; 清除图片 takes it away too.
+    struct Case {
+        const char* name;
+        std::function<void(CellPropertySheet&)> set;
+        bool kept;
+    } cases[] = {
+        { "only the hatch changed",
+            [](CellPropertySheet& s) { s.HatchChoice()->setCurrentIndex(s.HatchChoice()->count() - 1); }, true },
+        { "a new colour", [](CellPropertySheet& s) { s.FillColor()->SetColor(0x00FF00); }, false },
+        { "清除图片", [](CellPropertySheet& s) { s.PictureClearButton()->click(); }, false },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pick(1, 1);
+        SetCellPropertySheetDriver([&](CellPropertySheet& sheet) {
+            EXPECT_TRUE(sheet.PictureClearButton()->isEnabled());
+            EXPECT_EQ(sheet.PictureNote()->text(), QStringLiteral("已有图片"));
+            k.set(sheet);
+            sheet.Pages()->setCurrentIndex(kCellFillPage);
+            sheet.accept();
+        });
+        view->Commands().Execute(kCmdObjectProperties);
+        EXPECT_EQ(table->CellAt(1, 1)->GetFillPicture() != nullptr, k.kept);
+        shot = view->grab().toImage();
+        EXPECT_EQ(isBlue(shot, 220, 90), k.kept);
+        EXPECT_TRUE(isBlue(shot, 580, 150)) << "the other cell keeps its picture";
+        while (NativeBytes(*doc) != filled && undo->CanUndo())
+            undo->Undo();
+        ASSERT_EQ(NativeBytes(*doc), filled);
+    }
+    undo->Undo();
+    EXPECT_EQ(NativeBytes(*doc), before);
 }
 
 // The property sheets' outlook pages, written beside the test to be looked
