@@ -4,6 +4,7 @@
 #include "model/archive.h"
 #include "model/font_size.h"
 #include "model/record_schema.h"
+#include "model/turned_rect.h"
 #include "model/view_context.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 MIREL_IMPLEMENT_CLASS(CGroupObj, &CBasicObj::kClass, 2002)
 MIREL_IMPLEMENT_CLASS(CRotateChar, &CBasicObj::kClass, 2001)
@@ -258,6 +260,43 @@ void CRotateChar::Serialize(Archive& ar)
     }
 }
 
+void CGroupObj::CopyFrom(const CBasicObj& other)
+{
+    CBasicObj::CopyFrom(other);
+    if (const auto* o = mirel::DynamicCast<CGroupObj>(&other))
+        groupScale_ = o->groupScale_;
+}
+
+void TButton::CopyFrom(const CBasicObj& other)
+{
+    CTextObj::CopyFrom(other);
+    if (const auto* o = mirel::DynamicCast<TButton>(&other)) {
+        attrs_ = o->attrs_;
+        command_ = o->command_;
+        buttonShape_ = o->buttonShape_;
+        cornerWidth_ = o->cornerWidth_;
+        cornerHeight_ = o->cornerHeight_;
+    }
+}
+
+void CRotateChar::CopyFrom(const CBasicObj& other)
+{
+    CBasicObj::CopyFrom(other);
+    if (const auto* o = mirel::DynamicCast<CRotateChar>(&other)) {
+        angle_ = o->angle_;
+        text_ = o->text_;
+        faceName_ = o->faceName_;
+        sizeCode_ = o->sizeCode_;
+        color_ = o->color_;
+        weight_ = o->weight_;
+        italic_ = o->italic_;
+        underline_ = o->underline_;
+        strikeOut_ = o->strikeOut_;
+        scale_ = o->scale_;
+        effect_ = o->effect_;
+    }
+}
+
 void CRotateChar::Fit(ViewContext* view)
 {
     Invalidate(view);
@@ -305,12 +344,80 @@ bool CRotateChar::MoveHandleTo(int handle, Point p, ViewContext* view)
     return true;
 }
 
+Rect CRotateChar::GetBoundRect() const
+{
+    return mirel::TurnedBounds(GetRect(), angle_);
+}
+
+bool CRotateChar::GetHandle(int n, Point& p) const
+{
+    return mirel::TurnedHandle(GetRect(), angle_, n, p);
+}
+
+bool CRotateChar::IntersectsRect(const Rect& r, const ViewContext* view) const
+{
+    // A click must fall inside the turned character; a band takes it when
+    // it meets the bounding box.
+    return mirel::TurnedClick(GetRect(), angle_, r).value_or(CBasicObj::IntersectsRect(r, view));
+}
+
+void CRotateChar::DrawMoveFeedback(const ViewContext& view, Surface& dc, int dx, int dy) const
+{
+    mirel::DrawTurnedOutline(*this, view, dc, GetRect(), angle_, dx, dy);
+}
+
+void CRotateChar::SetWeight(ViewContext* view, int v)
+{
+    weight_ = v;
+    Fit(view);
+}
+
+void CRotateChar::SetItalic(ViewContext* view, int v)
+{
+    italic_ = v;
+    Fit(view);
+}
+
+void CRotateChar::SetUnderline(ViewContext* view, int v)
+{
+    underline_ = v;
+    Fit(view);
+}
+
+void CRotateChar::SetStrikeOut(ViewContext* view, int v)
+{
+    strikeOut_ = v;
+    Fit(view);
+}
+
+bool CRotateChar::SetFaceName(ViewContext* view, const std::string& gbk)
+{
+    if (gbk.empty())
+        return false;
+    faceName_ = gbk;
+    Fit(view);
+    return true;
+}
+
+void CRotateChar::SetTextColor(ViewContext* view, uint32_t color)
+{
+    color_ = color;
+    Invalidate(view);
+}
+
+void CRotateChar::SetTextEffect(ViewContext* view, int v)
+{
+    effect_ = v;
+    Invalidate(view);
+}
+
 void CRotateChar::Draw(ViewContext& view, Surface& dc) const
 {
     if (Printing(view, dc) && GetNoPrint())
         return;
     const int angle = ((angle_ % 3600) + 3600) % 3600;
-    const Rect px = GetClientRect(view).Normalized();
+    const Point origin = view.PageOrigin(GetTopPage());
+    const Rect px = view.ToPixels(mirel::PageRectOfRect(*this)).Offset(origin.x, origin.y).Normalized();
     const Point centre { px.left + px.Width() / 2, px.top + px.Height() / 2 };
     const Point topLeft = mirel::TurnPoint({ px.left, px.top }, centre, angle);
     mirel::FontSpec font;

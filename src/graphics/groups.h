@@ -24,6 +24,7 @@ public:
     // Hands the members back in page coordinates (ungrouping).
     std::vector<std::unique_ptr<CBasicObj>> ReleaseChildren();
     float GroupScale() const { return groupScale_; }
+    void CopyFrom(const CBasicObj& other) override;
     Rect GetBoundRect() const override;
     bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     void Draw(ViewContext& view, Surface& dc) const override;
@@ -40,6 +41,9 @@ class CRotateChar : public CBasicObj {
 public:
     CRotateChar();
     void Serialize(mirel::Archive& ar) override;
+    // The character, its angle and formats come along (undo restores a
+    // kept copy this way).
+    void CopyFrom(const CBasicObj& other) override;
     void SetAngle(int a) override { angle_ = a; }
     int GetAngle() const override { return angle_; }
     bool IsRotatable() const override { return true; }
@@ -56,6 +60,30 @@ public:
     // only fit the rectangle to the font again.
     bool MoveHandleTo(int handle, Point p, ViewContext* view) override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    // The turned rectangle: its bounding box, the handles 1, 3, 5, 7 on its
+    // corners (top-left, top-right, bottom-right, bottom-left) and 10 in
+    // the direction of the angle, a click inside it, and its outline while
+    // it moves.
+    Rect GetBoundRect() const override;
+    bool GetHandle(int n, Point& p) const override;
+    bool IntersectsRect(const Rect& r, const ViewContext* view = nullptr) const override;
+    void DrawMoveFeedback(const ViewContext& view, Surface& dc, int dx, int dy) const override;
+
+    // The character formats; all but colour and effect refit the rectangle.
+    int GetWeight() const override { return weight_; }
+    void SetWeight(ViewContext* view, int v) override;
+    int GetItalic() const override { return italic_; }
+    void SetItalic(ViewContext* view, int v) override;
+    int GetUnderline() const override { return underline_; }
+    void SetUnderline(ViewContext* view, int v) override;
+    int GetStrikeOut() const override { return strikeOut_; }
+    void SetStrikeOut(ViewContext* view, int v) override;
+    std::string GetFaceName() const override { return faceName_; }
+    bool SetFaceName(ViewContext* view, const std::string& gbk) override;
+    uint32_t GetTextColor() const override { return color_; }
+    void SetTextColor(ViewContext* view, uint32_t color) override;
+    int GetTextEffect() const override { return effect_; }
+    void SetTextEffect(ViewContext* view, int v) override;
     // "对象属性": the lock and no-print of the object.
     void AppendContextMenu(std::vector<mirel::MenuEntry>& menu, bool borderHit) const override;
 
@@ -78,6 +106,9 @@ class TButton : public CTextObj {
 public:
     TButton();
     void Serialize(mirel::Archive& ar) override;
+    // The caption's frame attributes (name, margins …), the command and
+    // the outline come along; the text itself is the text's own undo.
+    void CopyFrom(const CBasicObj& other) override;
     bool IsButton() const override { return true; }
     void SetCommand(const std::string& gbk) override { command_ = gbk; }
     std::string GetCommand() const override { return command_; }

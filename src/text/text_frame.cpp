@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 MIREL_IMPLEMENT_CLASS(CTextFrame, &CTextObj::kClass, 2001)
 MIREL_IMPLEMENT_CLASS(CPageHeadFoot, &CTextFrame::kClass, 2000)
@@ -475,9 +476,36 @@ void CRotateRow::Redraw(ViewContext* view)
     Invalidate(view);
 }
 
+mirel::Rect CRotateRow::GetBoundRect() const
+{
+    return Turned() ? mirel::TurnedBounds(GetRect(), angle_) : CSingleRowText::GetBoundRect();
+}
+
+bool CRotateRow::GetHandle(int n, mirel::Point& p) const
+{
+    if (!Turned())
+        return CSingleRowText::GetHandle(n, p);
+    return mirel::TurnedHandle(GetRect(), angle_, n, p);
+}
+
+bool CRotateRow::IntersectsRect(const mirel::Rect& r, const ViewContext* view) const
+{
+    const std::optional<bool> click = Turned() ? mirel::TurnedClick(GetRect(), angle_, r) : std::nullopt;
+    return click.value_or(CSingleRowText::IntersectsRect(r, view));
+}
+
+void CRotateRow::DrawMoveFeedback(const ViewContext& view, Surface& dc, int dx, int dy) const
+{
+    if (!Turned()) {
+        CSingleRowText::DrawMoveFeedback(view, dc, dx, dy);
+        return;
+    }
+    mirel::DrawTurnedOutline(*this, view, dc, GetRect(), angle_, dx, dy);
+}
+
 void CRotateRow::Draw(ViewContext& view, Surface& dc) const
 {
-    if (IsEditing() || std::abs(angle_) <= 4) {
+    if (!Turned()) {
         CTextFrame::Draw(view, dc);
         return;
     }
@@ -485,7 +513,7 @@ void CRotateRow::Draw(ViewContext& view, Surface& dc) const
     if (printing && noPrint_)
         return;
     const int angle = angle_ < 0 ? angle_ + 3600 : angle_;
-    const Rect abs = GetPageRect();
+    const Rect abs = mirel::PageRectOfRect(*this);
     const Point centre { abs.left + abs.Width() / 2, abs.top + abs.Height() / 2 };
     const int dy = RowsOffsetY();
     // Every character stands on its own, at its place along the row.
@@ -527,16 +555,6 @@ int BlockOffsetY(const CTextObj& obj, int align, int bottomInset)
     const int64_t h = int64_t(r.bottom) - r.top;
     const int64_t y0 = align == 1 ? (h - block) / 2 - 2 : h - bottomInset - block;
     return static_cast<int>(std::clamp<int64_t>(y0 - first, -(INT32_MAX / 4), INT32_MAX / 4));
-}
-
-Point TurnPoint(Point p, Point c, int tenths)
-{
-    const double r = tenths * std::numbers::pi / 1800.0;
-    const double dx = double(p.x) - c.x;
-    const double dy = double(c.y) - p.y;
-    const double x = c.x + std::cos(r) * dx - std::sin(r) * dy;
-    const double y = c.y - (std::cos(r) * dy + std::sin(r) * dx);
-    return { static_cast<int>(x), static_cast<int>(y) };
 }
 
 } // namespace mirel

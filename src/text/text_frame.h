@@ -5,9 +5,11 @@
 // Headers and footers, single-row texts and rotated rows derive from it.
 // The text inside is laid out and edited like any text object.
 
+#include "model/turned_rect.h"
 #include "text/text_obj.h"
 
 #include <array>
+#include <cstdlib>
 
 class CSentence;
 
@@ -127,8 +129,19 @@ public:
     // After an edit: the row is laid out again and the frame takes the
     // row's size about its former centre.
     void Redraw(ViewContext* view) override;
+    // Turned and not being edited: the bounding box of the turned frame,
+    // the handles 1, 3, 5, 7 on its corners (top-left, top-right,
+    // bottom-right, bottom-left) and 10 in the direction of the angle, a
+    // click inside the turned frame, and its outline while it moves.
+    // Otherwise those of a text box.
+    Rect GetBoundRect() const override;
+    int GetHandleCount() const override { return Turned() ? 11 : CSingleRowText::GetHandleCount(); }
+    bool GetHandle(int n, Point& p) const override;
+    bool IntersectsRect(const Rect& r, const ViewContext* view = nullptr) const override;
+    void DrawMoveFeedback(const ViewContext& view, Surface& dc, int dx, int dy) const override;
 
 private:
+    bool Turned() const { return !IsEditing() && std::abs(angle_) > 4; }
     int32_t angle_ = 0;
 };
 
@@ -137,9 +150,6 @@ namespace mirel {
 // stand centred (align 1: the first row at (H - T) / 2 - 2) or at the
 // bottom (2: at H - bottomInset - T); 0 for the top.
 int BlockOffsetY(const CTextObj& obj, int align, int bottomInset);
-// Turns (x, y) about (cx, cy) by `tenths` of a degree, counter-clockwise on
-// a page whose y grows downwards; truncated to whole units.
-Point TurnPoint(Point p, Point centre, int tenths);
 // Draws one run with its top-left corner at a page point (the owner tells
 // the page).
 void DrawSentenceOnPage(const CBasicObj& owner, const CSentence& s, ViewContext& view, Surface& dc, Point topLeft);

@@ -88,6 +88,10 @@ TEST(Groups, DoubleWidthDoublesHeightAndScale)
     ASSERT_TRUE(group.MoveHandleTo(6, { 400, 50 }, nullptr)); // right-middle
     EXPECT_EQ(group.GetRect(), (Rect { 0, 0, 400, 200 }));
     EXPECT_FLOAT_EQ(group.GroupScale(), 200.0f);
+    // A kept copy (what undo restores from) carries the scale.
+    CGroupObj kept;
+    kept.CopyFrom(group);
+    EXPECT_FLOAT_EQ(kept.GroupScale(), 200.0f);
     group.SetLock(1);
     EXPECT_FALSE(group.MoveHandleTo(6, { 800, 50 }, nullptr));
     EXPECT_EQ(group.GetRect(), (Rect { 0, 0, 400, 200 }));
@@ -132,6 +136,59 @@ TEST(RotatedCharacters, RotationSizesAndRecords)
     EXPECT_EQ(CRotateChar::PointsOfOldSize(12), 12);
 }
 
+TEST(RotatedCharacters, HandlesBoundsAndHitAreaFollowTheTurn)
+{
+    // "A" is 50 wide and 100 high at (1000, 1000); turned by 90 degrees
+    // about its centre (1025, 1050) it lies across, 100 wide and 50 high.
+    CRotateChar c;
+    c.SetText(nullptr, "A");
+    c.SetFontSize(nullptr, 16);
+    const int h = c.GetRect().Height();
+    const int w = c.GetRect().Width();
+    ASSERT_EQ(w, h / 2);
+    c.SetRect(1000, 1000, 1000 + w, 1000 + h);
+    const Point centre { 1000 + w / 2, 1000 + h / 2 };
+    c.SetAngle(900);
+    const Rect bound = c.GetBoundRect();
+    EXPECT_NEAR(bound.left, centre.x - h / 2, 1);
+    EXPECT_NEAR(bound.right, centre.x + h / 2, 1);
+    EXPECT_NEAR(bound.top, centre.y - w / 2, 1);
+    EXPECT_NEAR(bound.bottom, centre.y + w / 2, 1);
+
+    // Handles 1, 3, 5, 7: the turned top-left, top-right, bottom-right and
+    // bottom-left corners; 10 half the width out along the angle.
+    struct Case {
+        int handle;
+        Point at;
+    } cases[] = {
+        { 1, { centre.x - h / 2, centre.y + w / 2 } },
+        { 3, { centre.x - h / 2, centre.y - w / 2 } },
+        { 5, { centre.x + h / 2, centre.y - w / 2 } },
+        { 7, { centre.x + h / 2, centre.y + w / 2 } },
+        { 10, { centre.x, centre.y - w / 2 } },
+    };
+    for (const Case& k : cases) {
+        Point p;
+        ASSERT_TRUE(c.GetHandle(k.handle, p)) << k.handle;
+        EXPECT_NEAR(p.x, k.at.x, 1) << k.handle;
+        EXPECT_NEAR(p.y, k.at.y, 1) << k.handle;
+    }
+    for (int n : { 2, 4, 6, 8, 9, 11 }) {
+        Point p;
+        EXPECT_FALSE(c.GetHandle(n, p)) << n;
+    }
+
+    // A click inside the turned character, outside the upright one, takes
+    // it; one inside the upright one only does not.
+    const auto click = [](Point p) { return Rect { p.x, p.y, p.x + 1, p.y + 1 }; };
+    EXPECT_TRUE(c.IntersectsRect(click({ centre.x + h / 2 - 3, centre.y })));
+    EXPECT_FALSE(c.IntersectsRect(click({ 1002, 1002 })));
+    // Upright again: the rectangle itself.
+    c.SetAngle(0);
+    EXPECT_EQ(c.GetBoundRect(), c.GetRect());
+    EXPECT_TRUE(c.IntersectsRect(click({ 1002, 1002 })));
+}
+
 TEST(Buttons, RecordAndSunkenFaceWhilePressed)
 {
     TButton button;
@@ -147,6 +204,14 @@ TEST(Buttons, RecordAndSunkenFaceWhilePressed)
     EXPECT_EQ(back->GetCommand(), "Beep();PageDown();");
     EXPECT_EQ(back->GetButtonShape(), 7);
     EXPECT_TRUE(back->IsLive());
+    // A kept copy (what undo restores from) carries the command, the
+    // outline and the name.
+    button.SetName("Go");
+    TButton kept;
+    kept.CopyFrom(button);
+    EXPECT_EQ(kept.GetCommand(), "Beep();PageDown();");
+    EXPECT_EQ(kept.GetButtonShape(), 7);
+    EXPECT_EQ(kept.GetName(), "Go");
 
     // The edge: light top-left and dark bottom-right, exchanged while held.
     button.SetButtonShape(0);

@@ -190,6 +190,8 @@ TEST_F(ControlTest, CommandNobodyAnswersIsReportedAsNotRun)
     EXPECT_FALSE(control->Frame()->Commands().Has(2852));
     EXPECT_EQ(control->InsertObject(25), -1);
     EXPECT_FALSE(control->RunCommandOperation("NoSuchOperation"));
+    // Rotated text is answered: its tool is chosen.
+    EXPECT_EQ(control->InsertObject(19), 0);
 }
 
 // The host's field names are what the name dialog offers for the selected

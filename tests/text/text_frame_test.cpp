@@ -366,6 +366,30 @@ TEST_F(TextFrameTest, ARotatedRowStandsAlongItsAngle)
     EXPECT_GT(turned.height(), 2 * turned.width());
     // Turned about the frame's centre.
     EXPECT_NEAR(turned.center().y(), level.center().y(), level.width() / 4);
+
+    // What is hit and repainted, and the handles, follow the turn: the
+    // frame (w wide, h high, fitted to its row) stands h wide and w high
+    // about its centre, its top-left corner turned to the lower left.
+    row.SetAngle(900);
+    const Rect r = row.GetRect();
+    const int w = r.Width(), h = r.Height();
+    ASSERT_GT(w, 2 * h);
+    const Point c { r.left + w / 2, r.top + h / 2 };
+    const Rect bound = row.GetBoundRect();
+    EXPECT_NEAR(bound.Width(), h, 1);
+    EXPECT_NEAR(bound.Height(), w, 1);
+    Point corner;
+    ASSERT_TRUE(row.GetHandle(1, corner));
+    EXPECT_NEAR(corner.x, c.x - h / 2, 1);
+    EXPECT_NEAR(corner.y, c.y + w / 2, 1);
+    EXPECT_TRUE(row.IntersectsRect({ c.x, c.y + w / 2 - 3, c.x + 1, c.y + w / 2 - 2 }));
+    EXPECT_FALSE(row.IntersectsRect({ r.left + 2, r.top + 2, r.left + 3, r.top + 3 }));
+    // While edited it stands level: a text box's rectangle and handles.
+    row.SetEditing(true);
+    EXPECT_EQ(row.GetBoundRect(), row.GetRect());
+    ASSERT_TRUE(row.GetHandle(1, corner));
+    EXPECT_EQ(corner, (Point { r.left, r.top }));
+    row.SetEditing(false);
 }
 
 TEST_F(TextFrameTest, AnEditedRotatedRowTakesItsRowSizeAboutItsCentre)

@@ -83,6 +83,7 @@ inline constexpr int kDrawPyramid = 33183;
 inline constexpr int kDrawTextBox = 2884;
 inline constexpr int kDrawCircledText = 33114;
 inline constexpr int kDrawButton = 33068;
+inline constexpr int kDrawRotateChar = 33338;
 inline constexpr int kHeader = 33122;
 inline constexpr int kFooter = 33123;
 inline constexpr int kPageNumbers = 33124;

@@ -13,6 +13,7 @@
 #include "text/text_frame.h"
 #include "view/page/work_form_view.h"
 #include "view/tools/draw_tools.h"
+#include "view/tools/rotate_char_tool.h"
 #include "view/undo/undo_manager.h"
 
 #include <algorithm>
@@ -111,8 +112,11 @@ CDrawTool* ToolByKind(int kind)
         CRectTool(ToolKind::Button) };
     static std::array<CPolyLineTool, 3> polys { CPolyLineTool(ToolKind::PolyLine), CPolyLineTool(ToolKind::Polygon),
         CPolyLineTool(ToolKind::Curve) };
+    static CRotateCharTool rotateChar;
     if (kind == ToolKind::Select)
         return &select;
+    if (kind == ToolKind::RotateChar)
+        return &rotateChar;
     for (CRectTool& t : rects)
         if (t.Kind() == kind)
             return &t;

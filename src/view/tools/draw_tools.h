@@ -39,6 +39,7 @@ inline constexpr int Cylinder = 20;
 inline constexpr int Cube = 21;
 inline constexpr int Cone = 22;
 inline constexpr int Pyramid = 23;
+inline constexpr int RotateChar = 24;
 } // namespace ToolKind
 
 // One drag, from button down to button up.

@@ -5,11 +5,15 @@
 #include "platform/gbk.h"
 #include "platform/prompt.h"
 #include "table/table_classes.h"
+#include "table/table_edit.h"
 #include "text/text_obj.h"
 #include "view/dialogs/field_name_dialog.h"
 #include "view/page/command_table.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_edit_action.h"
 #include "view/tools/draw_tools.h"
+#include "view/undo/object_actions.h"
+#include "view/undo/undo_manager.h"
 
 #include <QComboBox>
 
@@ -43,7 +47,21 @@ void NameObject(CTableView& view)
     const std::string name = Utf8ToGbk(dialog.Name().toStdString()).text;
     if (name == obj->GetName())
         return;
-    obj->SetName(name);
+    // One undo step: a cell through its table, any other object whole.
+    auto* cell = DynamicCast<CTableCell>(obj);
+    CTableFrame* table = cell ? cell->Table() : nullptr;
+    if (cell && table) {
+        TableEdit edit(table);
+        edit.KeepCell(cell);
+        obj->SetName(name);
+        RecordTableEdit(ObjectUndo(view), std::move(edit));
+    } else {
+        std::vector<std::unique_ptr<CBasicObj>> before;
+        before.push_back(obj->Clone());
+        obj->SetName(name);
+        if (UndoManager* undo = ObjectUndo(view))
+            RecordSnapshot(*undo, kUndoNewAction, { obj }, std::move(before));
+    }
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
 }

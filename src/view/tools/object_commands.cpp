@@ -48,6 +48,7 @@ constexpr ToolCommand kToolCommands[] = {
     { cmd::kDrawTextBox, ToolKind::TextBox, "文字框(&W)" },
     { cmd::kDrawCircledText, ToolKind::CircledText, "文字圆(&Q)" },
     { cmd::kDrawButton, ToolKind::Button, "按钮(&B)" },
+    { cmd::kDrawRotateChar, ToolKind::RotateChar, "旋转字(&R)" },
 };
 
 // The selected objects that stand directly on a page of the work form.

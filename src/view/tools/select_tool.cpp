@@ -17,6 +17,7 @@
 #include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/frame_commands.h"
+#include "view/tools/rotate_char_tool.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
@@ -505,6 +506,11 @@ void CSelectTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPo
     if (flags & MouseFlags::Shift) {
         if (CBasicObj* hit = ObjectUnder(view, page, p))
             view.Deselect(hit);
+        return;
+    }
+    // A rotated character is edited through its entry.
+    if (auto* rotated = DynamicCast<CRotateChar>(ObjectUnder(view, page, p))) {
+        EditRotateChar(view, *rotated);
         return;
     }
     if (view.Selection().empty()) {

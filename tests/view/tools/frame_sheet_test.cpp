@@ -406,6 +406,12 @@ TEST_F(FrameSheetTest, TheButtonsMenuNamesItAndTogglesItsLock)
     EXPECT_EQ(offered, (QStringList { QStringLiteral("姓名"), QStringLiteral("Week") }));
     EXPECT_EQ(GbkToUtf8(button->GetName()).text, "姓名");
     EXPECT_TRUE(doc->IsModified());
+    // The naming is an undo step of its own, kept with the button's other
+    // attributes.
+    undo->Undo();
+    EXPECT_EQ(button->GetName(), "");
+    undo->Redo();
+    EXPECT_EQ(GbkToUtf8(button->GetName()).text, "姓名");
 
     // Asked again, the dialog starts from the name given.
     choose = kFieldNameCommand;
@@ -473,8 +479,17 @@ TEST_F(FrameSheetTest, FieldNamesGoToTextFramesAndTheTablesCurrentCell)
 
     view->ClearSelection();
     view->Select(box, false);
+    const std::string unnamed = NativeBytes(*doc);
+    const int steps = undo->UndoCount();
     view->Commands().Execute(kFieldNameCommand);
     EXPECT_EQ(box->GetName(), "Week");
+    // Each naming is one undo step.
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    const std::string named = NativeBytes(*doc);
+    undo->Undo();
+    EXPECT_EQ(NativeBytes(*doc), unnamed);
+    undo->Redo();
+    EXPECT_EQ(NativeBytes(*doc), named);
 
     // A table names its current cell (the one clicked), not itself.
     view->ClearSelection();
@@ -485,12 +500,19 @@ TEST_F(FrameSheetTest, FieldNamesGoToTextFramesAndTheTablesCurrentCell)
     view->Commands().Execute(kFieldNameCommand);
     EXPECT_EQ(t->CurrentCell()->GetName(), "Total");
     EXPECT_NE(t->GetName(), "Total");
+    EXPECT_EQ(undo->UndoCount(), steps + 2);
+    undo->Undo();
+    EXPECT_EQ(t->CellAt(1, 1)->GetName(), "");
+    EXPECT_EQ(NativeBytes(*doc), named);
+    undo->Redo();
+    EXPECT_EQ(t->CellAt(1, 1)->GetName(), "Total");
 
     // Cancel keeps the name.
     ok = false;
     given = QStringLiteral("Other");
     view->Commands().Execute(kFieldNameCommand);
     EXPECT_EQ(t->CurrentCell()->GetName(), "Total");
+    EXPECT_EQ(undo->UndoCount(), steps + 2) << "cancel records nothing";
     EXPECT_EQ(shown, 3);
     SetFieldNameDialogRunner(nullptr);
 }
