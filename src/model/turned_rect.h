@@ -51,7 +51,7 @@ Rect PageRectOfRect(const CBasicObj& obj);
 // The dotted one-pixel outline through the four turned corners, moved by
 // (dx, dy) units, inverting what lies below; the object converts its units
 // to the view's pixels.
-void DrawTurnedOutline(const CBasicObj& obj, const ViewContext& view, Surface& dc, const Rect& r, int tenths,
-    int dx, int dy);
+void DrawTurnedOutline(
+    const CBasicObj& obj, const ViewContext& view, Surface& dc, const Rect& r, int tenths, int dx, int dy);
 
 } // namespace mirel

@@ -181,6 +181,19 @@ std::vector<std::string> CTextTool::QuickMenuItems(std::string_view command)
 
 namespace {
 
+bool CanStepFontSize(CTableView& view, CTextTool& tool, bool larger)
+{
+    const CMirelData* doc = view.GetDocumentData();
+    return doc && doc->GetProtectType() == 0
+        && mirel::NamedSizeStep(tool.TypingAttributes().sizeCode, larger).has_value();
+}
+
+void StepFontSize(CTableView& view, CTextTool& tool, bool larger)
+{
+    if (const std::optional<int> code = mirel::NamedSizeStep(tool.TypingAttributes().sizeCode, larger))
+        tool.SetFormatByCode(view, mirel::kAttrSizeCode, *code);
+}
+
 // The stretch of neighbouring sentences in the caret's object that carry
 // the same command as the sentence at `offset`; its paragraph mark stays.
 bool CommandRun(const TextFlow& flow, int offset, int& from, int& to, mirel::SentenceAttributes& attrs)
@@ -553,6 +566,13 @@ void InstallTextEditing(CTableView& view)
             [](CTableView& v, CTextTool&) {
                 return ClipboardOffersText() && v.GetDocumentData() && v.GetDocumentData()->GetProtectType() == 0;
             } },
+        // One named size up or down (the sizes of the host's size box from
+        // 小七号 to 初号): the next named size beyond the caret's points.
+        // Selected objects that have a size of their own take it otherwise.
+        { kCmdFontSizeSmaller, "减小字号\tCtrl+[", [](CTableView& v, CTextTool& t) { StepFontSize(v, t, false); },
+            [](CTableView& v, CTextTool& t) { return CanStepFontSize(v, t, false); } },
+        { kCmdFontSizeLarger, "增大字号\tCtrl+]", [](CTableView& v, CTextTool& t) { StepFontSize(v, t, true); },
+            [](CTableView& v, CTextTool& t) { return CanStepFontSize(v, t, true); } },
     };
     for (const Chained& c : chained) {
         const Command* old = commands.Find(c.id);
@@ -658,24 +678,6 @@ void InstallTextEditing(CTableView& view)
                 t->SetParagraph(view, *chosen);
         },
         editable, nullptr });
-
-    // One named size up or down (the sizes of the host's size box from
-    // 小七号 to 初号): the next named size beyond the caret's points.
-    for (const bool larger : { false, true }) {
-        commands.Add(Command { larger ? kCmdFontSizeLarger : kCmdFontSizeSmaller,
-            larger ? "增大字号\tCtrl+]" : "减小字号\tCtrl+[",
-            [&view, tool, larger] {
-                CTextTool* t = tool();
-                if (!t)
-                    return;
-                if (const std::optional<int> code = NamedSizeStep(t->TypingAttributes().sizeCode, larger))
-                    t->SetFormatByCode(view, kAttrSizeCode, *code);
-            },
-            [editable, tool, larger] {
-                return editable() && NamedSizeStep(tool()->TypingAttributes().sizeCode, larger).has_value();
-            },
-            nullptr });
-    }
 
     for (int effect = 1; effect <= 7; ++effect) {
         commands.Add(Command { 33297 + effect, {},

@@ -11,6 +11,7 @@
 #include "view/page/work_form_view.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/object_tools.h"
+#include "view/tools/rotate_char_tool.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
@@ -417,6 +418,7 @@ void InstallObjectTools(CTableView& view)
                 SetLocks(view, 2);
         },
         count(1), [&view] { return !view.Selection().empty() && view.Selection().front()->GetLock() == 2; } });
+    InstallRotateCharCommands(view);
 }
 
 } // namespace mirel

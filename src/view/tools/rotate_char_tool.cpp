@@ -4,12 +4,15 @@
 #include "model/page.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "view/page/command_table.h"
 #include "view/page/work_form_view.h"
+#include "view/text/text_tool.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace mirel {
 
@@ -78,6 +81,47 @@ void CRotateCharTool::OnMouseMove(CTableView& view, unsigned, Point)
 void CRotateCharTool::OnLButtonUp(CTableView&, unsigned, Point)
 {
     // The character is placed on the press.
+}
+
+namespace {
+
+// The selected rotated characters that have a named size beyond theirs.
+std::vector<CRotateChar*> SteppableChars(const CTableView& view, bool larger)
+{
+    std::vector<CRotateChar*> out;
+    for (CBasicObj* obj : view.Selection())
+        if (auto* c = DynamicCast<CRotateChar>(obj); c && NamedSizeStep(c->GetFontSize(), larger))
+            out.push_back(c);
+    return out;
+}
+
+void StepSelectedChars(CTableView& view, bool larger)
+{
+    if (ProtectionOf(view) != 0)
+        return;
+    const std::vector<CRotateChar*> chars = SteppableChars(view, larger);
+    if (chars.empty())
+        return;
+    std::vector<CBasicObj*> objects;
+    std::vector<std::unique_ptr<CBasicObj>> before;
+    for (CRotateChar* c : chars) {
+        objects.push_back(c);
+        before.push_back(c->Clone());
+        c->SetFontSize(&view, *NamedSizeStep(c->GetFontSize(), larger)); // refits and redraws
+    }
+    if (UndoManager* undo = ObjectUndo(view))
+        RecordSnapshot(*undo, kUndoNewAction, objects, std::move(before));
+    MarkDocumentModified(view);
+}
+
+} // namespace
+
+void InstallRotateCharCommands(CTableView& view)
+{
+    for (const bool larger : { false, true })
+        view.Commands().Add(Command { larger ? kCmdFontSizeLarger : kCmdFontSizeSmaller,
+            larger ? "增大字号\tCtrl+]" : "减小字号\tCtrl+[", [&view, larger] { StepSelectedChars(view, larger); },
+            [&view, larger] { return ProtectionOf(view) == 0 && !SteppableChars(view, larger).empty(); }, nullptr });
 }
 
 bool EditRotateChar(CTableView& view, CRotateChar& obj)

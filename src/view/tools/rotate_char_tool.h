@@ -25,6 +25,10 @@ public:
     void OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint) override;
 };
 
+// Commands 41715 and 41716 on the selected rotated characters: one named
+// size smaller or larger, as for text, refitting each; one undo step.
+void InstallRotateCharCommands(CTableView& view);
+
 // Asks for a new character for `obj`; one undo step when it changed.
 // False when nothing changed.
 bool EditRotateChar(CTableView& view, CRotateChar& obj);

@@ -6,6 +6,7 @@
 #include "platform/gbk.h"
 #include "tools/object_tools_support.h"
 #include "view/page/command_ids.h"
+#include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/rotate_char_tool.h"
 
@@ -63,8 +64,8 @@ TEST_F(RotateCharToolTest, AClickAsksForTheCharacterAndPutsItThere)
         EXPECT_EQ(view->Selection(), std::vector<CBasicObj*> { made });
         // Drawn where it stands.
         const QImage shot = Shot();
-        const QRect drawn(At({ made->GetRect().left, made->GetRect().top }),
-            At({ made->GetRect().right, made->GetRect().bottom }));
+        const QRect drawn(
+            At({ made->GetRect().left, made->GetRect().top }), At({ made->GetRect().right, made->GetRect().bottom }));
         bool ink = false;
         for (int y = drawn.top() + 4; y < drawn.bottom() - 4 && !ink; ++y)
             for (int x = drawn.left() + 1; x < drawn.right() - 1 && !ink; ++x)
@@ -137,6 +138,37 @@ TEST_F(RotateCharToolTest, ADoubleClickChangesTheCharacterAndATurnedOneIsTakenWh
     scripted.ClearCalls();
     SecondClickOfDouble(across);
     EXPECT_TRUE(scripted.Calls().empty());
+    doc->protectType = 0;
+}
+
+TEST_F(RotateCharToolTest, TheFontSizeStepsGrowAndShrinkTheSelectedCharacters)
+{
+    auto made = std::make_unique<CRotateChar>();
+    made->SetRect(1000, 1000, 1000, 1000);
+    made->SetFontSize(nullptr, 16);
+    auto* c = static_cast<CRotateChar*>(Page()->AddObject(std::move(made)));
+    EXPECT_FALSE(view->Commands().IsEnabled(kCmdFontSizeLarger)) << "nothing selected";
+    view->Select(c, false);
+    struct Case {
+        int command;
+        bool larger;
+    } cases[] = { { kCmdFontSizeLarger, true }, { kCmdFontSizeSmaller, false } };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.command);
+        const std::string before = Bytes();
+        const int steps = undo->UndoCount();
+        const int side = c->GetRect().Width();
+        ASSERT_TRUE(view->Commands().IsEnabled(k.command));
+        view->Commands().Execute(k.command);
+        EXPECT_EQ(c->GetFontSize(), *NamedSizeStep(16, k.larger));
+        EXPECT_EQ(c->GetRect().Width() > side, k.larger) << "refitted";
+        EXPECT_EQ(undo->UndoCount(), steps + 1);
+        undo->Undo();
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(c->GetFontSize(), 16);
+    }
+    doc->protectType = 1;
+    EXPECT_FALSE(view->Commands().IsEnabled(kCmdFontSizeLarger));
     doc->protectType = 0;
 }
 
