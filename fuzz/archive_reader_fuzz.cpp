@@ -2,11 +2,13 @@
 // a document that was read writes bytes that read back to the same bytes.
 // Seeds: fuzz/corpus/archive_reader; dictionary: fuzz/archive.dict.
 #include "fuzz_checks.h"
+#include "graphics/groups.h"
 #include "graphics/shape_outline.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"
 #include "surface/recording_surface.h"
+#include "text/text_frame.h"
 
 #include <cstdint>
 
@@ -29,8 +31,10 @@ void ExerciseShapes(const CMirelData& doc)
         for (int p = 0; p < wf.PageCount(); ++p) {
             const CTablePage& page = *wf.GetPage(p);
             for (const auto& obj : page.Objects()) {
+                // Shapes and the objects drawn turned (any stored angle).
                 if (!dynamic_cast<const OutlinedShape<CBasicObj>*>(obj.get())
-                    && !dynamic_cast<const OutlinedShape<CFilledObj>*>(obj.get()))
+                    && !dynamic_cast<const OutlinedShape<CFilledObj>*>(obj.get())
+                    && !mirel::DynamicCast<CRotateChar>(obj.get()) && !mirel::DynamicCast<CRotateRow>(obj.get()))
                     continue;
                 obj->Draw(view, dc);
                 obj->Invalidate(&view);

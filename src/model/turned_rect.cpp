@@ -66,8 +66,10 @@ Point RotationHandlePoint(const Rect& r, int tenths)
 
 bool InsideTurned(const Rect& r, int tenths, Point p)
 {
-    // Turned back by the angle, the point must lie in the upright rectangle.
-    const Point back = TurnPoint(p, Centre(r), -tenths);
+    // Turned back by the angle, the point must lie in the upright rectangle
+    // (the angle taken within one turn first, so that any stored value can
+    // be negated).
+    const Point back = TurnPoint(p, Centre(r), -(tenths % 3600));
     const Rect n = r.Normalized();
     return back.x >= n.left && back.x <= n.right && back.y >= n.top && back.y <= n.bottom;
 }

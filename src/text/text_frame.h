@@ -141,7 +141,7 @@ public:
     void DrawMoveFeedback(const ViewContext& view, Surface& dc, int dx, int dy) const override;
 
 private:
-    bool Turned() const { return !IsEditing() && std::abs(angle_) > 4; }
+    bool Turned() const { return !IsEditing() && (angle_ > 4 || angle_ < -4); }
     int32_t angle_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "surface/system_colors.h"
 
 #include <QImage>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -183,6 +184,14 @@ TEST(RotatedCharacters, HandlesBoundsAndHitAreaFollowTheTurn)
     const auto click = [](Point p) { return Rect { p.x, p.y, p.x + 1, p.y + 1 }; };
     EXPECT_TRUE(c.IntersectsRect(click({ centre.x + h / 2 - 3, centre.y })));
     EXPECT_FALSE(c.IntersectsRect(click({ 1002, 1002 })));
+    // Any stored angle (a file may hold the extremes) turns within one turn:
+    // the centre is always inside.
+    for (int angle : { INT32_MIN, INT32_MAX, -3600, 3600 * 5 + 450 }) {
+        SCOPED_TRACE(angle);
+        c.SetAngle(angle);
+        EXPECT_TRUE(c.IntersectsRect(click(c.GetCenter())));
+        EXPECT_TRUE(c.GetBoundRect().Contains(c.GetCenter()));
+    }
     // Upright again: the rectangle itself.
     c.SetAngle(0);
     EXPECT_EQ(c.GetBoundRect(), c.GetRect());

@@ -14,6 +14,7 @@
 #include "text_support.h"
 
 #include <QImage>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace mirel;
@@ -384,6 +385,12 @@ TEST_F(TextFrameTest, ARotatedRowStandsAlongItsAngle)
     EXPECT_NEAR(corner.y, c.y + w / 2, 1);
     EXPECT_TRUE(row.IntersectsRect({ c.x, c.y + w / 2 - 3, c.x + 1, c.y + w / 2 - 2 }));
     EXPECT_FALSE(row.IntersectsRect({ r.left + 2, r.top + 2, r.left + 3, r.top + 3 }));
+    // Any stored angle: the centre is inside.
+    for (int angle : { INT32_MIN, INT32_MAX }) {
+        row.SetAngle(angle);
+        EXPECT_TRUE(row.IntersectsRect({ c.x, c.y, c.x + 1, c.y + 1 })) << angle;
+    }
+    row.SetAngle(900);
     // While edited it stands level: a text box's rectangle and handles.
     row.SetEditing(true);
     EXPECT_EQ(row.GetBoundRect(), row.GetRect());
