@@ -8,6 +8,7 @@
 #include "persist/object_clip.h"
 #include "render/page_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<const CBasicObj*> list;
         for (const auto& obj : *objects) {
             list.push_back(obj.get());
+            // A click at the object's corner (kept inside the int range).
             const mirel::Rect r = obj->GetBoundRect();
-            (void)obj->IntersectsRect({ r.left, r.top, r.left + 1, r.top + 1 });
+            const int x = std::min(r.left, INT32_MAX - 1), y = std::min(r.top, INT32_MAX - 1);
+            (void)obj->IntersectsRect({ x, y, x + 1, y + 1 });
         }
         if (!mirel::ReadObjectList(mirel::WriteObjectList(list)))
             __builtin_trap();
