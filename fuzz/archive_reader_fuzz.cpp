@@ -4,6 +4,7 @@
 #include "fuzz_checks.h"
 #include "graphics/groups.h"
 #include "graphics/shape_outline.h"
+#include "gui_application.h"
 #include "model/page.h"
 #include "model/view_context.h"
 #include "model/work_form.h"

@@ -2,34 +2,16 @@
 // (enhanced or Windows metafiles, stored or raw) without reading outside
 // them, within its record, object and nesting bounds, and the loader either
 // refuses the bytes or stores a metafile the player recognises.
+#include "gui_application.h"
 #include "model/metafile_player.h"
 #include "model/picture.h"
 #include "surface/fixed_font_metrics.h"
 #include "surface/recording_surface.h"
 
-#include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-// Text goes through the font database, which needs an application. It is
-// never destroyed: at exit its destructor would run after Qt's own statics
-// (the font cache's thread storage) are gone, and crash.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
-    (void)app;
-    return 0;
-}
-
-// Fontconfig keeps what the application's font database asked of it for
-// the life of the process; the leak checker is told to ignore it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,6 +2,7 @@
 // "TablePage", "Mirel WorkForm"): any bytes are read or refused whole; what
 // is read writes back and reads again, and read objects draw and answer a
 // click without harm.
+#include "gui_application.h"
 #include "model/basic_obj.h"
 #include "model/page.h"
 #include "model/work_form.h"
