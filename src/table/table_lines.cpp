@@ -119,26 +119,20 @@ TableLineShape DrawnLineShape(const CTableFrame& t, Point s, Point p)
         return SnappedDiagonal(*first, s, p);
     if (std::max(std::abs(dx), std::abs(dy)) <= kLineDragThreshold)
         return { s, p };
-    if (std::abs(dx) < std::abs(dy)) {
-        const std::vector<CTableCell*> cut = t.CellsCrossingVertical(s.x, std::min(s.y, p.y), std::max(s.y, p.y));
-        if (cut.empty())
-            return { s, { s.x, p.y } };
-        int top = cut.front()->GetTop(), bottom = cut.front()->GetBottom();
-        for (const CTableCell* c : cut) {
-            top = std::min(top, c->GetTop());
-            bottom = std::max(bottom, c->GetBottom());
-        }
-        return { { s.x, top }, { s.x, bottom } };
-    }
-    const std::vector<CTableCell*> cut = t.CellsCrossingHorizontal(s.y, std::min(s.x, p.x), std::max(s.x, p.x));
+    const bool vertical = std::abs(dx) < std::abs(dy);
+    const std::vector<CTableCell*> cut = vertical
+        ? t.CellsCrossingVertical(s.x, std::min(s.y, p.y), std::max(s.y, p.y))
+        : t.CellsCrossingHorizontal(s.y, std::min(s.x, p.x), std::max(s.x, p.x));
     if (cut.empty())
-        return { s, { p.x, s.y } };
-    int left = cut.front()->GetLeft(), right = cut.front()->GetRight();
-    for (const CTableCell* c : cut) {
-        left = std::min(left, c->GetLeft());
-        right = std::max(right, c->GetRight());
-    }
-    return { { left, s.y }, { right, s.y } };
+        return { s, vertical ? Point { s.x, p.y } : Point { p.x, s.y } };
+    // From the near edge of the first cut cell to the far edge of the last.
+    Rect span = cut.front()->GetRect();
+    for (const CTableCell* c : cut)
+        span = { std::min(span.left, c->GetLeft()), std::min(span.top, c->GetTop()),
+            std::max(span.right, c->GetRight()), std::max(span.bottom, c->GetBottom()) };
+    if (vertical)
+        return { { s.x, span.top }, { s.x, span.bottom } };
+    return { { span.left, s.y }, { span.right, s.y } };
 }
 
 TableLineShape ErasedLineShape(const CTableFrame& t, Point s, Point p)

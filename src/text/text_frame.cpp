@@ -13,8 +13,6 @@
 #include "text/text_row.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <optional>
 
 MIREL_IMPLEMENT_CLASS(CTextFrame, &CTextObj::kClass, 2001)

@@ -9,7 +9,6 @@
 #include "text/text_obj.h"
 
 #include <array>
-#include <cstdlib>
 
 class CSentence;
 

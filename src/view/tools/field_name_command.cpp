@@ -56,11 +56,9 @@ void NameObject(CTableView& view)
         obj->SetName(name);
         RecordTableEdit(ObjectUndo(view), std::move(edit));
     } else {
-        std::vector<std::unique_ptr<CBasicObj>> before;
-        before.push_back(obj->Clone());
-        obj->SetName(name);
         if (UndoManager* undo = ObjectUndo(view))
-            RecordSnapshot(*undo, kUndoNewAction, { obj }, std::move(before));
+            RecordSnapshot(*undo, kUndoNewAction, { obj });
+        obj->SetName(name);
     }
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);

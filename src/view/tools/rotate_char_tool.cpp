@@ -102,15 +102,10 @@ void StepSelectedChars(CTableView& view, bool larger)
     const std::vector<CRotateChar*> chars = SteppableChars(view, larger);
     if (chars.empty())
         return;
-    std::vector<CBasicObj*> objects;
-    std::vector<std::unique_ptr<CBasicObj>> before;
-    for (CRotateChar* c : chars) {
-        objects.push_back(c);
-        before.push_back(c->Clone());
-        c->SetFontSize(&view, *NamedSizeStep(c->GetFontSize(), larger)); // refits and redraws
-    }
     if (UndoManager* undo = ObjectUndo(view))
-        RecordSnapshot(*undo, kUndoNewAction, objects, std::move(before));
+        RecordSnapshot(*undo, kUndoNewAction, std::vector<CBasicObj*>(chars.begin(), chars.end()));
+    for (CRotateChar* c : chars)
+        c->SetFontSize(&view, *NamedSizeStep(c->GetFontSize(), larger)); // refits and redraws
     MarkDocumentModified(view);
 }
 
@@ -131,11 +126,9 @@ bool EditRotateChar(CTableView& view, CRotateChar& obj)
     const std::optional<std::string> character = AskCharacter(obj.GetText());
     if (!character || *character == obj.GetText())
         return false;
-    std::vector<std::unique_ptr<CBasicObj>> before;
-    before.push_back(obj.Clone());
-    obj.SetText(&view, *character); // refits and redraws
     if (UndoManager* undo = ObjectUndo(view))
-        RecordSnapshot(*undo, kUndoNewAction, { &obj }, std::move(before));
+        RecordSnapshot(*undo, kUndoNewAction, { &obj });
+    obj.SetText(&view, *character); // refits and redraws
     MarkDocumentModified(view);
     return true;
 }
