@@ -63,11 +63,7 @@ void CFrameImage::Serialize(mirel::Archive& ar)
     if (schema >= 2001)
         mirel::Field(ar, keepAspect_);
     if (schema >= 2002) {
-        mirel::Field(ar, wrapType_);
-        if (ar.IsStoring())
-            ar.WriteRect(wrap_);
-        else
-            wrap_ = ar.ReadRect();
+        SerializeWrapFields(ar);
     }
     if (schema >= 2003)
         mirel::Field(ar, name_);

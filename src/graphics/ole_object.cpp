@@ -61,15 +61,13 @@ void COleObj::Serialize(Archive& ar)
         ar.WriteI32(reserved_[0]);
         ar.WriteI32(reserved_[1]);
         ar.WriteObject(item_.get());
-        ar.WriteI16(wrapType_);
-        ar.WriteRect(wrap_);
+        SerializeWrapFields(ar);
         return;
     }
     reserved_[0] = ar.ReadI32();
     reserved_[1] = ar.ReadI32();
     item_ = ar.ReadOwned<COleItem>();
-    wrapType_ = ar.ReadI16();
-    wrap_ = ar.ReadRect();
+    SerializeWrapFields(ar);
 }
 
 void COleObj::CopyFrom(const CBasicObj& other)

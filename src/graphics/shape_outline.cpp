@@ -101,11 +101,7 @@ template <class Base> void OutlinedShape<Base>::SerializeOutline(mirel::Archive&
 
 template <class Base> void OutlinedShape<Base>::SerializeWrap(mirel::Archive& ar)
 {
-    mirel::Field(ar, this->wrapType_);
-    if (ar.IsStoring())
-        ar.WriteRect(this->wrap_);
-    else
-        this->wrap_ = ar.ReadRect();
+    this->SerializeWrapFields(ar);
 }
 
 template class OutlinedShape<CBasicObj>;

@@ -1,6 +1,7 @@
 #include "model/archive.h"
 
 #include "model/class_registry.h"
+#include "model/slot_pool.h"
 #include "platform/gbk.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ Archive::~Archive()
     }
     for (size_t i = 1; i < table_.size(); ++i) {
         Entry& e = table_[i];
-        if (e.kind == EntryKind::Kept) {
+        if (e.Kind() == EntryKind::Kept) {
             delete e.Object();
             e = {};
         }
@@ -134,7 +135,7 @@ Archive::Entry* Archive::EntryOf(const CMirelObject* obj)
     if (storing_ || obj->streamMark_ != readSerial_ || obj->streamIndex_ >= table_.size())
         return nullptr;
     Entry& e = table_[obj->streamIndex_];
-    return e.ptr == obj && e.Object() ? &e : nullptr;
+    return e.Ptr() == obj && e.Object() ? &e : nullptr;
 }
 
 // ---------------------------------------------------------------- writing
@@ -401,7 +402,7 @@ void Archive::Adopt(std::unique_ptr<CMirelObject> obj)
     if (!obj)
         return;
     if (Entry* e = EntryOf(obj.get())) {
-        e->kind = EntryKind::Kept; // the table owns it now
+        *e = Entry::Of(obj.get(), EntryKind::Kept); // the table owns it now
         obj.release();
         return;
     }
@@ -418,9 +419,8 @@ void Archive::Discard(std::unique_ptr<CMirelObject> obj)
     // The last object created held no objects of its own: its bytes say all
     // of it, and a later reference reads them again.
     if (obj->streamIndex_ == lastObject_ && lastRecordStart_ <= UINT32_MAX) {
-        e->ptr = &obj->GetClass();
-        e->aux = static_cast<uint32_t>(lastRecordStart_);
-        e->kind = EntryKind::Replay;
+        replays_.push_back({ &obj->GetClass(), static_cast<uint32_t>(lastRecordStart_), lastSchema_ });
+        *e = Entry::Of(&replays_.back(), EntryKind::Replay);
         return; // freed here; the entry no longer names it
     }
     Adopt(std::move(obj));
@@ -459,7 +459,6 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
 
     const ClassInfo* cls = nullptr;
     uint16_t schema = 0;
-    uint32_t classIndex = 0;
     if (!bigForm && tag == kNewClassTag) {
         schema = ReadU16();
         const uint16_t len = ReadU16();
@@ -471,8 +470,8 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
             Fail(ArchiveError::Kind::BadClass, "unregistered class");
         if (table_.size() >= kMaxTableSize)
             Fail(ArchiveError::Kind::BadIndex, "object table full");
-        classIndex = static_cast<uint32_t>(table_.size());
-        table_.push_back({ cls, 0, schema, EntryKind::Class });
+        classes_.push_back({ cls, schema });
+        table_.push_back(Entry::Of(&classes_.back(), EntryKind::Class));
     } else {
         const bool classBit = bigForm ? (tag & kBigClassBit) != 0 : (tag & kClassBit) != 0;
         const uint32_t index = bigForm ? (tag & ~kBigClassBit) : (tag & ~uint32_t(kClassBit));
@@ -480,12 +479,11 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
             Fail(ArchiveError::Kind::BadIndex, "index outside the table");
         if (!classBit)
             return ReadBackReference(index, expected, slot);
-        const Entry& e = table_[index];
-        cls = e.Class();
-        if (!cls)
+        const ClassEntry* c = table_[index].Class();
+        if (!c)
             Fail(ArchiveError::Kind::BadIndex, "index names an object where a class is expected");
-        schema = e.schema;
-        classIndex = index;
+        cls = c->cls;
+        schema = c->schema;
     }
 
     if (expected && !cls->IsDerivedFrom(expected))
@@ -498,14 +496,15 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
         Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
 
     // The object, its entry and its owner's pointer to it.
-    Charge(cls->size + sizeof(Entry) + sizeof(void*));
+    Charge(SlotFootprint(cls->size) + sizeof(Entry) + sizeof(void*));
     std::unique_ptr<CMirelObject> obj(cls->create());
     const auto index = static_cast<uint32_t>(table_.size());
-    table_.push_back({ obj.get(), classIndex, schema, EntryKind::Placed });
+    table_.push_back(Entry::Of(obj.get(), EntryKind::Placed));
     obj->streamMark_ = readSerial_;
     obj->streamIndex_ = index;
     lastObject_ = index;
     lastRecordStart_ = Position();
+    lastSchema_ = schema;
     if (lastRecordStart_ >= nextProgress_)
         ProgressReached();
     const uint32_t savedSchema = schema_;
@@ -522,23 +521,22 @@ Archive::Found Archive::ReadObject(const ClassInfo* expected, Slot slot)
 Archive::Found Archive::ReadBackReference(uint32_t index, const ClassInfo* expected, Slot slot)
 {
     const Entry& e = table_[index];
-    switch (e.kind) {
+    switch (e.Kind()) {
     case EntryKind::Null:
         Fail(ArchiveError::Kind::BadIndex, "reference to an object that no longer exists");
     case EntryKind::Class:
         Fail(ArchiveError::Kind::BadIndex, "index names a class where an object is expected");
     case EntryKind::Placed:
     case EntryKind::Kept: {
-        const ClassInfo* cls = table_[e.aux].Class();
-        if (expected && (!cls || !cls->IsDerivedFrom(expected)))
+        // Alive: an object destroyed during the read has left the table.
+        if (expected && !e.Object()->GetClass().IsDerivedFrom(expected))
             Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
         if (slot == Slot::Owned)
             return {}; // it keeps the place where it first stood
         return { nullptr, e.Object() };
     }
     case EntryKind::Replay: {
-        const auto* cls = static_cast<const ClassInfo*>(e.ptr);
-        if (expected && !cls->IsDerivedFrom(expected))
+        if (expected && !e.Replay()->cls->IsDerivedFrom(expected))
             Fail(ArchiveError::Kind::BadClass, "object of an unexpected class");
         CMirelObject* copy = ReadAgain(index);
         if (slot != Slot::Link)
@@ -555,23 +553,23 @@ Archive::Found Archive::ReadBackReference(uint32_t index, const ClassInfo* expec
 // read again is bounded by a multiple of the input.
 CMirelObject* Archive::ReadAgain(uint32_t index)
 {
-    const Entry e = table_[index];
+    const ReplayEntry e = *table_[index].Replay();
     if (depth_ >= kMaxDepth)
         Fail(ArchiveError::Kind::TooDeep, "objects nested too deeply");
     const size_t savedPos = Position();
     const uint32_t savedSchema = schema_;
     const size_t entries = table_.size();
-    SeekTo(e.aux);
+    SeekTo(e.start);
     schema_ = e.schema;
-    const auto* cls = static_cast<const ClassInfo*>(e.ptr);
-    Charge(cls->size + sizeof(void*));
+    const ClassInfo* cls = e.cls;
+    Charge(SlotFootprint(cls->size) + sizeof(void*));
     std::unique_ptr<CMirelObject> obj(cls->create());
     ++depth_;
     obj->Serialize(*this);
     --depth_;
     if (table_.size() != entries)
         Fail(ArchiveError::Kind::BadRecord, "a record read again made new objects");
-    replayed_ += Position() - e.aux;
+    replayed_ += Position() - e.start;
     if (replayed_ > 8 * total_ + 65536)
         Fail(ArchiveError::Kind::BadRecord, "too many references to records read again");
     SeekTo(savedPos);

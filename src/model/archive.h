@@ -25,6 +25,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -187,8 +188,8 @@ public:
     // input, however crafted, makes the reader take more. Every object
     // created counts its size; a record that makes objects of its own
     // accord (a row given its first run) counts them with Charge.
-    static constexpr size_t kMemoryFactor = 16;
-    static constexpr size_t kMemoryAllowance = size_t(32) << 20;
+    static constexpr size_t kMemoryFactor = 4;
+    static constexpr size_t kMemoryAllowance = size_t(64) << 20;
     void Charge(size_t bytes)
     {
         charged_ += bytes;
@@ -273,32 +274,48 @@ private:
     static void ForgetDestroyed(const CMirelObject* obj) noexcept;
     static bool IsReading(uint64_t serial);
 
-    // One entry of the reading index table; 16 bytes, as a large document
-    // has millions of entries.
+    // One entry of the reading index table: one word, as a large document
+    // has millions of entries. Its low three bits say what it names; the rest
+    // is a pointer (objects and the records below are aligned to 8 bytes).
     enum class EntryKind : uint8_t {
         Null, // index 0, or an object destroyed during the read
-        Class, // ptr: the ClassInfo; schema: the descriptor's
-        Placed, // ptr: an object that has its place (its owner holds it)
-        Kept, // ptr: an object the stream owns until it ends
-        Replay, // ptr: the ClassInfo of a record let go; aux: where it starts
+        Class, // a ClassEntry
+        Placed, // an object that has its place (its owner holds it)
+        Kept, // an object the stream owns until it ends
+        Replay, // a ReplayEntry: a record let go
+    };
+    struct ClassEntry {
+        const ClassInfo* cls;
+        uint16_t schema; // the descriptor's
+    };
+    struct ReplayEntry {
+        const ClassInfo* cls;
+        uint32_t start; // where the record starts
+        uint16_t schema;
     };
     struct Entry {
-        const void* ptr = nullptr;
-        uint32_t aux = 0; // Placed, Kept: the index of the class entry
-        uint16_t schema = 0; // Class, Replay: the schema of the record
-        EntryKind kind = EntryKind::Null;
-        const ClassInfo* Class() const
+        uintptr_t word = 0;
+        static Entry Of(const void* p, EntryKind kind)
         {
-            return kind == EntryKind::Class ? static_cast<const ClassInfo*>(ptr) : nullptr;
+            return { reinterpret_cast<uintptr_t>(p) | static_cast<uintptr_t>(kind) };
+        }
+        EntryKind Kind() const { return static_cast<EntryKind>(word & 7); }
+        const void* Ptr() const { return reinterpret_cast<const void*>(word & ~uintptr_t(7)); }
+        const ClassEntry* Class() const
+        {
+            return Kind() == EntryKind::Class ? static_cast<const ClassEntry*>(Ptr()) : nullptr;
+        }
+        const ReplayEntry* Replay() const
+        {
+            return Kind() == EntryKind::Replay ? static_cast<const ReplayEntry*>(Ptr()) : nullptr;
         }
         CMirelObject* Object() const
         {
-            return kind == EntryKind::Placed || kind == EntryKind::Kept
-                ? static_cast<CMirelObject*>(const_cast<void*>(ptr))
+            return Kind() == EntryKind::Placed || Kind() == EntryKind::Kept
+                ? static_cast<CMirelObject*>(const_cast<void*>(Ptr()))
                 : nullptr;
         }
     };
-    // The entry of an object this stream read and still knows, or null.
     Entry* EntryOf(const CMirelObject* obj);
 
     bool storing_;
@@ -330,6 +347,8 @@ private:
         size_t size_ = 0;
     };
     EntryTable table_; // reading: index -> entry (0 is null)
+    std::deque<ClassEntry> classes_; // what the class entries point to
+    std::deque<ReplayEntry> replays_; // what the replay entries point to
     struct WriteIndex;
     std::unique_ptr<WriteIndex> written_; // writing: object/class -> index
     std::vector<std::unique_ptr<CMirelObject>> kept_; // objects kept that have no entry
@@ -337,6 +356,7 @@ private:
     Archive* outerReader_ = nullptr; // reading: the stream reading around this one
     uint32_t lastObject_ = 0; // reading: the index of the last object created,
     size_t lastRecordStart_ = 0; // and where its record starts
+    uint16_t lastSchema_ = 0; // and under which schema
     size_t replayed_ = 0; // bytes read again for references to records let go
     size_t charged_ = 0; // memory the objects read take
     size_t budget_ = 0;

@@ -22,6 +22,26 @@ using mirel::Rect;
 
 CBasicObj::~CBasicObj() = default;
 
+const CBasicObj::Placement CBasicObj::kNoPlacement {};
+
+size_t CBasicObj::PlacementFootprint()
+{
+    return mirel::SlotFootprint(sizeof(Placement));
+}
+
+void CBasicObj::SerializeWrapFields(mirel::Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteI16(static_cast<int16_t>(GetWrapType()));
+        ar.WriteRect(GetWrapMargins());
+        return;
+    }
+    const int16_t type = ar.ReadI16();
+    const Rect margins = ar.ReadRect();
+    SetWrapType(type);
+    SetWrapMargins(margins);
+}
+
 void CBasicObj::SerializeBase(mirel::Archive& ar)
 {
     if (ar.IsStoring()) {
@@ -424,9 +444,14 @@ void CBasicObj::CopyFrom(const CBasicObj& o)
     rect_ = o.rect_;
     lock_ = o.lock_;
     noPrint_ = o.noPrint_;
-    wrapType_ = o.wrapType_;
-    wrap_ = o.wrap_;
-    aboveText_ = o.aboveText_;
+    // Wrap and stacking side are the object's own; its page, place and the
+    // host's flag stay those of this object.
+    SetWrapType(o.GetWrapType());
+    SetWrapMargins(o.GetWrapMargins());
+    if (o.IsAboveText())
+        SetAboveText();
+    else
+        SetBelowText();
 }
 
 // ---------------------------------------------------------------- visibility

@@ -6,6 +6,7 @@
 // which views, tools, commands and the archive reach any object.
 #include "model/geometry.h"
 #include "model/mirel_object.h"
+#include "model/slot_pool.h"
 
 #include <concepts>
 #include <cstdint>
@@ -132,8 +133,8 @@ public:
     virtual void Invalidate(ViewContext* view) const;
 
     // --- state ---
-    virtual bool IsActive() const { return active_ != 0; }
-    virtual void SetActive(ViewContext* view, bool on) { active_ = on ? 1 : 0; }
+    virtual bool IsActive() const { return active_; }
+    virtual void SetActive(ViewContext* view, bool on) { active_ = on; }
     void Activate(ViewContext* view) { SetActive(view, true); }
     void Deactivate(ViewContext* view) { SetActive(view, false); }
     virtual void Redraw(ViewContext* view) { Invalidate(view); }
@@ -149,9 +150,13 @@ public:
     virtual void SetAngle(int) { }
     virtual int GetAngle() const { return 0; }
     virtual bool IsRotatable() const { return false; }
-    void SetAboveText() { aboveText_ = 1; }
-    void SetBelowText() { aboveText_ = 0; }
-    bool IsAboveText() const { return aboveText_ != 0; }
+    void SetAboveText()
+    {
+        if (placement_)
+            placement_->aboveText = true;
+    }
+    void SetBelowText() { MutablePlacement().aboveText = false; }
+    bool IsAboveText() const { return Placed().aboveText; }
 
     // --- drawing ---
     virtual void Draw(ViewContext& view, Surface& dc) const;
@@ -250,25 +255,47 @@ public:
     int GetNoPrint() const { return noPrint_; }
     // A value the host keeps with the object while the document is open
     // (it marks the objects it binds to its records); not saved.
-    void SetObjectFlag(int v) { objectFlag_ = v; }
-    int GetObjectFlag() const { return objectFlag_; }
+    void SetObjectFlag(int v)
+    {
+        if (v || placement_)
+            MutablePlacement().objectFlag = v;
+    }
+    int GetObjectFlag() const { return Placed().objectFlag; }
 
     // --- links ---
+    // What the record of an object placed on a page takes in memory.
+    static size_t PlacementFootprint();
     void SetParent(CBasicObj* p) { parent_ = p; }
     CBasicObj* GetParent() const { return parent_; }
-    void SetPage(CTablePage* page) { page_ = page; }
-    CTablePage* GetPage() const { return page_; }
+    void SetPage(CTablePage* page)
+    {
+        if (page || placement_)
+            MutablePlacement().page = page;
+    }
+    CTablePage* GetPage() const { return Placed().page; }
     // The page the object stands on, found through its containers; null
     // for an object on no page (a header or footer stands on every page).
     CTablePage* GetTopPage() const;
-    void SetPageIndex(int i) { pageIndex_ = i; }
-    int GetPageIndex() const { return pageIndex_; }
+    void SetPageIndex(int i)
+    {
+        if (i || placement_)
+            MutablePlacement().pageIndex = i;
+    }
+    int GetPageIndex() const { return Placed().pageIndex; }
 
     // --- text wrap around the object ---
-    int GetWrapType() const { return wrapType_; }
-    void SetWrapType(int t) { wrapType_ = static_cast<int16_t>(t); }
-    Rect GetWrapMargins() const { return wrap_; }
-    void SetWrapMargins(const Rect& m) { wrap_ = m; }
+    int GetWrapType() const { return Placed().wrapType; }
+    void SetWrapType(int t)
+    {
+        if (t || placement_)
+            MutablePlacement().wrapType = static_cast<int16_t>(t);
+    }
+    Rect GetWrapMargins() const { return Placed().wrap; }
+    void SetWrapMargins(const Rect& m)
+    {
+        if (placement_ || m != Placement().wrap)
+            MutablePlacement().wrap = m;
+    }
 
     // --- children ---
     virtual bool ContainsChild(const CBasicObj* obj) const;
@@ -289,23 +316,45 @@ public:
 protected:
     // The CBasicObj part of a record: rectangle, lock, no-print.
     void SerializeBase(mirel::Archive& ar);
+    // The wrap type (16 bits) and the wrap margins, in this order.
+    void SerializeWrapFields(mirel::Archive& ar);
     bool DocumentProtected(int anyOf) const;
     void MarkModified() const;
+
+    // What only objects placed on a page use: their page, their place in
+    // its stacking, text wrap, and the host's flag. Rows and runs, the
+    // millions of a large document, never need it and carry a null pointer;
+    // the record is made by the first setter that stores something else than
+    // the default.
+    struct Placement {
+        MIREL_POOLED_ALLOCATION
+        CTablePage* page = nullptr;
+        Rect wrap { 25, 0, 25, 0 };
+        int32_t pageIndex = 0;
+        int32_t objectFlag = 0; // run-time, see SetObjectFlag
+        int16_t wrapType = 0;
+        bool aboveText = true;
+    };
+    const Placement& Placed() const { return placement_ ? *placement_ : kNoPlacement; }
+    Placement& MutablePlacement()
+    {
+        if (!placement_)
+            placement_ = std::make_unique<Placement>();
+        return *placement_;
+    }
 
     // Ordered so that the members pack without holes: a large document
     // holds millions of objects.
     Rect rect_;
-    int32_t active_ = 0;
-    int32_t aboveText_ = 1;
-    int32_t pageIndex_ = 0;
-    CBasicObj* parent_ = nullptr;
-    CTablePage* page_ = nullptr;
-    Rect wrap_ { 25, 0, 25, 0 };
     int32_t lock_ = 0;
-    int32_t noPrint_ = 0;
+    CBasicObj* parent_ = nullptr;
+    std::unique_ptr<Placement> placement_;
     // Made with the first child: few objects have children, and rows and
     // runs should not each carry an empty list.
     std::unique_ptr<std::vector<std::unique_ptr<CBasicObj>>> children_;
-    int16_t wrapType_ = 0;
-    int32_t objectFlag_ = 0; // run-time, see SetObjectFlag (fits the padding behind wrapType_)
+    int32_t noPrint_ = 0;
+    bool active_ = false;
+
+private:
+    static const Placement kNoPlacement;
 };

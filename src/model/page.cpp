@@ -230,6 +230,7 @@ void CTablePage::Serialize(mirel::Archive& ar)
             std::unique_ptr<CBasicObj> obj = ar.ReadOwned<CBasicObj>();
             if (!obj)
                 continue; // a null entry holds nothing
+            ar.Charge(CBasicObj::PlacementFootprint());
             if (above)
                 obj->SetAboveText();
             else

@@ -157,7 +157,7 @@ public:
             line << " command=\"" << Utf8(a.autoCommand) << "\"";
         // The text in UTF-8 with the paragraph mark shown as ¶.
         std::string text;
-        const std::string& cells = s.GetText();
+        const std::string_view cells = s.GetText();
         for (size_t i = 0; i + 1 < cells.size(); i += 2) {
             const unsigned char c = cells[i];
             if (c == '\r' && cells[i + 1] == 0)
@@ -165,7 +165,7 @@ public:
             else if (c == 0x16 && cells[i + 1] == 0)
                 text += "[object]";
             else if (c >= 0x80)
-                text += Utf8(cells.substr(i, 2));
+                text += Utf8(std::string(cells.substr(i, 2)));
             else if (c >= 0x20 && c != 0x7F)
                 text += static_cast<char>(c);
             else

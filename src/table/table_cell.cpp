@@ -305,7 +305,7 @@ std::string CTableCell::PlainText() const
     bool first = true;
     for (const auto& row : rows_) {
         for (const auto& s : row->Sentences()) {
-            const std::string& cells = s->GetText();
+            const std::string_view cells = s->GetText();
             const char* c = cells.data();
             for (size_t i = 0; i + 1 < cells.size(); i += 2) {
                 const unsigned char a = static_cast<unsigned char>(c[i]);
@@ -337,7 +337,7 @@ int CTableCell::ParagraphCount() const
     bool first = true;
     for (const auto& row : rows_) {
         for (const auto& s : row->Sentences()) {
-            const std::string& cells = s->GetText();
+            const std::string_view cells = s->GetText();
             if (cells.size() >= 2 && cells[0] == '\r' && cells[1] == 0 && !first)
                 ++n;
             if (!cells.empty())

@@ -167,8 +167,7 @@ void CTableFrame::Serialize(Archive& ar)
         ar.WriteI32(borderWidth);
         ar.WriteU16(tableNumber);
         ar.WriteI32(styleIndex);
-        ar.WriteI16(static_cast<int16_t>(wrapType_));
-        ar.WriteRect(wrap_);
+        SerializeWrapFields(ar);
         ar.WriteString(tableName);
         return;
     }
@@ -203,10 +202,8 @@ void CTableFrame::Serialize(Archive& ar)
     borderWidth = ar.ReadI32();
     tableNumber = ar.ReadU16();
     styleIndex = schema >= 2001 ? ar.ReadI32() : -1;
-    if (schema >= 2002) {
-        wrapType_ = ar.ReadI16();
-        wrap_ = ar.ReadRect();
-    }
+    if (schema >= 2002)
+        SerializeWrapFields(ar);
     tableName = schema >= 2003 ? ar.ReadString() : std::string();
     ValidateCells();
     RebuildGrid();

@@ -44,7 +44,7 @@ bool ReadFormatText(std::string_view bytes, std::vector<FormatRun>& runs)
                 if (s->GetText().empty())
                     continue;
                 if (s->FollowObj()) {
-                    runs.push_back(FormatRun { s->GetText(), s->Attributes(), row->Paragraph(),
+                    runs.push_back(FormatRun { std::string(s->GetText()), s->Attributes(), row->Paragraph(),
                         std::shared_ptr<const CBasicObj>(s->TakeFollowObj()) });
                     continue;
                 }
@@ -52,7 +52,7 @@ bool ReadFormatText(std::string_view bytes, std::vector<FormatRun>& runs)
                     && runs.back().attrs.SameFormat(s->Attributes()))
                     runs.back().cells += s->GetText();
                 else
-                    runs.push_back(FormatRun { s->GetText(), s->Attributes(), row->Paragraph() });
+                    runs.push_back(FormatRun { std::string(s->GetText()), s->Attributes(), row->Paragraph() });
             }
             // The stream knows the row and its sentences by address: they
             // live as long as it does, so that a later reference to them

@@ -21,7 +21,7 @@ void ComputeGlyphPositions(const CSentence& s, GlyphPositions& out)
 
 void ComputeGlyphPositions(const CSentence& s, long long width, bool hangs, GlyphPositions& out)
 {
-    const std::string& text = s.GetText();
+    const std::string_view text = s.GetText();
     const int cells = static_cast<int>(text.size() / 2);
     out.edges.assign(static_cast<size_t>(cells) + 1, 0);
     out.natural.assign(static_cast<size_t>(cells), 0);

@@ -28,8 +28,8 @@ void CSentence::SetText(std::string cells)
     if (cells.size() % 2)
         cells.push_back('\0');
     const bool lengthChanged = cells.size() != text_.size();
-    text_ = std::move(cells);
-    singleByte_ = mirel::IsSingleByteText(text_) ? 1 : 0;
+    text_ = mirel::PooledBytes(cells);
+    singleByte_ = mirel::IsSingleByteText(cells);
     if (lengthChanged)
         if (auto* row = mirel::DynamicCast<CTextRow>(GetParent()))
             row->TextChanged();
@@ -65,7 +65,7 @@ void CSentence::Serialize(mirel::Archive& ar)
     if (ar.IsStoring()) {
         ar.WriteRect(rect_);
         mirel::WriteSentenceAttributes(ar, attrs_.get(), followObj_.get());
-        ar.WriteString(text_);
+        ar.WriteString(text_.view());
         return;
     }
     rect_ = ar.ReadRect();
@@ -73,7 +73,9 @@ void CSentence::Serialize(mirel::Archive& ar)
     mirel::SentenceAttributes read;
     mirel::ReadSentenceAttributes(ar, read, follow);
     attrs_ = mirel::SharedSentenceAttributes::Interned(read);
-    SetText(ar.ReadString());
+    std::string text = ar.ReadString();
+    ar.Charge(mirel::PooledBytes::Footprint(text.size() + text.size() % 2));
+    SetText(std::move(text));
     if (follow)
         SetFollowObj(std::move(follow));
 }
@@ -101,7 +103,7 @@ int CSentence::GetCharAdvance() const
 std::string CSentence::GetFaceName(int* singleByte) const
 {
     if (singleByte)
-        *singleByte = text_.empty() ? 0 : singleByte_;
+        *singleByte = text_.empty() ? 0 : (singleByte_ ? 1 : 0);
     return attrs_.get().faceName;
 }
 
@@ -116,7 +118,7 @@ bool CSentence::SetFaceName(ViewContext*, const std::string& name)
 bool CSentence::SetAutoCommand(ViewContext*, const std::string& command)
 {
     if (command == kCheckBoxCommand) {
-        std::string_view cells = text_;
+        std::string_view cells = text_.view();
         if (StartsParagraph())
             cells.remove_prefix(2);
         // Cell by cell: a blank beside the box makes the sentence look single-byte.

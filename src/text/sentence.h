@@ -2,6 +2,7 @@
 // CSentence: one run of uniformly formatted characters inside a row. Text
 // is held in two-byte cells (see platform/cells.h).
 #include "model/basic_obj.h"
+#include "model/pooled_bytes.h"
 #include "text/attributes.h"
 
 #include <memory>
@@ -16,12 +17,12 @@ public:
     ~CSentence() override;
     void Serialize(mirel::Archive& ar) override;
 
-    const std::string& GetText() const { return text_; }
+    std::string_view GetText() const { return text_.view(); }
     // Sets the cell text (odd-length text is padded) and refreshes the class.
     void SetText(std::string cells);
     int GetTextLength() const { return static_cast<int>(text_.size()); }
-    bool IsSingleByte() const { return singleByte_ != 0; }
-    bool StartsParagraph() const { return text_.size() >= 2 && text_[0] == '\r' && text_[1] == 0; }
+    bool IsSingleByte() const { return singleByte_; }
+    bool StartsParagraph() const { return GetText().starts_with(std::string_view("\r\0", 2)); }
     // Only the paragraph mark.
     bool IsBareMark() const { return text_.size() == 2 && StartsParagraph(); }
     // No characters and no inline object.
@@ -95,10 +96,12 @@ public:
     void Draw(ViewContext& view, Surface& dc) const override;
 
 private:
-    std::string text_;
+    // Ordered to pack without holes (the class first, into the padding at
+    // the end of the base object): a large document holds millions of runs.
+    bool singleByte_ = true;
+    mirel::PooledBytes text_;
     mirel::SharedSentenceAttributes attrs_;
     std::unique_ptr<CBasicObj> followObj_;
-    int32_t singleByte_ = 1;
 };
 
 namespace mirel {

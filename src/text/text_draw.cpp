@@ -145,7 +145,7 @@ int Y(const DrawContext& c, long long tenths)
 
 void DrawSentenceAt(const CSentence& s, const DrawContext& c, const SentencePlace& at)
 {
-    const std::string& text = s.GetText();
+    const std::string_view text = s.GetText();
     if (text.empty())
         return;
     const SentenceAttributes& a = s.Attributes();

@@ -58,8 +58,8 @@ Cut CutAt(CTextObj& obj, TextPosition p)
         return { p.row, p.sentence + 1 };
     auto right = std::make_unique<CSentence>();
     right->SetAttributes(s->Attributes());
-    right->SetText(s->GetText().substr(p.offset));
-    s->SetText(s->GetText().substr(0, p.offset));
+    right->SetText(std::string(s->GetText().substr(p.offset)));
+    s->SetText(std::string(s->GetText().substr(0, p.offset)));
     row->InsertSentence(p.sentence + 1, std::move(right));
     return { p.row, p.sentence + 1 };
 }
@@ -96,7 +96,7 @@ TextPosition InsertRun(CTextObj& obj, TextPosition pos, std::string_view seg, co
         return { pos.row, pos.sentence, len };
     }
     if (Takes(*s, attrs, single)) {
-        std::string text = s->GetText();
+        std::string text(s->GetText());
         text.insert(static_cast<size_t>(off), seg);
         s->SetText(std::move(text));
         return { pos.row, pos.sentence, off + len };
@@ -105,14 +105,14 @@ TextPosition InsertRun(CTextObj& obj, TextPosition pos, std::string_view seg, co
     if (off == s->GetTextLength()) {
         if (CSentence* next = row->GetSentence(pos.sentence + 1);
             next && !next->StartsParagraph() && Takes(*next, attrs, single)) {
-            next->SetText(std::string(seg) + next->GetText());
+            next->SetText(std::string(seg).append(next->GetText()));
             return { pos.row, pos.sentence + 1, len };
         }
     }
     if (off == 0) {
         if (CSentence* prev = row->GetSentence(pos.sentence - 1); prev && Takes(*prev, attrs, single)) {
             const int at = prev->GetTextLength();
-            prev->SetText(prev->GetText() + std::string(seg));
+            prev->SetText(std::string(prev->GetText()).append(seg));
             return { pos.row, pos.sentence - 1, at + len };
         }
     }
@@ -141,7 +141,7 @@ TextPosition InsertParagraphBreak(CTextObj& obj, TextPosition pos, const Sentenc
     }
     CSentence* head = next->GetSentence(0);
     if (head && !head->FollowObj() && head->Attributes().SameFormat(attrs)) {
-        head->SetText(kMark + head->GetText());
+        head->SetText(std::string(kMark).append(head->GetText()));
     } else {
         auto mark = std::make_unique<CSentence>();
         mark->SetAttributes(attrs);
@@ -311,7 +311,7 @@ TextPosition DeleteRange(CTextObj& obj, TextPosition from, TextPosition to)
         CSentence* before = first->GetSentence(start.index - 1);
         CSentence* after = first->GetSentence(start.index);
         if (!after->StartsParagraph() && Mergeable(*before, *after)) {
-            before->SetText(before->GetText() + after->GetText());
+            before->SetText(std::string(before->GetText()).append(after->GetText()));
             first->TakeSentence(start.index);
         }
     }

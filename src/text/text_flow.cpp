@@ -173,7 +173,7 @@ std::vector<FlowRun> TextFlow::Runs(int from, int to) const
     ForEachSentence(*this, from, to, [&](const CSentence& s, const CTextRow& row, int at) {
         const int a = std::max(from, at) - at;
         const int b = std::min(to, at + s.GetTextLength()) - at;
-        const std::string piece = s.GetText().substr(a, b - a);
+        const std::string piece(s.GetText().substr(a, b - a));
         const bool startsParagraph = a == 0 && s.StartsParagraph();
         if (s.FollowObj()) {
             runs.push_back(FlowRun {

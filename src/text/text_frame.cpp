@@ -66,13 +66,7 @@ void CTextFrame::Serialize(Archive& ar)
     SerializeFrameFields(ar);
     if (schema < 2001)
         return;
-    if (ar.IsStoring()) {
-        ar.WriteI16(wrapType_);
-        ar.WriteRect(wrap_);
-    } else {
-        wrapType_ = ar.ReadI16();
-        wrap_ = ar.ReadRect();
-    }
+    SerializeWrapFields(ar);
 }
 
 void CTextFrame::CopyFrom(const CBasicObj& other)
@@ -520,7 +514,7 @@ void CRotateRow::Draw(ViewContext& view, Surface& dc) const
         const Rect rr = row->GetRect();
         for (const auto& s : row->Sentences()) {
             const Rect sr = s->GetRect();
-            const std::string& text = s->GetText();
+            const std::string_view text = s->GetText();
             const mirel::TextMeasure measure(s->Attributes());
             one.SetAttributes(s->Attributes());
             int64_t advance = 0; // 0.01 mm
@@ -530,7 +524,7 @@ void CRotateRow::Draw(ViewContext& view, Surface& dc) const
                 const int cell = measure.CellAdvance(first, second);
                 const Point corner { static_cast<int>(abs.left + rr.left + sr.left + (advance + 5) / 10),
                     abs.top + dy + rr.top + sr.top };
-                one.SetText(text.substr(i, 2));
+                one.SetText(std::string(text.substr(i, 2)));
                 one.SetRect(0, 0, (cell + 5) / 10, sr.Height());
                 mirel::DrawSentenceOnPage(*this, one, view, dc, mirel::TurnPoint(corner, centre, angle));
                 advance += cell;

@@ -430,7 +430,7 @@ bool Engine::AddRow(Para& p, Queued& q)
             AddRun(p, s.Attributes(), std::string("\x16\0", 2), s.TakeFollowObj());
             continue;
         }
-        std::string text = s.GetText();
+        std::string text(s.GetText());
         if (text.size() % 2)
             text.push_back('\0');
         // A single-byte cell is its byte and a 0.

@@ -190,7 +190,9 @@ void CTextObj::SerializeText(mirel::Archive& ar)
     mirel::ReadTextObjAttributes(ar, attrs_);
     // A text object always holds at least one row.
     if (rows_.empty()) {
-        ar.Charge(sizeof(CTextRow) + sizeof(CSentence) + 2 * sizeof(void*));
+        // The row and its run, and the two lists of one that hold them
+        // (each the smallest heap block, 32 bytes).
+        ar.Charge(mirel::SlotFootprint(sizeof(CTextRow)) + mirel::SlotFootprint(sizeof(CSentence)) + 2 * 32);
         ResetContent();
     }
     caret = {};
@@ -207,7 +209,7 @@ void CTextObj::SerializeText(mirel::Archive& ar)
                 row.flag |= CTextRow::kHangingSpaces;
         } else if (row.SentenceCount() > 0) {
             const CSentence& last = *row.GetSentence(row.SentenceCount() - 1);
-            const std::string& t = last.GetText();
+            const std::string_view t = last.GetText();
             if (t.size() >= 2 && t[t.size() - 2] == ' ' && t[t.size() - 1] == 0 && !last.FollowObj()
                 && last.GetRect().Width() < mirel::TextMeasure(last.Attributes()).TextWidth(t))
                 row.flag |= CTextRow::kHangingSpaces;

@@ -107,7 +107,8 @@ void CTextRow::Serialize(mirel::Archive& ar)
             InsertSentence(SentenceCount(), std::move(s));
     // A row always holds at least one sentence.
     if (sentences_.empty()) {
-        ar.Charge(sizeof(CSentence) + sizeof(void*));
+        // The run and the list of one that holds it (the smallest heap block).
+        ar.Charge(mirel::SlotFootprint(sizeof(CSentence)) + 32);
         InsertSentence(0, std::make_unique<CSentence>());
     }
     current_ = sentences_.front().get();

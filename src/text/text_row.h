@@ -48,7 +48,6 @@ public:
 
     CSentence* CurrentSentence() const { return current_; }
     void SetCurrentSentence(CSentence* s) { current_ = s; }
-    int32_t flag = 0;
 
     // Run-time: the row's content changed since it was laid out (new rows
     // start so; rows read from a file hold their stored layout).
@@ -58,8 +57,16 @@ public:
     void Draw(ViewContext& view, Surface& dc) const override;
 
 private:
+    // Ordered to pack without holes (the flag of layout first, into the
+    // padding at the end of the base object): rows are, after runs, the most
+    // numerous objects of a large document.
+    bool needsLayout_ = true;
+
+public:
+    int32_t flag = 0;
+
+private:
+    mirel::ParagraphAttributes para_;
     std::vector<std::unique_ptr<CSentence>> sentences_;
     CSentence* current_ = nullptr;
-    mirel::ParagraphAttributes para_;
-    bool needsLayout_ = true;
 };

@@ -2,6 +2,7 @@
 #include "model/archive.h"
 #include "model/basic_obj.h"
 #include "model/filled_obj.h"
+#include "model/page.h"
 #include "model/view_context.h"
 #include "support/bytes.h"
 #include "support/test_view.h"
@@ -122,6 +123,73 @@ TEST(BasicObj, ChildrenAreOwnedAndFound)
     EXPECT_EQ(parent.RemoveChild(nullptr, raw, false, &back), 0);
     EXPECT_EQ(back.get(), raw);
     EXPECT_EQ(parent.RemoveChild(nullptr, raw, true), -1);
+}
+
+// Page, stacking side, wrap and the host's flag: an object that never set
+// them reports the defaults; set values hold, setting the defaults again
+// brings them back; a copy takes the wrap and the side, not the page, its
+// place there or the flag.
+namespace {
+struct PlacementSeen {
+    CTablePage* page = nullptr;
+    int pageIndex = 0;
+    bool above = true;
+    int wrapType = 0;
+    Rect wrap { 25, 0, 25, 0 };
+    int flag = 0;
+};
+
+PlacementSeen SeenOn(const CBasicObj& obj)
+{
+    return { obj.GetPage(), obj.GetPageIndex(), obj.IsAboveText(), obj.GetWrapType(), obj.GetWrapMargins(),
+        obj.GetObjectFlag() };
+}
+
+void ExpectPlacement(const CBasicObj& obj, const PlacementSeen& want)
+{
+    const PlacementSeen seen = SeenOn(obj);
+    EXPECT_EQ(seen.page, want.page);
+    EXPECT_EQ(seen.pageIndex, want.pageIndex);
+    EXPECT_EQ(seen.above, want.above);
+    EXPECT_EQ(seen.wrapType, want.wrapType);
+    EXPECT_EQ(seen.wrap, want.wrap);
+    EXPECT_EQ(seen.flag, want.flag);
+}
+} // namespace
+
+TEST(BasicObj, PlacementOnThePageHoldsAndCopiesItsOwnParts)
+{
+    const PlacementSeen defaults;
+    ExpectPlacement(CBasicObj(), defaults);
+
+    CTablePage page;
+    CBasicObj obj;
+    obj.SetPage(&page);
+    obj.SetPageIndex(7);
+    obj.SetBelowText();
+    obj.SetWrapType(2);
+    obj.SetWrapMargins({ 1, 2, 3, 4 });
+    obj.SetObjectFlag(-5);
+    ExpectPlacement(obj, { &page, 7, false, 2, { 1, 2, 3, 4 }, -5 });
+
+    CBasicObj copy;
+    copy.SetObjectFlag(3);
+    copy.CopyFrom(obj);
+    ExpectPlacement(copy, { nullptr, 0, false, 2, { 1, 2, 3, 4 }, 3 });
+
+    obj.SetPage(nullptr);
+    obj.SetPageIndex(0);
+    obj.SetAboveText();
+    obj.SetWrapType(0);
+    obj.SetWrapMargins(defaults.wrap);
+    obj.SetObjectFlag(0);
+    ExpectPlacement(obj, defaults);
+    // Only the side below the text, on a fresh object.
+    CBasicObj below;
+    below.SetAboveText();
+    EXPECT_TRUE(below.IsAboveText());
+    below.SetBelowText();
+    ExpectPlacement(below, { nullptr, 0, false, 0, defaults.wrap, 0 });
 }
 
 TEST(FilledObj, UnfilledRecordIs28BytesAndReadsDefaults)

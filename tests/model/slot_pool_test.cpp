@@ -39,6 +39,14 @@ TEST(SlotPool, SlotsAreDistinctAlignedAndWritable)
     mirel::ReleaseSlot(nullptr, 64); // like delete of a null pointer
 }
 
+// Runs and rows are the millions of a large document: what they take sets
+// the memory of reading one (a run's text has a slot of its own).
+TEST(SlotPool, RunsAndRowsKeepTheirSlots)
+{
+    EXPECT_LE(sizeof(CSentence), 96u);
+    EXPECT_LE(sizeof(CTextRow), 128u);
+}
+
 TEST(SlotPool, ReleasedSlotsServeTheNextObjectsOfThatSize)
 {
     if (!mirel::SlotPoolActive())

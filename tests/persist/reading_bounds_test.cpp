@@ -197,11 +197,11 @@ TEST_F(ReadingBounds, ObjectsAreBoundedByTheFileSize)
     column.u16(0);
     const std::string crafted = column.str();
     {
-        // Each such row makes a row and a run of 352 bytes with their table
-        // entries, 16 times its 22 bytes: a bound of 12 times the input
-        // stops them.
+        // Each such row makes a row and a run of 256 bytes with their table
+        // entries, 11 times its 22 bytes: the bound of 4 times the input
+        // (without the allowance for small inputs) stops them.
         Archive ar(crafted);
-        ar.SetMemoryLimit(12 * crafted.size());
+        ar.SetMemoryLimit(Archive::kMemoryFactor * crafted.size());
         try {
             ar.ReadOwned<CTextObj>();
             FAIL() << "a flood of empty rows was read";

@@ -46,7 +46,7 @@ TEST_F(BadInput, OddLengthTextIsPadded)
     EXPECT_EQ(s->GetText(), std::string("abc\0", 4));
     auto box = Box(400);
     box->ClearRows();
-    box->InsertRow(0, RawRow({ s->GetText() }));
+    box->InsertRow(0, RawRow({ std::string(s->GetText()) }));
     Relayout(*box);
     // "ab" read as a cell with a stray second byte, then "c": two characters.
     EXPECT_EQ(RowTexts(*box), (Rows { "ac" }));

@@ -778,7 +778,7 @@ void CTextTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoin
     if (!s || s->IsBareMark() || !s->Attributes().autoCommand.empty())
         return;
     const int sentenceStart = at - mirel::OffsetInSentence(place);
-    const std::string& text = s->GetText();
+    const std::string_view text = s->GetText();
     int from = sentenceStart + s->TextStart();
     int to = sentenceStart + s->GetTextLength();
     if (s->IsSingleByte()) {

@@ -435,12 +435,12 @@ bool CTextTool::RunAutoCommand(CTableView& view, unsigned flags)
     const int sentenceStart = flow.Offset(place.index, { place.pos.row, place.pos.sentence, 0 });
     if (checkBox) {
         // "□" and a ticked box ("R" in Wingdings 2) change places.
-        const std::string& text = s->GetText();
+        const std::string_view text = s->GetText();
         const std::string box = "\xA1\xF5";
         mirel::SentenceAttributes attrs = s->Attributes();
         attrs.emend.reset();
         for (size_t i = 0; i + 1 < text.size(); i += 2) {
-            const std::string cell = text.substr(i, 2);
+            const std::string cell(text.substr(i, 2));
             if (cell == box || cell == std::string("R\0", 2)) {
                 const bool tick = cell == box;
                 attrs.faceName = tick ? "Wingdings 2" : "Times New Roman";
