@@ -132,6 +132,9 @@ void Archive::ForgetDestroyed(const CMirelObject* obj) noexcept
 
 Archive::Entry* Archive::EntryOf(const CMirelObject* obj)
 {
+    // An entry keeps what it names in the low three bits of the pointer.
+    static_assert(sizeof(Entry) == sizeof(void*));
+    static_assert(alignof(CMirelObject) >= 8 && alignof(ClassEntry) >= 8 && alignof(ReplayEntry) >= 8);
     if (storing_ || obj->streamMark_ != readSerial_ || obj->streamIndex_ >= table_.size())
         return nullptr;
     Entry& e = table_[obj->streamIndex_];
