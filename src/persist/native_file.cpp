@@ -67,6 +67,17 @@ FileOutcome FormatFailure()
     return { FileOutcome::Status::Failed, Message(61728) };
 }
 
+// A file whose objects would take more memory than the reader allows for its
+// size: named when there is a name, so that the user learns it is too large
+// rather than damaged.
+FileOutcome ReadFailure(const ArchiveError& e, const std::string& name)
+{
+    if (e.kind() != ArchiveError::Kind::TooLarge || name.empty())
+        return FormatFailure();
+    const MessageArg arg(name);
+    return { FileOutcome::Status::Failed, FormatText(open_msg::kFileTooLarge, std::span(&arg, 1)) };
+}
+
 // The file as the stream's source, read with pread: the stream holds a
 // window of it, never the whole file.
 class FileSource : public ByteSource {
@@ -123,8 +134,10 @@ constexpr uint64_t kProgressBytes = uint64_t(4) << 20;
 // Thrown by the progress hook when the user stops a read.
 struct ReadCancelled { };
 
-// Reads a document from the stream into a new one and hands it over.
-FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std::string& password, bool ask)
+// Reads a document from the stream into a new one and hands it over; `name`
+// (the file's, or empty) is for the messages.
+FileOutcome ReadDocument(
+    Archive& ar, uint64_t size, CMirelData& doc, const std::string& password, bool ask, const std::string& name)
 {
     auto fresh = std::make_unique<CMirelData>();
     if (size > 0) {
@@ -147,8 +160,8 @@ FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std:
                 return { FileOutcome::Status::Refused,
                     password.empty() ? std::string(open_msg::kPasswordNeeded) : std::string(Message(41668)) };
             }
-        } catch (const ArchiveError&) {
-            return FormatFailure();
+        } catch (const ArchiveError& e) {
+            return ReadFailure(e, name);
         } catch (const std::bad_alloc&) {
             return FormatFailure();
         } catch (const ReadCancelled&) {
@@ -164,7 +177,7 @@ FileOutcome ReadDocument(Archive& ar, uint64_t size, CMirelData& doc, const std:
 FileOutcome ReadNativeBytes(std::string_view bytes, CMirelData& doc, const std::string& password, bool ask)
 {
     Archive ar(bytes);
-    return ReadDocument(ar, bytes.size(), doc, password, ask);
+    return ReadDocument(ar, bytes.size(), doc, password, ask, {});
 }
 
 FileOutcome OpenNativeFile(const std::string& path, CMirelData& doc, const std::string& password, bool ask)
@@ -178,7 +191,7 @@ FileOutcome OpenNativeFile(const std::string& path, CMirelData& doc, const std::
     {
         FileSource source(fd, size);
         Archive ar(source);
-        out = ReadDocument(ar, size, doc, password, ask);
+        out = ReadDocument(ar, size, doc, password, ask, std::filesystem::path(path).filename().string());
     }
     ::close(fd);
     if (out.ok()) {

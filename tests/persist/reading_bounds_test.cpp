@@ -244,6 +244,25 @@ TEST_F(ReadingBounds, ObjectsAreBoundedByTheFileSize)
     EXPECT_LT(in.Charged(), 4 * bytes.size());
 }
 
+// A file whose objects cannot fit in what the reader allows for its size is
+// refused as too large, by its name, before any of them is made: its text
+// column announces 700,000 rows (128 bytes each in memory) in 1.4 MB. The
+// open document stays as it was.
+TEST_F(ReadingBounds, AFileOfTooManyObjectsIsRefusedAsTooLarge)
+{
+    const uint32_t n = 700000;
+    const std::string rows = Bytes().u16(0xFFFF).u32(n).str() + std::string(2 * size_t(n), '\xFF');
+    const std::string path = Save("many.qwd", test::DocumentWithColumn(rows, ""));
+    CMirelData doc;
+    doc.GetWorkForm(0)->name = "mine";
+    const FileOutcome out = OpenNativeFile(path, doc);
+    EXPECT_EQ(out.status, FileOutcome::Status::Failed);
+    EXPECT_EQ(out.message, "文件太大，不能打开：many.qwd");
+    EXPECT_EQ(doc.GetWorkForm(0)->name, "mine");
+    // The same bytes from memory, without a name: the plain message.
+    EXPECT_EQ(ReadNativeBytes(test::DocumentWithColumn(rows, ""), doc).message, Message(61728));
+}
+
 // A long read reports its progress and stops when the user cancels it;
 // the open document stays as it was.
 TEST_F(ReadingBounds, LongReadShowsProgressAndCanBeStopped)
