@@ -316,6 +316,7 @@ private:
                 : nullptr;
         }
     };
+    // The entry of an object this stream read and still knows, or null.
     Entry* EntryOf(const CMirelObject* obj);
 
     bool storing_;
