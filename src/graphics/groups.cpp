@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -134,9 +135,13 @@ void CGroupObj::Serialize(Archive& ar)
         }
     }
     // Older groups held their members in page coordinates.
-    if (ar.IsLoading() && schema < 2002)
+    if (ar.IsLoading() && schema < 2002) {
+        // A corner at the very end of the int range has no negative.
+        const int dx = -std::max(rect_.left, -INT32_MAX);
+        const int dy = -std::max(rect_.top, -INT32_MAX);
         for (int i = 0; i < ChildCount(); ++i)
-            GetChild(i)->Offset(-rect_.left, -rect_.top);
+            GetChild(i)->Offset(dx, dy);
+    }
 }
 
 void CGroupObj::AddChildren(std::vector<std::unique_ptr<CBasicObj>> objects)

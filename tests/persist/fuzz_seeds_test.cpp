@@ -47,6 +47,10 @@ TEST(FuzzSeeds, FormatTextSeedsAreReadOrRefusedWhole)
 {
     const std::map<std::string, bool> read = RunSeeds("format_text", mirel::fuzz::CheckFormatTextBytes);
     ASSERT_GE(read.size(), 5u);
+    // Refused: the replaced inline object, a back-reference where a run must
+    // stand, and a damaged list behind an older group at the end of the int
+    // range (its members are moved by the group's corner first).
+    const std::set<std::string> refused = { "replaced-inline-object", "back-reference", "group-offset-at-int-end" };
     for (const auto& [name, ok] : read)
-        EXPECT_EQ(ok, name != "replaced-inline-object" && name != "back-reference") << name;
+        EXPECT_EQ(ok, !refused.contains(name)) << name;
 }
