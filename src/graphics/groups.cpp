@@ -56,17 +56,6 @@ template <class T> void Field(Archive& ar, T& v)
     }
 }
 
-void WrapFields(Archive& ar, CBasicObj& obj)
-{
-    if (ar.IsStoring()) {
-        ar.WriteI16(static_cast<int16_t>(obj.GetWrapType()));
-        ar.WriteRect(obj.GetWrapMargins());
-    } else {
-        obj.SetWrapType(ar.ReadI16());
-        obj.SetWrapMargins(ar.ReadRect());
-    }
-}
-
 bool Printing(const mirel::ViewContext& view, const mirel::Surface& dc)
 {
     return dc.isPrinting() || view.IsPrinting() || view.IsPreviewing();
@@ -124,7 +113,7 @@ void CGroupObj::Serialize(Archive& ar)
             }
     }
     if (schema >= 2001)
-        WrapFields(ar, *this);
+        SerializeWrapFields(ar);
     if (schema >= 2002) {
         if (ar.IsStoring())
             ar.WriteFloat(groupScale_);
@@ -255,7 +244,7 @@ void CRotateChar::Serialize(Archive& ar)
     Field(ar, scale_);
     if (schema >= 2001) {
         Field(ar, effect_);
-        WrapFields(ar, *this);
+        SerializeWrapFields(ar);
     }
     if (ar.IsLoading()) {
         sizeCode_ = PointsOfOldSize(sizeCode_);
@@ -489,7 +478,7 @@ void CDrawObj::Serialize(Archive& ar)
             points_.emplace_back(std::isfinite(x) ? x : 0.0f, std::isfinite(y) ? y : 0.0f);
         }
     }
-    WrapFields(ar, *this);
+    SerializeWrapFields(ar);
 }
 
 void CDrawObj::SetVerAlignment(ViewContext* view, int v)
@@ -563,7 +552,7 @@ void TButton::Serialize(Archive& ar)
     else
         command_ = ar.ReadString();
     if (schema >= 2001)
-        WrapFields(ar, *this);
+        SerializeWrapFields(ar);
     if (schema >= 2002) {
         Field(ar, buttonShape_);
         Field(ar, cornerWidth_);

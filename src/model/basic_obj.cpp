@@ -118,11 +118,7 @@ Point CBasicObj::GetCenter() const
 
 void CBasicObj::Offset(int dx, int dy)
 {
-    // Held to the int range: rectangles read from files may lie at its ends
-    // (an older group moves its members by its own corner as it is read).
-    auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    rect_ = { held(int64_t(rect_.left) + dx), held(int64_t(rect_.top) + dy), held(int64_t(rect_.right) + dx),
-        held(int64_t(rect_.bottom) + dy) };
+    rect_ = rect_.Offset(dx, dy);
 }
 
 void CBasicObj::Normalize()

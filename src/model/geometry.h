@@ -32,12 +32,17 @@ struct Rect {
     {
         return { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };
     }
-    Rect Offset(int32_t dx, int32_t dy) const { return { left + dx, top + dy, right + dx, bottom + dy }; }
-    // Held to the int range: rectangles read from files may lie at its ends.
+    // Offset and Inflated hold their edges to the int range: rectangles read
+    // from files may lie at its ends.
+    static int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+    Rect Offset(int32_t dx, int32_t dy) const
+    {
+        return { Held(int64_t(left) + dx), Held(int64_t(top) + dy), Held(int64_t(right) + dx),
+            Held(int64_t(bottom) + dy) };
+    }
     Rect Inflated(int32_t d) const
     {
-        auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-        return { held(int64_t(left) - d), held(int64_t(top) - d), held(int64_t(right) + d), held(int64_t(bottom) + d) };
+        return { Held(int64_t(left) - d), Held(int64_t(top) - d), Held(int64_t(right) + d), Held(int64_t(bottom) + d) };
     }
     bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     bool Intersects(const Rect& o) const

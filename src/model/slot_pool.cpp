@@ -37,7 +37,7 @@ void ReleaseSlot(void* p, std::size_t) noexcept
 
 namespace {
 
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = kSlotGrain;
 constexpr std::size_t kClasses = kLargestSlot / kGrain;
 // Blocks of 2 MiB, aligned so that the kernel can back each with one huge
 // page: a large document then costs a few hundred page faults, not tens of

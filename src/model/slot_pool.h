@@ -13,11 +13,13 @@ namespace mirel {
 void* AllocateSlot(std::size_t size);
 // Sizes above this come from the general allocator.
 inline constexpr std::size_t kLargestSlot = 1024;
+// Slots come in steps of this many bytes.
+inline constexpr std::size_t kSlotGrain = 16;
 // What a block of `size` bytes takes: its slot, or a heap block with its
 // header and rounding.
 constexpr std::size_t SlotFootprint(std::size_t size)
 {
-    return size <= kLargestSlot ? (size + 15) / 16 * 16 : size + 16;
+    return size <= kLargestSlot ? (size + kSlotGrain - 1) / kSlotGrain * kSlotGrain : size + 16;
 }
 // False in builds with the address sanitizer: every slot is a heap block.
 bool SlotPoolActive();
