@@ -178,10 +178,13 @@ public:
                 e_.errorCode = kNotCellName;
                 return FormulaValue::Number(0);
             }
-            return e_.table ? mirel::CellValue(e_.table->CellAt(name->row, name->column)) : FormulaValue::Number(0);
+            return e_.table ? Read(e_.table->CellAt(name->row, name->column)) : FormulaValue::Number(0);
         }
         case mirel::kNodeBracketRef:
             return BracketValue(n.text);
+        case mirel::kNodeReferenceError:
+            e_.referenceError = true;
+            return FormulaValue::Number(0);
         case mirel::kNodeRange:
         case mirel::kNodeArgList:
             return FormulaValue::Number(0);
@@ -195,6 +198,16 @@ public:
 
 private:
     static FormulaValue Bool(bool b) { return FormulaValue::Number(b ? 1 : 0); }
+
+    // A cell's value; a formula cell showing the reference error passes
+    // the error on, so a total over it shows the error too.
+    FormulaValue Read(const CTableCell* cell)
+    {
+        FormulaValue v = mirel::CellValue(cell);
+        if (!v.isNumber && v.text == mirel::kReferenceErrorText && !cell->Attributes().formula.empty())
+            e_.referenceError = true;
+        return v;
+    }
 
     void Message(std::string_view text, mirel::PromptIcon icon)
     {
@@ -226,7 +239,7 @@ private:
         CTableFrame* t = ResolveTable(q);
         if (!t)
             return FormulaValue::Text({});
-        return mirel::CellValue(t->CellAt(cell->row, cell->column));
+        return Read(t->CellAt(cell->row, cell->column));
     }
 
     // ---- ranges
@@ -309,7 +322,7 @@ private:
                     return FormulaValue::Number(0);
                 count += r.Count();
                 ForEachPosition(r, [&](const CTableCell* cell) {
-                    const FormulaValue v = mirel::CellValue(cell);
+                    const FormulaValue v = Read(cell);
                     sum += v.number;
                     product *= v.number;
                     if (fn == mirel::kFnMax) {
@@ -683,8 +696,14 @@ bool CExpression::Run(const mirel::FormulaTree& tree, int stopped, const std::st
         return false;
     }
     errorCode = kNoError;
+    referenceError = false;
     Evaluator evaluator(*this, tree);
     value = evaluator.Eval(tree.root);
+    if (referenceError) {
+        // A reference to deleted cells: the cell shows the error, quietly.
+        value = mirel::FormulaValue::Text(mirel::kReferenceErrorText);
+        return true;
+    }
     if (errorCode == kDivideByZero) {
         if (!quiet)
             mirel::ShowComponentMessage(mirel::Message(41455), mirel::PromptIcon::Error);

@@ -97,6 +97,9 @@ public:
     int32_t position = 0;
     mirel::FormulaTree root;
     bool quiet = false; // no message boxes
+    // Set by an evaluation that met "#REF!" (a reference whose cells were
+    // deleted) or a cell showing it: the result is that error text.
+    bool referenceError = false;
 
 private:
     class Evaluator;

@@ -14,7 +14,7 @@ TableEdit::~TableEdit() = default;
 
 void TableEdit::KeepCell(CTableCell* cell)
 {
-    if (!cell || std::any_of(cells_.begin(), cells_.end(), [&](const KeptCell& k) { return k.cell == cell; }))
+    if (!cell || !keptCells_.insert(cell).second)
         return;
     std::unique_ptr<CBasicObj> copy = cell->Clone();
     auto* typed = dynamic_cast<CTableCell*>(copy.get());
@@ -23,11 +23,8 @@ void TableEdit::KeepCell(CTableCell* cell)
     copy.release();
     // A command may have moved the cell before keeping it: the copy takes
     // the rectangle kept before the command began.
-    for (const auto& [kept, rect] : rects_)
-        if (kept == cell) {
-            typed->SetRectDirect(rect.left, rect.top, rect.right, rect.bottom);
-            break;
-        }
+    if (auto it = keptRects_.find(cell); it != keptRects_.end())
+        typed->SetRectDirect(it->second.left, it->second.top, it->second.right, it->second.bottom);
     cells_.push_back({ cell, std::unique_ptr<CTableCell>(typed) });
 }
 
@@ -36,8 +33,11 @@ void TableEdit::KeepRectangles()
     if (!table_ || !rects_.empty())
         return;
     rects_.reserve(static_cast<std::size_t>(table_->CellCount()));
-    for (int i = 0; i < table_->CellCount(); ++i)
+    keptRects_.reserve(static_cast<std::size_t>(table_->CellCount()));
+    for (int i = 0; i < table_->CellCount(); ++i) {
         rects_.emplace_back(table_->GetCell(i), table_->GetCell(i)->GetRect());
+        keptRects_.emplace(table_->GetCell(i), table_->GetCell(i)->GetRect());
+    }
 }
 
 void TableEdit::KeepLook(CTableCell* cell)
@@ -145,10 +145,15 @@ TableEdit TableEdit::Restore(ViewContext* view)
         redo.added_.push_back(table_->AddCell(std::move(cell)));
     for (auto& [cell, rect] : rects_) {
         redo.rects_.emplace_back(cell, cell->GetRect());
+        redo.keptRects_.emplace(cell, cell->GetRect());
         cell->SetRect(rect);
     }
-    for (KeptCell& kept : cells_)
+    for (KeptCell& kept : cells_) {
         kept.cell->CopyFrom(*kept.copy); // the laid-out rows come with the copy
+        // A formula of another table that followed a cell of this one.
+        if (CTableFrame* other = kept.cell->Table(); other && other != table_)
+            other->Invalidate(view);
+    }
     table_->RebuildGrid();
     table_->Invalidate(view);
     TouchTableStructure();

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CBasicObj;
@@ -30,6 +32,8 @@ public:
 
     CTableFrame* Table() const { return table_; }
     // Keeps the cell's current text, formula and format (once per cell).
+    // The cell may belong to another table (a formula that followed a
+    // cell of this one): undo puts it back all the same.
     void KeepCell(CTableCell* cell);
     // Keeps the current rectangles of all the table's cells (once).
     void KeepRectangles();
@@ -74,6 +78,8 @@ private:
 
     CTableFrame* table_ = nullptr;
     std::vector<KeptCell> cells_;
+    std::unordered_set<const CTableCell*> keptCells_;
+    std::unordered_map<const CTableCell*, Rect> keptRects_;
     std::vector<std::pair<CTableCell*, Look>> looks_;
     std::optional<TableLook> tableLook_;
     std::vector<std::pair<CTableCell*, Rect>> rects_;

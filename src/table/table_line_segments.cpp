@@ -1,5 +1,6 @@
 // Moving a piece of a row or column line: only the cells on the two sides
 // of the segment change, the rest of the line stays where it is.
+#include "table/structure_change.h"
 #include "table/table_classes.h"
 #include "table/table_edit.h"
 #include "table/table_structure.h"
@@ -75,6 +76,7 @@ bool MoveSegment(CTableFrame& t, TableEdit& edit, ViewContext* view, Axis a, int
         if (a.Hi(r) - a.Lo(r) - std::abs(d) < a.Minimum())
             return false;
     }
+    StructureChange change(t, edit, view);
     edit.KeepRectangles();
     for (std::vector<CTableCell*>* side : { &before, &after })
         for (CTableCell* c : *side) {
@@ -92,6 +94,7 @@ bool MoveSegment(CTableFrame& t, TableEdit& edit, ViewContext* view, Axis a, int
             }
         }
     t.RebuildGrid();
+    change.Finish();
     return true;
 }
 

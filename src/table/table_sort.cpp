@@ -7,6 +7,7 @@
 #include "table/formula/recalc.h"
 #include "table/number_text.h"
 #include "table/table_classes.h"
+#include "table/structure_change.h"
 #include "table/table_compute.h"
 #include "table/table_edit.h"
 
@@ -110,6 +111,19 @@ int Sort(CTableFrame& table, ViewContext* view, int first, int last, const std::
     if (!moved)
         return 0;
 
+    StructureChange change(table, edit, view);
+    change.KeepRanges();
+    std::vector<int> map(static_cast<std::size_t>(count));
+    std::iota(map.begin(), map.end(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        map[static_cast<std::size_t>(order[i])] = first + static_cast<int>(i);
+    if (rows) {
+        change.MapRows(std::move(map));
+        change.SameColumns();
+    } else {
+        change.SameRows();
+        change.MapColumns(std::move(map));
+    }
     edit.KeepRectangles();
     table.Invalidate(view);
     // Stacked again from where the range starts, each line keeping its size.
@@ -124,6 +138,7 @@ int Sort(CTableFrame& table, ViewContext* view, int first, int last, const std::
         at += line.size;
     }
     table.RebuildGrid();
+    change.Finish();
     table.Invalidate(view);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "table/table_structure.h"
 
 #include "table/table_classes.h"
+#include "table/structure_change.h"
 #include "table/table_edit.h"
 #include "text/sentence.h"
 #include "text/text_layout.h"
@@ -75,6 +76,24 @@ int TextNeed(const CTableCell& cell)
 {
     const Rect m = cell.GetTextMargins();
     return std::max(WidestTextRow(cell) + m.left + m.right, 12);
+}
+
+// Old index i to new: the `count` lines after `index` are new.
+std::vector<int> InsertedMap(int oldCount, int index, int count)
+{
+    std::vector<int> map(static_cast<std::size_t>(oldCount));
+    for (int i = 0; i < oldCount; ++i)
+        map[static_cast<std::size_t>(i)] = i <= index ? i : i + count;
+    return map;
+}
+
+// Old index i to new: line `gone` is deleted.
+std::vector<int> DeletedMap(int oldCount, int gone)
+{
+    std::vector<int> map(static_cast<std::size_t>(oldCount));
+    for (int i = 0; i < oldCount; ++i)
+        map[static_cast<std::size_t>(i)] = i < gone ? i : i == gone ? -1 : i - 1;
+    return map;
 }
 
 // Selects `cell` (when there is one) as the table's current cell.
@@ -190,6 +209,9 @@ bool InsertRowAfter(CTableFrame& t, TableEdit& edit, ViewContext* view, int inde
     index = std::clamp(index, 0, t.RowCount() - 1);
     const int top = RowTop(t, index);
     const int h = RowHeight(t, index);
+    StructureChange change(t, edit, view);
+    change.MapRows(InsertedMap(t.RowCount(), index, count));
+    change.SameColumns();
     // One gap for all the new rows, then each cell of row `index` is cut
     // at its former height and the gap under it divided into rows.
     if (ResizeRow(t, edit, view, index + 1, h * count) == 0)
@@ -204,6 +226,7 @@ bool InsertRowAfter(CTableFrame& t, TableEdit& edit, ViewContext* view, int inde
         }
     }
     t.RebuildGrid();
+    change.Finish();
     return true;
 }
 
@@ -214,6 +237,9 @@ bool InsertColumnAfter(CTableFrame& t, TableEdit& edit, ViewContext* view, int i
     index = std::clamp(index, 0, t.ColumnCount() - 1);
     const int left = ColumnLeft(t, index);
     const int w = ColumnWidth(t, index);
+    StructureChange change(t, edit, view);
+    change.SameRows();
+    change.MapColumns(InsertedMap(t.ColumnCount(), index, count));
     if (ResizeColumn(t, edit, view, index + 1, w * count) == 0)
         return false;
     const std::vector<CTableCell*> column = t.GetColumnAt(index)->Cells();
@@ -228,13 +254,17 @@ bool InsertColumnAfter(CTableFrame& t, TableEdit& edit, ViewContext* view, int i
         }
     }
     t.RebuildGrid();
+    change.Finish();
     return true;
 }
 
-bool DeleteRow(CTableFrame& t, TableEdit& edit, ViewContext*, int r, int c)
+bool DeleteRow(CTableFrame& t, TableEdit& edit, ViewContext* view, int r, int c)
 {
     if (t.RowCount() <= 1 || r < 0 || r >= t.RowCount())
         return false;
+    StructureChange change(t, edit, view);
+    change.MapRows(DeletedMap(t.RowCount(), r));
+    change.SameColumns();
     const int top = RowTop(t, r);
     const int h = RowHeight(t, r);
     edit.KeepRectangles();
@@ -259,6 +289,7 @@ bool DeleteRow(CTableFrame& t, TableEdit& edit, ViewContext*, int r, int c)
     for (CTableCell* cell : gone)
         edit.Removed(t.TakeCell(cell));
     t.RebuildGrid();
+    change.Finish();
     CTableCell* current = t.CellAt(r, c);
     if (!current)
         current = t.CellAt(r - 1, c);
@@ -270,6 +301,9 @@ bool DeleteColumn(CTableFrame& t, TableEdit& edit, ViewContext* view, int r, int
 {
     if (t.ColumnCount() <= 1 || c < 0 || c >= t.ColumnCount())
         return false;
+    StructureChange change(t, edit, view);
+    change.SameRows();
+    change.MapColumns(DeletedMap(t.ColumnCount(), c));
     const int left = ColumnLeft(t, c);
     const int w = ColumnWidth(t, c);
     edit.KeepRectangles();
@@ -301,6 +335,7 @@ bool DeleteColumn(CTableFrame& t, TableEdit& edit, ViewContext* view, int r, int
     for (CTableCell* cell : gone)
         edit.Removed(t.TakeCell(cell));
     t.RebuildGrid();
+    change.Finish();
     CTableCell* current = t.CellAt(r, c);
     if (!current)
         current = t.CellAt(r, c - 1);
@@ -378,13 +413,17 @@ bool MergeCells(CTableFrame& t, TableEdit& edit, ViewContext* view)
     if (!plan)
         return false;
     CTableCell* keep = plan->inside.front();
+    StructureChange change(t, edit, view);
     edit.KeepRectangles();
     edit.KeepCell(keep);
-    for (size_t i = 1; i < plan->inside.size(); ++i)
+    for (size_t i = 1; i < plan->inside.size(); ++i) {
+        change.Swallowed(plan->inside[i], keep);
         edit.Removed(t.TakeCell(plan->inside[i]));
+    }
     keep->SetRect(plan->area);
     Relayout(*keep, view);
     t.RebuildGrid();
+    change.Finish();
     MakeCurrent(t, keep);
     return true;
 }
@@ -410,6 +449,7 @@ bool SplitCell(CTableFrame& t, TableEdit& edit, ViewContext* view, int rows, int
     // Every part must keep the minimum size (the last ones take the rest).
     if (stepY < kMinCellHeight || stepX < kMinCellWidth)
         return false;
+    StructureChange change(t, edit, view);
     edit.KeepRectangles();
     edit.KeepCell(cell);
     auto edge = [](int start, int step, int k, int count, int end) { return k == count ? end : start + k * step; };
@@ -424,6 +464,7 @@ bool SplitCell(CTableFrame& t, TableEdit& edit, ViewContext* view, int rows, int
         }
     Relayout(*cell, view);
     t.RebuildGrid();
+    change.Finish();
     MakeCurrent(t, cell);
     return true;
 }
@@ -441,6 +482,7 @@ bool SplitCellsAlongVertical(CTableFrame& t, TableEdit& edit, ViewContext* view,
             cut.push_back(c);
     if (cut.empty())
         return false;
+    StructureChange change(t, edit, view);
     edit.KeepRectangles();
     for (CTableCell* c : cut) {
         const Rect r = c->GetRect();
@@ -450,6 +492,7 @@ bool SplitCellsAlongVertical(CTableFrame& t, TableEdit& edit, ViewContext* view,
         AddPart(t, edit, view, *c, { x, r.top, r.right, r.bottom });
     }
     t.RebuildGrid();
+    change.Finish();
     return true;
 }
 
@@ -466,6 +509,7 @@ bool SplitCellsAlongHorizontal(CTableFrame& t, TableEdit& edit, ViewContext* vie
             cut.push_back(c);
     if (cut.empty())
         return false;
+    StructureChange change(t, edit, view);
     edit.KeepRectangles();
     for (CTableCell* c : cut) {
         const Rect r = c->GetRect();
@@ -473,10 +517,11 @@ bool SplitCellsAlongHorizontal(CTableFrame& t, TableEdit& edit, ViewContext* vie
         AddPart(t, edit, view, *c, { r.left, y, r.right, r.bottom });
     }
     t.RebuildGrid();
+    change.Finish();
     return true;
 }
 
-bool EqualizeRowHeights(CTableFrame& t, TableEdit& edit, ViewContext*)
+bool EqualizeRowHeights(CTableFrame& t, TableEdit& edit, ViewContext* view)
 {
     const int height = t.GetRect().Height();
     for (int i = 0; i < t.ColumnCount(); ++i) {
@@ -494,6 +539,7 @@ bool EqualizeRowHeights(CTableFrame& t, TableEdit& edit, ViewContext*)
     for (int i = 0; i < t.ColumnCount(); ++i)
         if (height / t.GetColumnAt(i)->CellCount() < kMinCellHeight)
             return false;
+    StructureChange change(t, edit, view);
     edit.KeepRectangles();
     for (int i = 0; i < t.ColumnCount(); ++i) {
         const std::vector<CTableCell*> cells = t.GetColumnAt(i)->Cells();
@@ -505,6 +551,7 @@ bool EqualizeRowHeights(CTableFrame& t, TableEdit& edit, ViewContext*)
         }
     }
     t.RebuildGrid();
+    change.Finish();
     return true;
 }
 
@@ -525,6 +572,7 @@ bool EqualizeColumnWidths(CTableFrame& t, TableEdit& edit, ViewContext* view)
     for (int i = 0; i < t.RowCount(); ++i)
         if (width / t.GetRowAt(i)->CellCount() < kMinCellWidth)
             return false;
+    StructureChange change(t, edit, view);
     edit.KeepRectangles();
     std::vector<CTableCell*> changed;
     for (int i = 0; i < t.RowCount(); ++i) {
@@ -545,6 +593,7 @@ bool EqualizeColumnWidths(CTableFrame& t, TableEdit& edit, ViewContext* view)
     for (CTableCell* c : changed)
         Relayout(*c, view);
     t.RebuildGrid();
+    change.Finish();
     return true;
 }
 

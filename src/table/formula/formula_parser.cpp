@@ -318,6 +318,8 @@ private:
         }
         if (IsDigit(c) || c == '.')
             return NumberLiteral();
+        if (c == '#')
+            return ReferenceError();
         if (IsLetter(c))
             return Name();
         return Fail(pos_);
@@ -334,6 +336,18 @@ private:
         n.kind = kNodeText;
         n.text = std::string(text_.substr(start, pos_ - start));
         ++pos_;
+        return Add(std::move(n));
+    }
+
+    // "#REF!" (either case): a reference that lost its cells.
+    int ReferenceError()
+    {
+        const std::string_view error = kReferenceErrorText;
+        if (UpperAscii(text_.substr(pos_, error.size())) != error)
+            return Fail(pos_);
+        pos_ += error.size();
+        FormulaNode n;
+        n.kind = kNodeReferenceError;
         return Add(std::move(n));
     }
 

@@ -22,11 +22,16 @@ enum FormulaKind : int {
     kNodeArgList = 1004, // (a, b, …)
     kNodeRange = 1005, // A1:B5, or [X]:[Y] kept as "X|Y"
     kNodeEmptyArgs = 1006, // ()
+    kNodeReferenceError = 1007, // #REF!: a reference whose cells were deleted
     kNodeCellName = 1999, // B3
     kNodeFunction = 2000, // + index in the function table
     kNodeNumber = '@',
     kNodeText = '"',
 };
+
+// The text a reference to deleted cells becomes, in formulas and in the
+// cells that show the result.
+inline constexpr const char* kReferenceErrorText = "#REF!";
 
 inline constexpr int kFunctionCount = 53;
 // The function names in table order (code = kNodeFunction + index).

@@ -25,6 +25,7 @@ namespace mirel {
 namespace {
 std::atomic<uint64_t> g_stamp { 1 };
 bool g_held = false;
+EvaluationWatch* g_watch = nullptr;
 
 struct ActionState {
     int depth = 0;
@@ -143,6 +144,21 @@ template <class Fn> void ForEachReference(const FormulaTree& tree, CMirelData* d
     }
 }
 
+// Every table a parsed formula names, however far beyond its grid.
+template <class Fn> void ForEachNamedTable(const FormulaTree& tree, CMirelData* doc, CTableFrame* own, Fn&& fn)
+{
+    for (const FormulaNode& n : tree.nodes) {
+        if (n.kind == kNodeCellName || (n.kind == kNodeRange && n.text.find('|') == std::string::npos)) {
+            if (own)
+                fn(own);
+        } else if (n.kind == kNodeBracketRef || n.kind == kNodeRange) {
+            const std::string_view first = std::string_view(n.text).substr(0, n.text.find('|'));
+            if (CTableFrame* t = ResolveTableName(doc, own, SplitQualifiedName(first)))
+                fn(t);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- the index
 
 struct PositionKey {
@@ -176,6 +192,8 @@ struct FormulaIndex {
         ParseOutcome outcome;
     };
     std::vector<Parsed> parsed;
+    // For every table, the formulas naming it (each once, in order).
+    std::unordered_map<const CTableFrame*, std::vector<int>> referring;
 
     void Build(CMirelData* doc, CTableFrame* lone)
     {
@@ -184,6 +202,7 @@ struct FormulaIndex {
         dependents.clear();
         formulaDependents.clear();
         parsed.clear();
+        referring.clear();
         auto addTable = [&](CTableFrame& t) {
             for (int r = 0; r < t.RowCount(); ++r)
                 for (CTableCell* cell : t.GetRowAt(r)->Cells())
@@ -202,6 +221,11 @@ struct FormulaIndex {
             parsed.push_back({ formula, ParseFormula(FormulaBody(formula)) });
             ForEachReference(parsed.back().outcome.tree, doc, cell->Table(), [&](const PositionRef& p) {
                 std::vector<int>& list = dependents[{ p.table, p.row, p.column }];
+                if (list.empty() || list.back() != i)
+                    list.push_back(i);
+            });
+            ForEachNamedTable(parsed.back().outcome.tree, doc, cell->Table(), [&](const CTableFrame* t) {
+                std::vector<int>& list = referring[t];
                 if (list.empty() || list.back() != i)
                     list.push_back(i);
             });
@@ -266,10 +290,14 @@ bool EvaluateOnly(CTableCell& cell, ViewContext* view, const FormulaIndex::Parse
     if (format) {
         if (format->IsApplied() && format->rawText == result)
             return ok;
+        if (g_watch)
+            g_watch->Before(cell);
         format->rawText = result;
     } else if (cell.PlainText() == result) {
         return ok;
     }
+    if (g_watch && !format)
+        g_watch->Before(cell);
     cell.ReplaceText(view, result);
     if (format) {
         format->applied = 0;
@@ -394,6 +422,60 @@ int CellsChanged(const std::vector<CTableCell*>& cells, ViewContext* view)
     return static_cast<int>(order.size());
 }
 
+int RecalculateFormulas(const std::vector<CTableCell*>& cells, ViewContext* view)
+{
+    if (g_held || cells.empty() || !cells.front()->Table())
+        return 0;
+    RecalcAction action;
+    FormulaIndex& index = IndexFor(cells.front()->Table());
+    enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
+    std::vector<uint8_t> state(index.formulas.size(), kNew);
+    std::vector<int> postorder;
+    bool cycle = false;
+    struct Frame {
+        int node;
+        const std::vector<int>* deps;
+        std::size_t next;
+    };
+    std::vector<CTableCell*> starts;
+    for (CTableCell* start : cells) {
+        auto it = index.order.find(start);
+        if (it == index.order.end())
+            continue;
+        starts.push_back(start);
+        if (state[static_cast<std::size_t>(it->second)] != kNew)
+            continue;
+        state[static_cast<std::size_t>(it->second)] = kOpen;
+        std::vector<Frame> stack { { it->second, index.formulaDependents[static_cast<std::size_t>(it->second)], 0 } };
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (!top.deps || top.next >= top.deps->size()) {
+                state[static_cast<std::size_t>(top.node)] = kDone;
+                postorder.push_back(top.node);
+                stack.pop_back();
+                continue;
+            }
+            const int d = (*top.deps)[top.next++];
+            uint8_t& s = state[static_cast<std::size_t>(d)];
+            if (s == kOpen)
+                cycle = true;
+            if (s != kNew)
+                continue;
+            s = kOpen;
+            stack.push_back({ d, index.formulaDependents[static_cast<std::size_t>(d)], 0 });
+        }
+    }
+    if (cycle) {
+        // A circular reference runs as the chain it is.
+        for (CTableCell* start : starts)
+            EvaluateOnly(*start, view);
+        return static_cast<int>(starts.size()) + RunChain(index, starts, view);
+    }
+    for (auto it = postorder.rbegin(); it != postorder.rend(); ++it)
+        EvaluateOnly(*index.formulas[static_cast<std::size_t>(*it)], view, &index.parsed[static_cast<std::size_t>(*it)]);
+    return static_cast<int>(postorder.size());
+}
+
 int CellChanged(CTableCell& cell, ViewContext* view)
 {
     return CellsChanged({ &cell }, view);
@@ -493,6 +575,30 @@ int RecalculateDocument(CMirelData& doc, ViewContext* view)
     if (cycle)
         WarnCircular();
     return static_cast<int>(order.size());
+}
+
+std::vector<CTableCell*> FormulasReferringTo(CTableFrame& table)
+{
+    std::vector<CTableCell*> cells;
+    FormulaIndex& index = IndexFor(&table);
+    auto it = index.referring.find(&table);
+    if (it == index.referring.end())
+        return cells;
+    cells.reserve(it->second.size());
+    for (int i : it->second)
+        cells.push_back(index.formulas[static_cast<std::size_t>(i)]);
+    return cells;
+}
+
+EvaluationWatch::EvaluationWatch(std::function<void(CTableCell&)> before)
+    : before_(std::move(before))
+    , outer_(g_watch)
+{
+    g_watch = this;
+}
+EvaluationWatch::~EvaluationWatch()
+{
+    g_watch = outer_;
 }
 
 int IndexedFormulaCount(CMirelData& doc)

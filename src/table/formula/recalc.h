@@ -13,6 +13,7 @@
 // the chain of evaluations it is, until the setting MaxIterriveCount is
 // reached; the warning then shows once per user action.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,11 @@ int CellChanged(CTableCell& cell, ViewContext* view);
 // The same for several cells changed by one command.
 int CellsChanged(const std::vector<CTableCell*>& cells, ViewContext* view);
 
+// Evaluates the given formula cells and every formula depending on them,
+// each once, after those of them it depends on (the formulas a structure
+// change rewrote). Returns how many were evaluated.
+int RecalculateFormulas(const std::vector<CTableCell*>& cells, ViewContext* view);
+
 // Stores a formula ("" clears it; one without "=" gets one) and evaluates
 // it, the dependents following.
 void SetCellFormula(CTableCell& cell, std::string_view formula, ViewContext* view);
@@ -74,6 +80,32 @@ std::string PrecedentNames(const CTableCell& cell);
 // Evaluates every formula of the document once, each after its
 // precedents. Returns how many were evaluated.
 int RecalculateDocument(CMirelData& doc, ViewContext* view);
+
+// The formula cells that name a cell, a range or a position of `table`
+// (plain names in the table's own formulas, [表格1@B3] from anywhere in its
+// document), in document order; ranges count even when they lie beyond
+// the grid. Found through the index, without scanning the document.
+std::vector<CTableCell*> FormulasReferringTo(CTableFrame& table);
+
+// While one lives, `before` is called with every cell whose text an
+// evaluation is about to change (a structure change keeps the cell for its
+// undo step). Watches nest; the innermost one is called.
+class EvaluationWatch {
+public:
+    explicit EvaluationWatch(std::function<void(CTableCell&)> before);
+    ~EvaluationWatch();
+    EvaluationWatch(const EvaluationWatch&) = delete;
+    EvaluationWatch& operator=(const EvaluationWatch&) = delete;
+    void Before(CTableCell& cell) const
+    {
+        if (before_)
+            before_(cell);
+    }
+
+private:
+    std::function<void(CTableCell&)> before_;
+    EvaluationWatch* outer_;
+};
 
 // The formula cells the index holds for a document (for tests and benches).
 int IndexedFormulaCount(CMirelData& doc);
