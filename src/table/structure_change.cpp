@@ -92,17 +92,6 @@ struct StructureChange::Axis {
         return map ? (*map)[static_cast<std::size_t>(i)] : startOf[static_cast<std::size_t>(i)];
     }
 
-    // Whether a row of lo … hi was deleted.
-    bool Deletes(int lo, int hi) const
-    {
-        if (!map)
-            return false;
-        for (int k = lo; k <= hi && k < oldCount; ++k)
-            if ((*map)[static_cast<std::size_t>(k)] < 0)
-                return true;
-        return false;
-    }
-
     // The new first and last row of the rows lo … hi; false when none of
     // them is left.
     bool Range(int lo, int hi, int& newLo, int& newHi) const
@@ -230,25 +219,10 @@ ReferenceMove StructureChange::Move(const WrittenReference& ref) const
         if (!follow(*rows_, lo.row, hi.row, a.row, b.row) || !follow(*columns_, lo.column, hi.column, a.column, b.column))
             return ReferenceMove::Error();
     } else {
-        bool found = rows_->Range(lo.row, hi.row, a.row, b.row)
+        // A merged cell that loses the part it had in the range keeps the
+        // rest outside it.
+        const bool found = rows_->Range(lo.row, hi.row, a.row, b.row)
             && columns_->Range(lo.column, hi.column, a.column, b.column);
-        // A merged cell can outlive a deleted row or column it stood in
-        // (it only loses that part): the range keeps it.
-        if (rows_->Deletes(lo.row, hi.row) || columns_->Deletes(lo.column, hi.column))
-            for (int r = lo.row; r <= hi.row && r < oldRows_; ++r)
-                for (int c = lo.column; c <= hi.column && c < oldColumns_; ++c) {
-                    const CTableCell* was = oldAt_[static_cast<std::size_t>(r) * static_cast<std::size_t>(oldColumns_)
-                        + static_cast<std::size_t>(c)];
-                    if (!was || was->Table() != &table_)
-                        continue;
-                    const GridIndex at = table_.IndexOfCell(was);
-                    if (!found) {
-                        a = b = { at.row, at.column };
-                        found = true;
-                    }
-                    a = { std::min(a.row, at.row), std::min(a.column, at.column) };
-                    b = { std::max(b.row, at.row), std::max(b.column, at.column) };
-                }
         if (!found)
             return ReferenceMove::Error();
     }

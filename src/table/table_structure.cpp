@@ -262,9 +262,10 @@ bool DeleteRow(CTableFrame& t, TableEdit& edit, ViewContext* view, int r, int c)
 {
     if (t.RowCount() <= 1 || r < 0 || r >= t.RowCount())
         return false;
+    // Columns are followed through their cells: a column whose cells all
+    // stood in the deleted row goes with it.
     StructureChange change(t, edit, view);
     change.MapRows(DeletedMap(t.RowCount(), r));
-    change.SameColumns();
     const int top = RowTop(t, r);
     const int h = RowHeight(t, r);
     edit.KeepRectangles();
@@ -302,7 +303,6 @@ bool DeleteColumn(CTableFrame& t, TableEdit& edit, ViewContext* view, int r, int
     if (t.ColumnCount() <= 1 || c < 0 || c >= t.ColumnCount())
         return false;
     StructureChange change(t, edit, view);
-    change.SameRows();
     change.MapColumns(DeletedMap(t.ColumnCount(), c));
     const int left = ColumnLeft(t, c);
     const int w = ColumnWidth(t, c);

@@ -31,6 +31,7 @@ struct Tracked {
     bool range = false;
     CTableCell* cell = nullptr; // null: deleted, the text must say #REF!
     std::set<CTableCell*> cells; // a range's cells
+    std::set<CTableCell*> touching; // the cells with a part in the range's area, before a change
 };
 
 class RandomStructureTest : public TableTest {
@@ -126,6 +127,41 @@ protected:
         return cells;
     }
 
+    // Before a change: the cells having a part in each range's area (a
+    // merged cell starting left of a range may come to start inside it).
+    void NoteTouching()
+    {
+        rectsBefore.clear();
+        for (int i = 0; i < t1->CellCount(); ++i)
+            rectsBefore[t1->GetCell(i)] = t1->GetCell(i)->GetRect();
+        auto line = [&](bool rows, int i) {
+            const int count = rows ? t1->RowCount() : t1->ColumnCount();
+            if (i >= count)
+                return rows ? t1->GetRect().Height() : t1->GetRect().Width();
+            return rows ? t1->GetRowAt(i)->GetTop() : t1->GetColumnAt(i)->GetLeft();
+        };
+        for (auto& [f, refs] : tracked)
+            for (Tracked& r : refs) {
+                r.touching.clear();
+                if (!r.range || r.cells.empty())
+                    continue;
+                const std::string formula = Utf8(f->Attributes().formula);
+                Rect area { 1 << 30, 1 << 30, -1, -1 };
+                for (const Token& tok : Tokens(formula))
+                    if (tok.range && !tok.error) {
+                        area = { line(false, std::min(tok.a.column, tok.b.column)), line(true, std::min(tok.a.row, tok.b.row)),
+                            line(false, std::max(tok.a.column, tok.b.column) + 1),
+                            line(true, std::max(tok.a.row, tok.b.row) + 1) };
+                    }
+                for (int i = 0; i < t1->CellCount(); ++i) {
+                    CTableCell* c = t1->GetCell(i);
+                    const Rect cr = c->GetRect();
+                    if (cr.left < area.right && cr.right > area.left && cr.top < area.bottom && cr.bottom > area.top)
+                        r.touching.insert(c);
+                }
+            }
+    }
+
     // The references of a formula in order: a cell, a range or #REF!.
     struct Token {
         bool error = false;
@@ -193,12 +229,15 @@ protected:
                         { std::max(tok.a.row, tok.b.row), std::max(tok.a.column, tok.b.column) });
                 if (!sorted) {
                     for (CTableCell* c : ref.cells) {
-                        if (c->Table() == t1) {
+                        // A merged cell cut by a deletion may keep only a
+                        // part outside the range.
+                        const Rect was = rectsBefore.at(c);
+                        if (c->Table() == t1 && was.Width() == c->GetRect().Width() && was.Height() == c->GetRect().Height()) {
                             ASSERT_TRUE(now.count(c)) << step << " " << formula << " lost " << Name(c);
                         }
                     }
                     for (CTableCell* c : now)
-                        ASSERT_TRUE(ref.cells.count(c) || !before.count(c) || c == swallowedInto)
+                        ASSERT_TRUE(ref.cells.count(c) || ref.touching.count(c) || !before.count(c) || c == swallowedInto)
                             << step << " " << formula << " gained " << Name(c);
                 }
                 ref.cells = std::move(now);
@@ -249,9 +288,22 @@ protected:
             t1->SelectCell(some);
             if (CTableCell* next = t1->CellAt(at.row + Random(2), at.column + 1 - Random(2)); next && next != some)
                 t1->ToggleCell(next);
+            std::vector<CTableCell*> cells;
+            for (int i = 0; i < t1->CellCount(); ++i)
+                cells.push_back(t1->GetCell(i));
             if (!MergeCells(*t1, edit, nullptr))
                 return "";
-            swallowedInto = t1->CurrentCell();
+            // A formula cell swallowing a cell a formula names would make
+            // a circular reference: not this merge.
+            CTableCell* kept = t1->CurrentCell();
+            if (!kept->Attributes().formula.empty())
+                for (CTableCell* c : cells)
+                    if (!c->Table() && Referenced(c)) {
+                        edit.Restore(nullptr);
+                        edit = TableEdit(t1);
+                        return "";
+                    }
+            swallowedInto = kept;
             return "merge";
         }
         case 6:
@@ -294,6 +346,7 @@ protected:
     CTableFrame* t2 = nullptr;
     CTableFrame* t3 = nullptr;
     std::map<CTableCell*, std::vector<Tracked>> tracked;
+    std::map<CTableCell*, Rect> rectsBefore;
     ScriptedPrompt prompt;
     ScopedPrompt promptScope { prompt };
 };
@@ -327,31 +380,11 @@ TEST_F(RandomStructureTest, ReferencesFollowAndValuesStayCurrent)
             for (int i = 0; i < t1->CellCount(); ++i)
                 before.insert(t1->GetCell(i));
             const std::string beforeBytes = step % 7 == 0 ? NativeBytes(doc) : std::string();
+            NoteTouching();
             TableEdit edit(t1);
             CTableCell* swallowedInto = nullptr;
             bool sorted = false;
-            std::string grid;
-            if (getenv("DEBUG_GRID")) {
-                for (int i = 0; i < t1->CellCount(); ++i) {
-                    const CTableCell* c = t1->GetCell(i);
-                    grid += Name(c) + "=" + Utf8(c->PlainText()) + "(" + std::to_string(c->GetLeft()) + ","
-                        + std::to_string(c->GetTop()) + "," + std::to_string(c->GetRight()) + ","
-                        + std::to_string(c->GetBottom()) + ") ";
-                }
-                for (auto& [f, r] : tracked)
-                    grid += "\n" + Utf8(f->Attributes().formula);
-            }
             const std::string what = Change(edit, swallowedInto, sorted);
-            if (getenv("DEBUG_GRID")) {
-                std::string after;
-                for (int i = 0; i < t1->CellCount(); ++i) {
-                    const CTableCell* c = t1->GetCell(i);
-                    after += Name(c) + "=" + Utf8(c->PlainText()) + "(" + std::to_string(c->GetLeft()) + ","
-                        + std::to_string(c->GetTop()) + "," + std::to_string(c->GetRight()) + ","
-                        + std::to_string(c->GetBottom()) + ") ";
-                }
-                printf("step %d %s\nBEFORE %s\nAFTER %s\n", step, what.c_str(), grid.c_str(), after.c_str());
-            }
             if (what.empty()) {
                 ASSERT_TRUE(edit.Empty()) << step;
                 continue;
