@@ -8,7 +8,9 @@
 //
 //   table_structure_bench
 //
-// Targets (measured, not asserted): each phase under 50 ms. Each figure is
+// Targets (measured, not asserted): a row inserted or deleted (about 1100
+// formulas rewritten and evaluated) under 100 ms, its undo and redo under
+// 50 ms; a column inserted (1000 cells cut and laid out) under 200 ms. Each figure is
 // the time of that one phase (manual timing).
 #include "model/mirel_data.h"
 #include "model/page.h"
@@ -32,11 +34,12 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kColumns = 6;
 
+// Rows 20 high, so that 1000 rows stay within a table's size limit.
 CTableFrame* AddTable(CMirelData& doc, int rows, int columns, int top, const char* name)
 {
     CTablePage* page = doc.GetWorkForm(0)->GetPage(0);
     auto* t = static_cast<CTableFrame*>(
-        page->AddObject(CTableFrame::Create(rows, columns, { 100, top, 100 + columns * 200, top + rows * 80 })));
+        page->AddObject(CTableFrame::Create(rows, columns, { 100, top, 100 + columns * 200, top + rows * 20 })));
     t->SetName(name);
     return t;
 }
@@ -55,10 +58,10 @@ struct Fixture {
             table->CellAt(r, 4)->MutableAttributes().formula = "=A" + n + "*B" + n + "+C" + n;
         }
         table->CellAt(kRows - 1, 4)->MutableAttributes().formula = "=SUM(E1:E" + std::to_string(kRows - 1) + ")";
-        CTableFrame* quoting = AddTable(doc, 10, 10, 100 + kRows * 80 + 100, "T2");
+        CTableFrame* quoting = AddTable(doc, 10, 10, 100 + kRows * 20 + 100, "T2");
         for (int i = 0; i < quoting->CellCount(); ++i)
             quoting->GetCell(i)->MutableAttributes().formula = "=[T1@E" + std::to_string(i * 9 + 1) + "]*2";
-        CTableFrame* apart = AddTable(doc, 200, 10, 100 + kRows * 80 + 1000, "T3");
+        CTableFrame* apart = AddTable(doc, 200, 10, 100, "T3");
         for (int i = 0; i < apart->CellCount(); ++i)
             apart->GetCell(i)->MutableAttributes().formula = "=" + std::to_string(i) + "+1";
         SetRecalculationHeld(false);
