@@ -482,6 +482,20 @@ void CDrawObj::Serialize(Archive& ar)
     SerializeWrapFields(ar);
 }
 
+// A kept copy (what undo restores from) carries the outline as well.
+void CDrawObj::CopyFrom(const CBasicObj& other)
+{
+    CTextObj::CopyFrom(other);
+    if (const auto* o = mirel::DynamicCast<CDrawObj>(&other)) {
+        shapeType_ = o->shapeType_;
+        lineStyle_ = o->lineStyle_;
+        lineColor_ = o->lineColor_;
+        lineWidth_ = o->lineWidth_;
+        verAlignment_ = o->verAlignment_;
+        points_ = o->points_;
+    }
+}
+
 void CDrawObj::SetVerAlignment(ViewContext* view, int v)
 {
     verAlignment_ = std::clamp(v, 0, 2);

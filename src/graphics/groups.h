@@ -156,6 +156,7 @@ public:
     void SetVerAlignment(ViewContext* view, int v) override;
     int RowsOffsetY() const override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    void CopyFrom(const CBasicObj& other) override;
 
 private:
     int32_t shapeType_ = 1;

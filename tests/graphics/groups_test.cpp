@@ -269,6 +269,26 @@ TEST(DrawObjects, RecordsOfBothSchemas)
     EXPECT_THROW(Read<CDrawObj>(bad), ArchiveError);
 }
 
+// Undo gives an object back from a kept copy: the outline comes back too.
+TEST(DrawObjects, KeptCopyCarriesTheOutline)
+{
+    CDrawObj outline;
+    outline.SetRect(0, 0, 400, 300);
+    outline.SetLineStyle(nullptr, 3, 0);
+    outline.SetLineColor(nullptr, 0x0000FF, 0);
+    outline.SetLineWidth(nullptr, 7, 0);
+    outline.SetVerAlignment(nullptr, 2);
+    outline.SetPoints({ { 0, 0 }, { 400, 150 }, { 0, 300 } });
+    CDrawObj kept;
+    kept.CopyFrom(outline);
+    EXPECT_EQ(kept.GetLineStyle(0), 3);
+    EXPECT_EQ(kept.GetLineColor(0), 0x0000FFu);
+    EXPECT_EQ(kept.GetLineWidth(0), 7);
+    EXPECT_EQ(kept.GetVerAlignment(), 2);
+    EXPECT_EQ(kept.Points(), outline.Points());
+    EXPECT_EQ(Write(kept), Write(outline));
+}
+
 // A file or a paste may hold any float as a point: beyond the int range,
 // infinite or NaN. Each point is held to the int range (NaN counts as 0)
 // before it meets the view's arithmetic, so the outline is drawn where the
