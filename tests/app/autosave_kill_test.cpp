@@ -9,6 +9,7 @@
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "platform/prompt.h"
+#include "support/piped_child.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,16 +49,9 @@ void EnsureApp()
 }
 
 // One autosave_helper: a program with a session writing copies.
-struct Session {
-    pid_t pid = -1;
-    FILE* out = nullptr;
+struct Session : mirel::test::PipedChild {
     std::string id; // "session-…"
 
-    std::string ReadLine() const
-    {
-        char buf[512] = {};
-        return std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-    }
     void Kill()
     {
         if (pid <= 0)
@@ -71,20 +65,7 @@ struct Session {
 
 Session StartSession(const fs::path& folder)
 {
-    int fd[2];
-    if (::pipe(fd) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fd[1], 1);
-        ::close(fd[0]);
-        ::close(fd[1]);
-        ::execl(AUTOSAVE_HELPER, AUTOSAVE_HELPER, folder.c_str(), std::to_string(kPages).c_str(),
-            static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fd[1]);
-    Session s { pid, ::fdopen(fd[0], "r"), {} };
+    Session s { mirel::test::StartPiped(AUTOSAVE_HELPER, { folder.string(), std::to_string(kPages) }), {} };
     const std::string ready = s.ReadLine();
     if (ready.rfind("ready ", 0) == 0)
         s.id = fs::path(ready.substr(6, ready.size() - 7)).stem().string();
