@@ -35,7 +35,8 @@ void ExerciseShapes(const CMirelData& doc)
                 // Shapes and the objects drawn turned (any stored angle).
                 if (!dynamic_cast<const OutlinedShape<CBasicObj>*>(obj.get())
                     && !dynamic_cast<const OutlinedShape<CFilledObj>*>(obj.get())
-                    && !mirel::DynamicCast<CRotateChar>(obj.get()) && !mirel::DynamicCast<CRotateRow>(obj.get()))
+                    && !mirel::DynamicCast<CRotateChar>(obj.get()) && !mirel::DynamicCast<CRotateRow>(obj.get())
+                    && !mirel::DynamicCast<CDrawObj>(obj.get()))
                     continue;
                 obj->Draw(view, dc);
                 obj->Invalidate(&view);

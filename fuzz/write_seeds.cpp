@@ -6,6 +6,7 @@
 // long and wide string forms, big counts and indices) and the crafted
 // inputs of past faults. The dictionary holds every class name, its class
 // descriptor and the tags of the reference protocol.
+#include "graphics/groups.h"
 #include "model/bmp_image.h"
 #include "model/class_registry.h"
 #include "model/doc_info.h"
@@ -14,6 +15,7 @@
 #include "model/picture.h"
 #include "model/work_form.h"
 #include "persist/native_file.h"
+#include "persist/object_clip.h"
 #include "support/crafted_documents.h"
 #include "text/format_text.h"
 #include "text/sentence.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -476,6 +479,27 @@ std::map<std::string, std::string> MetafileSeeds()
         { "palette-mask-emfplus.emf", more.str() }, { "blend-figures-emfplus.emf", figures.str() } };
 }
 
+// An outline object (CDrawObj) whose points lie far beyond the int range,
+// at infinity and at NaN, as a damaged file or paste may hold them: drawing
+// it once converted them to int unchecked.
+std::unique_ptr<CDrawObj> FarPointsOutline()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    auto outline = std::make_unique<CDrawObj>();
+    outline->SetRect(200, 300, 600, 500);
+    outline->SetNoFill(nullptr, 0);
+    outline->SetPoints({ { 0, 0 }, { 3.4e10f, -3.4e10f }, { -3.4e10f, 3.4e10f }, { inf, -inf },
+        { std::numeric_limits<float>::quiet_NaN(), 100 } });
+    return outline;
+}
+
+std::string FarPointsDocument()
+{
+    CMirelData doc;
+    doc.GetWorkForm(0)->GetPage(0)->AddObject(FarPointsOutline());
+    return NativeBytes(doc);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -498,11 +522,14 @@ int main(int argc, char** argv)
         { "replaced-inline-object-in-list.qwd", test::ReplacedInlineObjectInListDocument() },
         { "box-shared-with-a-list.qwd", test::BoxSharedWithAListDocument() },
         { "shared-attribute-record.qwd", test::SharedAttributeRecordDocument() },
+        { "outline-points-beyond-int.qwd", FarPointsDocument() },
     };
     for (const auto& [name, bytes] : documents)
         WriteFile(docs / name, bytes);
     WriteFile(clips / "every-kind", FormatTextOfEveryKind());
     WriteFile(clips / "replaced-inline-object", test::ReplacedInlineObjectFormatText());
+    const std::unique_ptr<CDrawObj> outline = FarPointsOutline();
+    WriteFile(dir / "corpus" / "object_clip" / "outline-points-beyond-int", WriteObjectList({ outline.get() }));
     WriteFile(dir / "archive.dict", Dictionary());
     for (const auto& [name, bytes] : PictureSeeds()) {
         if (name.ends_with(".bmp"))

@@ -46,6 +46,8 @@ bool MainWindow::AutoSaveNow()
 
 bool MainWindow::OfferRecovery()
 {
+    // What killed sessions left besides their copies goes first.
+    SweepRecoveryFolder();
     const std::vector<RecoveryCopy> copies = FindRecoveryCopies();
     if (copies.empty())
         return false;

@@ -1,6 +1,7 @@
 #include "graphics/groups.h"
 
 #include "graphics/auto_command.h"
+#include "graphics/shape_canvas.h"
 #include "model/archive.h"
 #include "model/font_size.h"
 #include "model/record_schema.h"
@@ -36,7 +37,7 @@ using mirel::Rect;
 
 namespace {
 
-template <class T> void Field(Archive& ar, T& v)
+template <class T> void StoredField(Archive& ar, T& v)
 {
     if constexpr (sizeof(T) == 2) {
         if (ar.IsStoring())
@@ -232,18 +233,18 @@ void CRotateChar::Serialize(Archive& ar)
 {
     const uint32_t schema = mirel::CheckedRecordSchema(ar, kClass, 2000);
     SerializeBase(ar);
-    Field(ar, angle_);
-    Field(ar, text_);
-    Field(ar, faceName_);
-    Field(ar, sizeCode_);
-    Field(ar, color_);
-    Field(ar, weight_);
-    Field(ar, italic_);
-    Field(ar, underline_);
-    Field(ar, strikeOut_);
-    Field(ar, scale_);
+    StoredField(ar, angle_);
+    StoredField(ar, text_);
+    StoredField(ar, faceName_);
+    StoredField(ar, sizeCode_);
+    StoredField(ar, color_);
+    StoredField(ar, weight_);
+    StoredField(ar, italic_);
+    StoredField(ar, underline_);
+    StoredField(ar, strikeOut_);
+    StoredField(ar, scale_);
     if (schema >= 2001) {
-        Field(ar, effect_);
+        StoredField(ar, effect_);
         SerializeWrapFields(ar);
     }
     if (ar.IsLoading()) {
@@ -451,14 +452,14 @@ void CDrawObj::Serialize(Archive& ar)
     // A record of another schema holds only the text object.
     if (schema != 2001)
         return;
-    Field(ar, lineStyle_);
-    Field(ar, lineColor_);
-    Field(ar, lineWidth_);
+    StoredField(ar, lineStyle_);
+    StoredField(ar, lineColor_);
+    StoredField(ar, lineWidth_);
     if (ar.IsStoring())
         ar.WriteI16(static_cast<int16_t>(shapeType_));
     else
         shapeType_ = ar.ReadI16();
-    Field(ar, verAlignment_);
+    StoredField(ar, verAlignment_);
     if (ar.IsStoring()) {
         ar.WriteI32(static_cast<int32_t>(points_.size()));
         for (const auto& [x, y] : points_) {
@@ -481,6 +482,20 @@ void CDrawObj::Serialize(Archive& ar)
     SerializeWrapFields(ar);
 }
 
+// A kept copy (what undo restores from) carries the outline as well.
+void CDrawObj::CopyFrom(const CBasicObj& other)
+{
+    CTextObj::CopyFrom(other);
+    if (const auto* o = mirel::DynamicCast<CDrawObj>(&other)) {
+        shapeType_ = o->shapeType_;
+        lineStyle_ = o->lineStyle_;
+        lineColor_ = o->lineColor_;
+        lineWidth_ = o->lineWidth_;
+        verAlignment_ = o->verAlignment_;
+        points_ = o->points_;
+    }
+}
+
 void CDrawObj::SetVerAlignment(ViewContext* view, int v)
 {
     verAlignment_ = std::clamp(v, 0, 2);
@@ -492,45 +507,75 @@ int CDrawObj::RowsOffsetY() const
     return mirel::BlockOffsetY(*this, verAlignment_, 0);
 }
 
+namespace {
+
+// A stored coordinate in units. Files and pastes may hold any float: it is
+// held to the int range (NaN counts as 0), never cast beyond it.
+int64_t HeldUnits(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int64_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
+}
+
+// The points, from the top-left corner of `rect`, in view pixels: each
+// held to the int range in units, then to the rasteriser's range.
+std::vector<QPoint> PixelPoints(
+    const std::vector<std::pair<float, float>>& points, const Rect& rect, const mirel::ShapeCanvas& c)
+{
+    std::vector<QPoint> pts;
+    pts.reserve(points.size());
+    for (const auto& [x, y] : points)
+        pts.push_back(c.Px(int64_t(rect.left) + HeldUnits(x), int64_t(rect.top) + HeldUnits(y)));
+    return pts;
+}
+
+} // namespace
+
 void CDrawObj::Draw(ViewContext& view, Surface& dc) const
 {
-    if (Printing(view, dc) && GetNoPrint())
+    if (mirel::ShapeCanvas::LeavesOut(*this, view, dc))
         return;
-    const Rect px = GetClientRect(view).Normalized();
-    const Box box { px.left, px.top, px.right, px.bottom };
-    const mirel::UnitScale scale = view.Scale();
-    const uint32_t color = Printing(view, dc) && view.PrintsTextInBlack() ? 0 : lineColor_;
-    const mirel::Pen oldPen = dc.setPen(mirel::lineStylePen(lineStyle_, lineWidth_, color, &scale));
-    const mirel::Brush oldBrush = dc.setBrush(noFill_ ? mirel::Brush::hollow() : mirel::Brush::solid(fillColor_));
-    std::vector<QPoint> pts;
-    pts.reserve(points_.size());
-    for (const auto& [x, y] : points_)
-        pts.emplace_back(px.left + view.ToPixels(static_cast<int>(x)), px.top + view.ToPixels(static_cast<int>(y)));
-    switch (shapeType_) {
-    case 2:
-        dc.roundRect(box, view.ToPixels(50), view.ToPixels(50));
-        break;
-    case 3:
-        dc.ellipse(box);
-        break;
-    case 124:
-        dc.ellipse(box);
-        dc.moveTo({ box.left + box.width() / 2, box.top });
-        dc.lineTo({ box.left + box.width() / 2, box.bottom });
-        dc.moveTo({ box.left, box.top + box.height() / 2 });
-        dc.lineTo({ box.right, box.top + box.height() / 2 });
-        break;
-    default:
-        // The closed outline through the points (the flowchart kinds with
-        // several parts are drawn as one outline).
-        if (pts.size() >= 2)
-            dc.polygon(pts);
-        else
-            dc.rectangle(box);
-        break;
+    {
+        const mirel::ShapeCanvas c(*this, view, dc);
+        const Rect rect = GetRect().Normalized();
+        const Box box = c.PxBox(rect);
+        const std::vector<QPoint> pts = PixelPoints(points_, rect, c);
+        const mirel::Pen pen = c.OutlinePen({ lineStyle_, lineColor_, lineWidth_ });
+        auto figure = [&] {
+            switch (shapeType_) {
+            case 2: {
+                const int corner = c.Len(50);
+                dc.roundRect(box, corner, corner);
+                break;
+            }
+            case 3:
+            case 124:
+                dc.ellipse(box);
+                break;
+            default:
+                // The closed outline through the points (the flowchart
+                // kinds with several parts are drawn as one outline).
+                if (pts.size() >= 2)
+                    dc.polygon(pts);
+                else
+                    dc.rectangle(box);
+                break;
+            }
+        };
+        c.Fill(*this, figure);
+        c.Stroke(pen, figure);
+        if (shapeType_ == 124)
+            c.Stroke(pen, [&] {
+                // The centre lines (the box is held within the rasteriser's
+                // range, so the halves cannot overflow).
+                const int midX = box.left + box.width() / 2, midY = box.top + box.height() / 2;
+                dc.moveTo({ midX, box.top });
+                dc.lineTo({ midX, box.bottom });
+                dc.moveTo({ box.left, midY });
+                dc.lineTo({ box.right, midY });
+            });
     }
-    dc.setBrush(oldBrush);
-    dc.setPen(oldPen);
     CTextObj::Draw(view, dc);
 }
 
@@ -554,9 +599,9 @@ void TButton::Serialize(Archive& ar)
     if (schema >= 2001)
         SerializeWrapFields(ar);
     if (schema >= 2002) {
-        Field(ar, buttonShape_);
-        Field(ar, cornerWidth_);
-        Field(ar, cornerHeight_);
+        StoredField(ar, buttonShape_);
+        StoredField(ar, cornerWidth_);
+        StoredField(ar, cornerHeight_);
     }
 }
 

@@ -142,7 +142,10 @@ public:
     void Serialize(mirel::Archive& ar) override;
     bool IsRotatable() const override { return true; }
     int GetShapeType() const { return shapeType_; }
+    // The outline's vertices in units from the top-left corner, as stored
+    // (any float a file or a paste holds).
     const std::vector<std::pair<float, float>>& Points() const { return points_; }
+    void SetPoints(std::vector<std::pair<float, float>> points) { points_ = std::move(points); }
     void SetLineStyle(ViewContext*, int v, int) override { lineStyle_ = v; }
     int GetLineStyle(int) const override { return lineStyle_; }
     void SetLineColor(ViewContext*, uint32_t c, int) override { lineColor_ = c; }
@@ -153,6 +156,7 @@ public:
     void SetVerAlignment(ViewContext* view, int v) override;
     int RowsOffsetY() const override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    void CopyFrom(const CBasicObj& other) override;
 
 private:
     int32_t shapeType_ = 1;

@@ -2,6 +2,8 @@
 // fifty kills during saves of a large document the file holds the old or
 // the new document whole, and the next start of the program leaves no
 // temporary beside it.
+#include "support/piped_child.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -26,33 +28,9 @@ std::string ReadAll(const fs::path& p)
 }
 
 // The saving helper, with its standard output on a pipe.
-struct Saver {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-};
-
-Saver StartSaver(const fs::path& file, const fs::path& expect, int pages)
+mirel::test::PipedChild StartSaver(const fs::path& file, const fs::path& expect, int pages)
 {
-    int fd[2];
-    if (::pipe(fd) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fd[1], 1);
-        ::close(fd[0]);
-        ::close(fd[1]);
-        ::execl(SAVE_HELPER, SAVE_HELPER, "--loop", file.c_str(), expect.c_str(), std::to_string(pages).c_str(),
-            static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fd[1]);
-    return { pid, ::fdopen(fd[0], "r") };
-}
-
-std::string ReadLine(FILE* in)
-{
-    char buf[128] = {};
-    return std::fgets(buf, sizeof buf, in) ? std::string(buf) : std::string();
+    return mirel::test::StartPiped(SAVE_HELPER, { "--loop", file.string(), expect.string(), std::to_string(pages) });
 }
 
 } // namespace
@@ -70,16 +48,16 @@ TEST(SaveKill, FiftyKillsDuringSavesLeaveTheFileWholeAndNoTemporary)
     int killedWithTemporary = 0;
 
     for (int kill = 0; kill < 50; ++kill) {
-        Saver saver = StartSaver(file, dir / "expect", 1200);
+        mirel::test::PipedChild saver = StartSaver(file, dir / "expect", 1200);
         ASSERT_GT(saver.pid, 0);
-        ASSERT_EQ(ReadLine(saver.out), "ready\n");
+        ASSERT_EQ(saver.ReadLine(), "ready\n");
         if (a.empty()) {
             a = ReadAll(dir / "expect" / "A.qwd");
             b = ReadAll(dir / "expect" / "B.qwd");
             ASSERT_GT(a.size(), 10u << 20) << "a large document";
             // Learn how long one save takes, then kill at random moments
             // within the next two saves.
-            const std::string first = ReadLine(saver.out);
+            const std::string first = saver.ReadLine();
             ASSERT_EQ(first.rfind("saved ", 0), 0u) << first;
             saveMs = std::max(20, std::stoi(first.substr(6)));
         }

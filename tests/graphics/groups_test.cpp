@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace mirel;
 using mirel::test::Read;
@@ -266,6 +267,97 @@ TEST(DrawObjects, RecordsOfBothSchemas)
     const int32_t huge = 1 << 28;
     std::memcpy(&bad[bad.size() - 2 - 16 - 4], &huge, 4);
     EXPECT_THROW(Read<CDrawObj>(bad), ArchiveError);
+}
+
+// Undo gives an object back from a kept copy: the outline comes back too.
+TEST(DrawObjects, KeptCopyCarriesTheOutline)
+{
+    CDrawObj outline;
+    outline.SetRect(0, 0, 400, 300);
+    outline.SetLineStyle(nullptr, 3, 0);
+    outline.SetLineColor(nullptr, 0x0000FF, 0);
+    outline.SetLineWidth(nullptr, 7, 0);
+    outline.SetVerAlignment(nullptr, 2);
+    outline.SetPoints({ { 0, 0 }, { 400, 150 }, { 0, 300 } });
+    CDrawObj kept;
+    kept.CopyFrom(outline);
+    EXPECT_EQ(kept.GetLineStyle(0), 3);
+    EXPECT_EQ(kept.GetLineColor(0), 0x0000FFu);
+    EXPECT_EQ(kept.GetLineWidth(0), 7);
+    EXPECT_EQ(kept.GetVerAlignment(), 2);
+    EXPECT_EQ(kept.Points(), outline.Points());
+    EXPECT_EQ(Write(kept), Write(outline));
+}
+
+// A file or a paste may hold any float as a point: beyond the int range,
+// infinite or NaN. Each point is held to the int range (NaN counts as 0)
+// before it meets the view's arithmetic, so the outline is drawn where the
+// held points lie, and hit testing and the outline's feedback answer as
+// for any outline.
+TEST(DrawObjects, PointsBeyondTheIntRangeAreHeldWhenDrawn)
+{
+    constexpr float kFar = 3.4e10f;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    test::TestView view;
+    auto outlineWith = [](std::vector<std::pair<float, float>> points) {
+        auto outline = std::make_unique<CDrawObj>();
+        outline->SetRect(0, 0, 400, 200); // 151 x 76 pixels
+        outline->SetNoFill(nullptr, 0);
+        outline->SetFillColor(nullptr, 0x0000FF);
+        outline->SetPoints(std::move(points));
+        return outline;
+    };
+    auto draw = [&](const CDrawObj& outline) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        DrawSurface dc(image, 96, 96);
+        outline.Draw(view, dc);
+        return image;
+    };
+    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<float, float>> points;
+        QPoint filled, empty, edge; // the edge: on the outline
+    } const cases[] = {
+        // Right along the top edge, then down the diagonal: the part of the
+        // picture above the diagonal.
+        { "far right", { { 0, 0 }, { kFar, 0 }, { kFar, kFar } }, { 120, 20 }, { 20, 60 }, { 100, 0 } },
+        { "infinite", { { 0, 0 }, { kInf, 0 }, { kInf, kInf } }, { 120, 20 }, { 20, 60 }, { 100, 0 } },
+        // From the bottom-right corner left along the bottom edge, then up
+        // the diagonal: the part below the diagonal through that corner.
+        { "far left", { { 400, 200 }, { -kFar, 200 }, { -kFar, -kFar } }, { 20, 60 }, { 140, 20 }, { 60, 76 } },
+        { "minus infinite", { { 400, 200 }, { -kInf, 200 }, { -kInf, -kInf } }, { 20, 60 }, { 140, 20 }, { 60, 76 } },
+        // NaN stands for 0: the corner at the object's top-left.
+        { "NaN", { { kNaN, kNaN }, { 400, 0 }, { 400, 200 } }, { 140, 20 }, { 20, 60 }, { 100, 0 } },
+    };
+    const auto plain = outlineWith({ { 0, 0 }, { 400, 0 }, { 400, 200 } });
+    for (const Case& c : cases) {
+        const auto outline = outlineWith(c.points);
+        const QImage image = draw(*outline);
+        EXPECT_EQ(image.pixel(c.filled), red) << c.what;
+        EXPECT_EQ(image.pixel(c.empty), white) << c.what;
+        EXPECT_EQ(image.pixel(c.edge), black) << c.what;
+        // Hit testing, the rectangle and the feedback follow the object's
+        // rectangle, as for an outline with ordinary points.
+        for (const Point p : { Point { 50, 30 }, Point { 151, 76 }, Point { 300, 300 } })
+            EXPECT_EQ(outline->HitTest(view, p, false), plain->HitTest(view, p, false)) << c.what;
+        EXPECT_EQ(outline->IntersectsRect({ 10, 10, 11, 11 }, &view), plain->IntersectsRect({ 10, 10, 11, 11 }, &view));
+        EXPECT_EQ(outline->GetBoundRect(), plain->GetBoundRect());
+        QImage feedback(200, 100, QImage::Format_RGB32);
+        feedback.fill(Qt::white);
+        DrawSurface dc(feedback, 96, 96);
+        outline->DrawMoveFeedback(view, dc, 20, 10);
+        outline->DrawTracker(view, dc, 1);
+    }
+    // The NaN corner draws exactly the figure of its stand-in.
+    EXPECT_EQ(draw(*outlineWith(cases[4].points)), draw(*plain));
+    // Read back from a record, the far points draw the same.
+    const auto read = Read<CDrawObj>(Write(*outlineWith(cases[0].points)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Points(), cases[0].points);
+    EXPECT_EQ(draw(*read), draw(*outlineWith(cases[0].points)));
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 // past faults are refused or read without harm, the real files are read
 // and write back the same bytes.
 #include "fuzz_checks.h"
+#include "model/basic_obj.h"
+#include "persist/object_clip.h"
+#include "render/page_renderer.h"
 
+#include <QGuiApplication>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -53,4 +58,31 @@ TEST(FuzzSeeds, FormatTextSeedsAreReadOrRefusedWhole)
     const std::set<std::string> refused = { "replaced-inline-object", "back-reference", "group-offset-at-int-end" };
     for (const auto& [name, ok] : read)
         EXPECT_EQ(ok, !refused.contains(name)) << name;
+}
+
+TEST(FuzzSeeds, ObjectClipSeedsAreReadAndDrawnWithoutHarm)
+{
+    // Drawing text needs the font database, and so an application.
+    if (!QGuiApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "fuzz_seeds_test";
+        static char* argv[] = { name, nullptr };
+        static QGuiApplication* app = new QGuiApplication(argc, argv);
+        (void)app;
+    }
+    const std::map<std::string, bool> read = RunSeeds("object_clip", [](std::string_view bytes) {
+        const std::optional<mirel::ObjectList> objects = mirel::ReadObjectList(bytes);
+        if (!objects)
+            return false;
+        std::vector<const CBasicObj*> list;
+        for (const auto& obj : *objects)
+            list.push_back(obj.get());
+        if (!mirel::ReadObjectList(mirel::WriteObjectList(list)))
+            std::abort();
+        (void)mirel::RenderObjectsImage(list, 24);
+        return true;
+    });
+    ASSERT_GE(read.size(), 5u);
+    // The outline whose points lie beyond the int range is read and drawn.
+    EXPECT_TRUE(read.at("outline-points-beyond-int"));
 }
