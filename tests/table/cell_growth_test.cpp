@@ -15,6 +15,7 @@
 #include "table_support.h"
 #include "text/text_edit.h"
 #include "text/text_flow.h"
+#include "text/text_row.h"
 
 #include <QImage>
 #include <functional>
@@ -240,6 +241,34 @@ TEST_F(CellGrowthTest, AStoredLowRowOpensAsStoredAndGrowsOnItsFirstEdit)
     SetText(cell, std::string(kCapitals) + "。");
     EXPECT_TRUE(Fits(cell));
     EXPECT_EQ(back->CellAt(2, 1)->GetTop(), cell.GetBottom());
+}
+
+// Body text that flows around the table moves down with the grown row.
+TEST_F(CellGrowthTest, TextFlowingAroundTheTableFollowsItsGrowth)
+{
+    doc.GetWorkForm(0)->GetPage(0)->TakeObject(table);
+    // Across the whole text column at its top; text keeps clear of it.
+    table = AddTable(doc, 2, 2, 200, 200, 850, 80);
+    table->SetWrapType(2);
+    TextFlow body(*doc.GetWorkForm(0));
+    body.Insert(0, ToCells(Gbk("正文在表格下面接着排。"), false), {});
+    body.Relayout(nullptr);
+    // The top of the first row of the body text that holds text, on the page.
+    auto firstTextTop = [&] {
+        const CTextObj& column = *doc.GetWorkForm(0)->GetPage(0)->TextColumns().front();
+        for (const auto& row : column.Rows())
+            if (row->HasText())
+                return column.GetTop() + row->GetTop();
+        return -1;
+    };
+    const int before = firstTextTop();
+    ASSERT_GE(before, table->GetPageRect().bottom);
+    SetText(*At(0, 0), std::string(kCapitals) + kCapitals + kCapitals + kCapitals);
+    const int grown = Height(*At(0, 0)) - 80;
+    ASSERT_GT(grown, 0);
+    EXPECT_EQ(table->GetRect().Height(), 160 + grown);
+    EXPECT_GE(firstTextTop(), table->GetPageRect().bottom);
+    EXPECT_EQ(firstTextTop(), before + grown);
 }
 
 // The expense form with its total in capitals in the 35 mm amount column:
