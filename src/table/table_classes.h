@@ -151,6 +151,13 @@ public:
     // Where the laid-out rows are drawn: moved down by this many units so
     // that the text stands at the top, middle or bottom of the cell.
     int RowsOffsetY() const override;
+    // After each layout of its text the cell's row follows it: it grows
+    // when the text needs more room and gives back what it grew by when the
+    // text needs less (row_growth.cpp).
+    bool AfterLayout(ViewContext* view) override;
+    // The height the row gave the cell itself (set by the user, read from
+    // the file): what it returns to when its text needs less.
+    int OwnHeight() const;
 
     // Deletes the objects placed in the cell (diagonal lines, pictures).
     void ClearInnerObjects();
@@ -166,6 +173,12 @@ private:
     std::unique_ptr<CCell_Attrib> format_;
     CTableRC* row_ = nullptr;
     CTableRC* column_ = nullptr;
+    // Row growth, run-time only and never copied (like the place in the
+    // grid): the own height, and the height the last growth left; a height
+    // that differs from it was set by someone else and becomes the own one.
+    int32_t ownHeight_ = -1;
+    int32_t fittedHeight_ = -1;
+    bool fitPending_ = false; // laid out while the grid was being reshaped
 };
 
 // A row or a column: the cells whose top (row) or left (column) edge lies
@@ -240,6 +253,16 @@ public:
     // Derives rows and columns from the cell rectangles and sizes the table
     // to the cells (those reaching kSizeLimit do not count).
     void RebuildGrid();
+
+    // --- rows that follow their text (row_growth.cpp) ---
+    // Moves the line under the cell so that the cells on it hold their
+    // text: down when one needs more room, up (never below a cell's own
+    // height) when they need less. Rows below, the table's height and text
+    // wrapped around the table follow. False when nothing moved.
+    bool FitRowOf(CTableCell& cell, ViewContext* view);
+    // A command is about to change cell rectangles: layouts until the next
+    // RebuildGrid only note their cells, which RebuildGrid then fits.
+    void HoldRowFitting() { fitHeld_ = true; }
 
     // --- the grid ---
     int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -318,12 +341,18 @@ private:
     void ValidateCells();
     void GroupCells(const std::vector<CTableCell*>& ordered, bool columns);
     void DrawCellLines(ViewContext& view, Surface& dc, const CTableCell& cell, bool selectedTable) const;
+    bool InGrid(const CTableCell& cell) const;
+    std::vector<CTableCell*> CellsAcrossLine(int y) const;
+    void MoveRowLine(int y, int delta, const std::vector<CTableCell*>& across);
+    void FitNotedCells();
 
     std::vector<std::unique_ptr<CTableCell>> cells_;
     std::vector<std::unique_ptr<CTableRC>> rows_;
     std::vector<std::unique_ptr<CTableRC>> columns_;
     std::vector<CTableCell*> selected_;
     CTableCell* current_ = nullptr;
+    bool fitHeld_ = false;
+    bool fitNoted_ = false;
 };
 
 namespace mirel {

@@ -30,7 +30,11 @@ void TableEdit::KeepCell(CTableCell* cell)
 
 void TableEdit::KeepRectangles()
 {
-    if (!table_ || !rects_.empty())
+    if (!table_)
+        return;
+    // Until the command rebuilds the grid, cells laid out wait to be fitted.
+    table_->HoldRowFitting();
+    if (!rects_.empty())
         return;
     rects_.reserve(static_cast<std::size_t>(table_->CellCount()));
     keptRects_.reserve(static_cast<std::size_t>(table_->CellCount()));

@@ -84,6 +84,8 @@ void CTableFrame::RebuildGrid()
     }
     if (width >= 0)
         SetRectDirect(rect_.left, rect_.top, rect_.left + width, rect_.top + height);
+    // Cells laid out while their rectangles were changing take their rows now.
+    FitNotedCells();
 }
 
 void CTableFrame::ValidateCells()

@@ -128,10 +128,11 @@ TEST_F(TableDocument, TheListingShowsGridSpansTextsAndFormats)
     SetText(*t.CellAt(1, 1), "0.29");
     t.CellAt(1, 1)->SetFormat(nullptr, std::make_unique<CAttrib_Special>(2));
     const std::string dump = DumpDocument(doc);
+    // Two paragraphs need more than the 8 mm of the first row: it grew.
     EXPECT_NE(dump.find("table number=1 grid=2x2 border=100/2/0x0 sides=1111"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("cell [0,0] span=1x2 (0,0,400,80) lines=0/0 text=\"报销¶明细\""), std::string::npos) << dump;
-    EXPECT_NE(dump.find("cell [1,0] span=1x1 (0,80,200,160) lines=0/0 text=\"\""), std::string::npos) << dump;
-    EXPECT_NE(dump.find("cell [1,1] span=1x1 (200,80,400,160) lines=0/0 text=\"贰角玖分\" raw=\"0.29\" "
+    EXPECT_NE(dump.find("cell [0,0] span=1x2 (0,0,400,104) lines=0/0 text=\"报销¶明细\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("cell [1,0] span=1x1 (0,104,200,184) lines=0/0 text=\"\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("cell [1,1] span=1x1 (200,104,400,184) lines=0/0 text=\"贰角玖分\" raw=\"0.29\" "
                         "format=special kind=2 applied=1"),
         std::string::npos)
         << dump;
