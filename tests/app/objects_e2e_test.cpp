@@ -107,6 +107,13 @@ protected:
             *path = file;
         return OpenWindow(file, name);
     }
+    // A new file made by the program and read back, to be filled in.
+    std::unique_ptr<CMirelData> MakeNew(const QString& file)
+    {
+        int code = -1;
+        x.Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), file }, &code);
+        return code == 0 ? ReadSaved(file) : nullptr;
+    }
     QString OpenWindow(const QString& file, const QString& name)
     {
         const QString window
@@ -266,10 +273,7 @@ TEST_F(ObjectsEndToEnd, ShapeCopiedToAnotherRunningProgramThroughTheClipboard)
 {
     // The first program opens a file holding a star with its own colours.
     const QString firstFile = x.Path(QStringLiteral("first.qwd"));
-    int code = -1;
-    x.Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), firstFile }, &code);
-    ASSERT_EQ(code, 0);
-    std::unique_ptr<CMirelData> made = ReadSaved(firstFile);
+    std::unique_ptr<CMirelData> made = MakeNew(firstFile);
     ASSERT_TRUE(made);
     auto star = std::make_unique<CDrawRect>(CDrawRect::Star5);
     star->SetRect(Rect { 400, 400, 1000, 1000 });
@@ -337,10 +341,7 @@ TEST_F(ObjectsEndToEnd, ShapeCopiedToAnotherRunningProgramThroughTheClipboard)
 TEST_F(ObjectsEndToEnd, CellMenuAndALineOfATableThatIsNotActive)
 {
     const QString file = x.Path(QStringLiteral("表格.qwd"));
-    int code = -1;
-    x.Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), file }, &code);
-    ASSERT_EQ(code, 0);
-    std::unique_ptr<CMirelData> made = ReadSaved(file);
+    std::unique_ptr<CMirelData> made = MakeNew(file);
     ASSERT_TRUE(made);
     CTablePage& paper = *made->GetWorkForm(0)->GetPage(0);
     // Two tables of cells 300 x 100: A (3 x 3) above, B (2 x 3) below,

@@ -312,7 +312,7 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
     Point at;
     CTableFrame* table = TableAt(view, gridPoint, &at);
     CTextTool* text = TextToolOf(view);
-    pressing_ = textPress_ = rangeDrag_ = false;
+    pressing_ = textPress_ = rangeDrag_ = askFormula_ = false;
     if (!table) {
         // Outside every table: the table is left and the text takes the press.
         LeaveTable(view);
@@ -862,6 +862,7 @@ void CTableTool::SetPreedit(CTableView& view, const QString& text, int cursor)
 
 void CTableTool::Cancel(CTableView& view)
 {
+    askFormula_ = false;
     if (lineDrag_.kind != 0) {
         ShowLineDrag(view, {}, true);
         lineDrag_ = {};
