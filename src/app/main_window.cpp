@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -440,6 +441,18 @@ void MainWindow::UpdateStatusBar()
     workFormLabel_->setText(QString::fromStdString(control_->ActiveWorkFormName()));
     zoomLabel_->setText(QStringLiteral("%1%").arg(control_->GetZoom()));
     overwriteLabel_->setText(QString::fromUtf8(CTextTool::Overwrite() ? kOverwriteText : kInsertText));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // A text the component reports (a typed formula taken, a menu
+        // item's tip): shown for a while, then the page labels return.
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        statusBar()->showMessage(tip, tip.isEmpty() ? 0 : kStatusMessageMs);
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 QString MainWindow::StatusText() const

@@ -104,7 +104,12 @@ public:
     // ("恢复"); true when one was restored.
     bool OfferRecovery();
 
+    // How long a status text of the component stays in the status bar.
+    static constexpr int kStatusMessageMs = 10000;
+
 protected:
+    // Status texts of the component (QStatusTipEvent) go to the status bar.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

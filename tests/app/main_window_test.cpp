@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -656,6 +657,38 @@ TEST_F(MainWindowTest, TheBorderLinesButtonSetsTheLinesOfTheSelectedCells)
     EXPECT_EQ(table->CellAt(0, 0)->Attributes().rightLineStyle, 0);
     lines->menu()->actions().value(0)->trigger();
     EXPECT_EQ(table->CellAt(0, 0)->Attributes().bottomLineStyle, 5);
+}
+
+// A formula typed into a cell: the status bar says it was taken as the
+// cell's formula. The 表格 menu's row and column items are offered for a
+// selection of two cells.
+TEST_F(MainWindowTest, TheStatusBarTellsOfATypedFormulaAndTheTableMenuServesTwoCells)
+{
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    mirel::SetInsertTableDialogRunner([](CTableView&) {
+        return std::optional<mirel::NewTableSize>(mirel::NewTableSize { 2, 2, 100, 300 });
+    });
+    ASSERT_TRUE(view->Commands().Execute(33070)); // the first cell takes the typing
+    mirel::SetInsertTableDialogRunner(nullptr);
+    auto* table = dynamic_cast<CTableFrame*>(view->CurrentObject());
+    ASSERT_NE(table, nullptr);
+    QTest::keyClicks(view, "=1+2");
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(table->CellAt(0, 0)->PlainText(), "3");
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("已将输入的文本作为公式：=1+2"));
+
+    table->ToggleCell(table->CellAt(1, 0));
+    w.SyncCommands();
+    for (const char* item : { "前插一行(A)", "后插一行(B)", "前插一列(C)", "后插一列(D)", "删除当前列(F)" }) {
+        QAction* a = w.Action(QString::fromUtf8(item));
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+    }
+    EXPECT_FALSE(w.Action(QStringLiteral("删除当前行(E)"))->isEnabled()) << "both rows are selected";
+    w.Action(QStringLiteral("后插一行(B)"))->trigger();
+    EXPECT_EQ(table->RowCount(), 4);
 }
 
 // ---------------------------------------------------------------- shortcuts and status

@@ -14,6 +14,7 @@
 #include "persist/native_file.h"
 #include "persist/object_clip.h"
 #include "platform/gbk.h"
+#include "table/table_classes.h"
 #include "support/x11_session.h"
 
 #include <QDir>
@@ -105,6 +106,13 @@ protected:
         if (path)
             *path = file;
         return OpenWindow(file, name);
+    }
+    // A new file made by the program and read back, to be filled in.
+    std::unique_ptr<CMirelData> MakeNew(const QString& file)
+    {
+        int code = -1;
+        x.Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), file }, &code);
+        return code == 0 ? ReadSaved(file) : nullptr;
     }
     QString OpenWindow(const QString& file, const QString& name)
     {
@@ -265,10 +273,7 @@ TEST_F(ObjectsEndToEnd, ShapeCopiedToAnotherRunningProgramThroughTheClipboard)
 {
     // The first program opens a file holding a star with its own colours.
     const QString firstFile = x.Path(QStringLiteral("first.qwd"));
-    int code = -1;
-    x.Run(QStringLiteral(LANZHOU_BINARY), { QStringLiteral("--new"), firstFile }, &code);
-    ASSERT_EQ(code, 0);
-    std::unique_ptr<CMirelData> made = ReadSaved(firstFile);
+    std::unique_ptr<CMirelData> made = MakeNew(firstFile);
     ASSERT_TRUE(made);
     auto star = std::make_unique<CDrawRect>(CDrawRect::Star5);
     star->SetRect(Rect { 400, 400, 1000, 1000 });
@@ -327,6 +332,62 @@ TEST_F(ObjectsEndToEnd, ShapeCopiedToAnotherRunningProgramThroughTheClipboard)
     back->MoveBy(nullptr, was.GetRect().left - came.GetRect().left, was.GetRect().top - came.GetRect().top);
     EXPECT_EQ(back->GetRect(), was.GetRect());
     EXPECT_EQ(WriteObjectList({ back.get() }), WriteObjectList({ &was }));
+}
+
+// Tables with the real mouse: a right click on a cell shows the menu of
+// the table's cells (its picture kept as docs/screenshots/
+// cell-context-menu.png), whose "后插一行(&B)" inserts a row; a column line
+// of a table that is not active is dragged to a new place.
+TEST_F(ObjectsEndToEnd, CellMenuAndALineOfATableThatIsNotActive)
+{
+    const QString file = x.Path(QStringLiteral("表格.qwd"));
+    std::unique_ptr<CMirelData> made = MakeNew(file);
+    ASSERT_TRUE(made);
+    CTablePage& paper = *made->GetWorkForm(0)->GetPage(0);
+    // Two tables of cells 300 x 100: A (3 x 3) above, B (2 x 3) below,
+    // clear of the row of the picture in which the page is looked for.
+    for (const Rect& r : { Rect { 300, 50, 1200, 350 }, Rect { 300, 600, 1200, 800 } }) {
+        auto table = CTableFrame::Create(r.Height() / 100, 3, r);
+        table->tableNumber = static_cast<uint16_t>(NextTableNumber(*made->GetWorkForm(0)));
+        paper.AddObject(std::move(table));
+    }
+    ASSERT_TRUE(SaveNativeFile(file.toStdString(), *made).ok());
+    const QString window = OpenWindow(file, QStringLiteral("表格.qwd"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not open the file";
+    QProcess& app = x.LastProcess();
+    const std::optional<PageOnScreen> page = Look(window, QStringLiteral("start.png"));
+    ASSERT_TRUE(page) << "no page on the screen";
+
+    // A right click on A's middle cell; the menu as the screen shows it.
+    const QPoint cell = page->At({ 750, 200 });
+    x.Xdo({ QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(cell.x()),
+        QString::number(cell.y()) });
+    QThread::msleep(150);
+    x.Xdo({ QStringLiteral("click"), QStringLiteral("3") });
+    QThread::msleep(800);
+    x.Picture(QStringLiteral("root"), QStringLiteral("menu.png"))
+        .save(QStringLiteral(MIREL_BINARY_DIR "/cell-context-menu.png"));
+    x.Key(QStringLiteral("b"), 600); // 后插一行(&B)
+
+    // B's line between its first two columns, 100 to the right.
+    x.Drag(window, page->At({ 600, 650 }), page->At({ 700, 650 }));
+    ASSERT_TRUE(SaveAndQuit(window, app)) << "not saved or the program did not quit";
+
+    const std::unique_ptr<CMirelData> doc = ReadSaved(file);
+    ASSERT_TRUE(doc);
+    std::vector<const CTableFrame*> tables;
+    for (const auto& obj : doc->GetWorkForm(0)->GetPage(0)->Objects())
+        if (const auto* t = dynamic_cast<const CTableFrame*>(obj.get()))
+            tables.push_back(t);
+    ASSERT_EQ(tables.size(), 2u);
+    const CTableFrame& a = *tables[0];
+    const CTableFrame& b = *tables[1];
+    EXPECT_EQ(a.RowCount(), 4) << "the menu's item did not insert a row";
+    EXPECT_EQ(a.CellAt(3, 0)->GetTop(), 300) << "the new row is under the clicked one";
+    EXPECT_EQ(b.RowCount(), 2);
+    EXPECT_NEAR(b.CellAt(0, 0)->GetRect().Width(), 400, page->Tolerance()) << "B's line did not move";
+    EXPECT_EQ(b.GetRect().Width(), b.CellAt(0, 0)->GetRect().Width() + 600) << "the columns after it move along";
+    EXPECT_EQ(a.CellAt(0, 0)->GetRect().Width(), 300) << "A's lines stay";
 }
 
 } // namespace

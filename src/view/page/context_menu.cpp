@@ -2,7 +2,9 @@
 
 #include "graphics/groups.h"
 #include "platform/messages.h"
+#include "table/table_classes.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_tool.h"
 
 #include <QMenu>
 
@@ -68,6 +70,36 @@ MenuEntry PageMenu()
         { Item(33058, "删除当前页(&F)"), Item(33053, "复制当前页(&D)"), Item(33054, "粘贴页(&E)") } };
 }
 
+// The entries of a table whose cells are selected: rows and columns, the
+// cells' merging and splitting, their formula and their formats.
+void AppendCellEntries(Entries& menu)
+{
+    menu.push_back({});
+    menu.push_back(Item(2918, "前插一行(&A)"));
+    menu.push_back(Item(2919, "后插一行(&B)"));
+    menu.push_back(Item(2926, "前插一列(&C)"));
+    menu.push_back(Item(2927, "后插一列(&D)"));
+    menu.push_back(Item(2928, "删除当前行(&E)"));
+    menu.push_back(Item(2929, "删除当前列(&F)"));
+    menu.push_back({});
+    menu.push_back(Item(2930, "合并表元(&U)"));
+    menu.push_back(Item(2931, "分解表元(&S)..."));
+    menu.push_back({});
+    menu.push_back(Item(2981, "输入公式(&G)..."));
+    menu.push_back({ 0, "数字格式(&N)",
+        { Item(215, "货币样式"), Item(2991, "千位分隔样式"), Item(209, "百分比样式"), Item(210, "增加小数位数"),
+            Item(211, "减少小数位数") } });
+    menu.push_back({ 33158, Titled(41492, "(&O)", true), {} });
+}
+
+// The table whose cells the table tool has selected, when it is `obj`.
+bool HasSelectedCells(const CTableView& view, const CBasicObj& obj)
+{
+    const CTableTool* tool = TableToolOf(view);
+    const CTableFrame* table = tool ? tool->Table(view) : nullptr;
+    return table == &obj && table->CurrentCell() != nullptr;
+}
+
 std::function<int(CTableView&, const Entries&, QPoint)>& Chooser()
 {
     static std::function<int(CTableView&, const Entries&, QPoint)> chooser;
@@ -110,6 +142,8 @@ Entries BuiltInContextMenu(const CTableView& view, bool borderHit)
                 menu.push_back({ 33160, Titled(41626, "(&G)"), {} });
         }
         obj.AppendContextMenu(menu, borderHit);
+        if (!borderHit && HasSelectedCells(view, obj))
+            AppendCellEntries(menu);
     } else if (selected.size() > 1) {
         menu.push_back({});
         menu.push_back(LayoutMenu());

@@ -1,7 +1,8 @@
 #pragma once
 // The view's built-in context menu: undo, redo and the clipboard commands,
 // then entries by the selection (one object: alignment, stacking, text
-// wrapping and the object's own entries; several: alignment, grouping and
+// wrapping and the object's own entries, and for a table with selected
+// cells the entries of its cells; several: alignment, grouping and
 // their properties; none: text formats and page operations).
 #include "model/basic_obj.h"
 

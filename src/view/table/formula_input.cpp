@@ -16,8 +16,11 @@
 #include "view/table/table_value_commands.h"
 #include "view/text/text_tool.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <algorithm>
 
 namespace mirel {
 
@@ -93,6 +96,49 @@ private:
     const CTableFrame* table_;
 };
 
+// Where a dialog of `size` stands beside `avoid` (global pixels) on the
+// screen `area`: right of it, else left, below or above; where none fits,
+// the place that covers the least of it.
+QPoint BesidePlace(const QRect& avoid, QSize size, const QRect& area)
+{
+    constexpr int kGap = 8;
+    const QPoint candidates[] = {
+        { avoid.right() + kGap, avoid.top() },
+        { avoid.left() - kGap - size.width(), avoid.top() },
+        { avoid.left(), avoid.bottom() + kGap },
+        { avoid.left(), avoid.top() - kGap - size.height() },
+    };
+    QPoint best = area.topLeft();
+    qint64 bestCover = -1;
+    for (QPoint p : candidates) {
+        // Held on the screen.
+        p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+        const QRect covered = QRect(p, size).intersected(avoid);
+        const qint64 cover = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (bestCover < 0 || cover < bestCover) {
+            best = p;
+            bestCover = cover;
+        }
+        if (cover == 0)
+            break;
+    }
+    return best;
+}
+
+// Puts the dialog beside the table, so that the cells it asks for stay in
+// sight.
+void PlaceBesideTable(FormulaDialog& dialog, CTableView& view, const CTableFrame& table)
+{
+    const QRect client = view.DocRectToClient(table.GetPageRect(), table.GetTopPage()).intersected(view.rect());
+    const QRect global(view.mapToGlobal(client.topLeft()), client.size());
+    const QScreen* screen = view.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+    dialog.adjustSize();
+    const QSize size = dialog.frameGeometry().size().expandedTo(dialog.sizeHint());
+    dialog.move(BesidePlace(global, size, area));
+}
+
 } // namespace
 
 QDialog* OpenFormulaDialog(const CTableView& view)
@@ -137,7 +183,13 @@ void InputFormula(CTableView& view)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(false);
     new CellPicker(view, *dialog, table);
+    PlaceBesideTable(*dialog, view, *table);
     dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    // The typing goes into the formula, after what it holds.
+    dialog->Edit()->setFocus(Qt::OtherFocusReason);
+    dialog->Edit()->end(false);
 }
 
 } // namespace mirel

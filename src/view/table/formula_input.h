@@ -1,6 +1,7 @@
 #pragma once
 // The formula input of a table cell (command 2981, "表元公式输入"). The
-// dialog stays open beside the view: while it is open, a press on a cell of
+// dialog opens beside the table, clear of its cells, with the typing in
+// its formula, and stays open: while it is open, a press on a cell of
 // a table in the view puts the cell's name into the formula at its caret
 // ("B3" for a cell of the same table, "[表格2@B3]" for one of another table)
 // instead of going to the table. Apply and OK store and evaluate the

@@ -318,6 +318,65 @@ void SetTableSizeDialogDriver(std::function<void(TableSizeDialog&)> driver)
     SizeDriver() = std::move(driver);
 }
 
+namespace {
+
+// Rows and columns: with one cell selected, the current cell's row or
+// column; with several, every row or column the selection covers.
+struct Band {
+    int first = 0;
+    int last = 0;
+};
+Band SelectedBand(const CTableFrame& t, bool rows)
+{
+    if (t.SelectedCells().size() == 1) {
+        const GridIndex at = Current(t);
+        const int i = rows ? at.row : at.column;
+        return { i, i };
+    }
+    const auto [lo, hi] = SelectedRange(t);
+    return rows ? Band { lo.row, hi.row } : Band { lo.column, hi.column };
+}
+
+// The insert and delete commands: cells selected in one table, not
+// under protection.
+bool CellsSelected(const CTableView& view)
+{
+    return Selected(view) != nullptr && Protection(view) == 0;
+}
+
+bool InsertBand(CTableView& view, CTableFrame& t, TableEdit& e, bool rows, bool before)
+{
+    const Band band = SelectedBand(t, rows);
+    const int count = band.last - band.first + 1;
+    const int index = before ? std::max(band.first - 1, 0) : band.last;
+    return rows ? InsertRowAfter(t, e, &view, index, count) : InsertColumnAfter(t, e, &view, index, count);
+}
+
+// Deletes the band from its last row (column) up, so that the indices
+// above stay; at least one row (column) stays.
+bool DeleteBand(CTableView& view, CTableFrame& t, TableEdit& e, bool rows)
+{
+    const Band band = SelectedBand(t, rows);
+    if (band.last - band.first + 1 >= (rows ? t.RowCount() : t.ColumnCount()))
+        return false;
+    const GridIndex at = Current(t);
+    bool changed = false;
+    for (int i = band.last; i >= band.first; --i)
+        changed = (rows ? DeleteRow(t, e, &view, i, at.column) : DeleteColumn(t, e, &view, at.row, i)) || changed;
+    return changed;
+}
+
+bool CanDeleteBand(const CTableView& view, bool rows)
+{
+    const CTableFrame* t = Selected(view);
+    if (!t || !CellsSelected(view))
+        return false;
+    const Band band = SelectedBand(*t, rows);
+    return band.last - band.first + 1 < (rows ? t->RowCount() : t->ColumnCount());
+}
+
+} // namespace
+
 void InstallTableStructureCommands(CTableView& view)
 {
     CommandTable& commands = view.Commands();
@@ -340,32 +399,18 @@ void InstallTableStructureCommands(CTableView& view)
         AddCommand(
             commands, k.id, k.text,
             [v, row, before] {
-                Run(*v, [v, row, before](CTableFrame& t, TableEdit& e) {
-                    const GridIndex at = Current(t);
-                    const int index = std::max((row ? at.row : at.column) - (before ? 1 : 0), 0);
-                    return row ? InsertRowAfter(t, e, v, index) : InsertColumnAfter(t, e, v, index);
-                });
+                Run(*v, [v, row, before](CTableFrame& t, TableEdit& e) { return InsertBand(*v, t, e, row, before); });
             },
-            oneCell);
+            [v] { return CellsSelected(*v); });
     }
     AddCommand(
         commands, kCmdDeleteRow, "删除当前行(&E)",
-        [v] {
-            Run(*v, [v](CTableFrame& t, TableEdit& e) {
-                const GridIndex at = Current(t);
-                return DeleteRow(t, e, v, at.row, at.column);
-            });
-        },
-        [v] { return OneCell(*v) && Selected(*v)->RowCount() > 1; });
+        [v] { Run(*v, [v](CTableFrame& t, TableEdit& e) { return DeleteBand(*v, t, e, true); }); },
+        [v] { return CanDeleteBand(*v, true); });
     AddCommand(
         commands, kCmdDeleteColumn, "删除当前列(&F)",
-        [v] {
-            Run(*v, [v](CTableFrame& t, TableEdit& e) {
-                const GridIndex at = Current(t);
-                return DeleteColumn(t, e, v, at.row, at.column);
-            });
-        },
-        [v] { return OneCell(*v) && Selected(*v)->ColumnCount() > 1; });
+        [v] { Run(*v, [v](CTableFrame& t, TableEdit& e) { return DeleteBand(*v, t, e, false); }); },
+        [v] { return CanDeleteBand(*v, false); });
     AddCommand(
         commands, kCmdMergeCells, "合并表元(&U)",
         [v] { Run(*v, [v](CTableFrame& t, TableEdit& e) { return MergeCells(t, e, v); }); },

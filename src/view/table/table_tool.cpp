@@ -18,6 +18,7 @@
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
 #include "view/table/table_edit_action.h"
+#include "view/table/formula_cells.h"
 #include "view/text/text_tool.h"
 #include "view/undo/undo_manager.h"
 
@@ -99,8 +100,8 @@ bool CTableTool::MayEdit(const CTableView& view, const CTableCell& cell) const
     const int protect = ProtectionOf(view);
     if (protect == 1 || cell.GetLock() != 0 || cell.controlType != CTableCell::kTextCell)
         return false;
-    // A formula cell computes its text.
-    return cell.Attributes().formula.empty();
+    // In a fill-in form a formula cell is protected: it computes its text.
+    return protect != 2 || cell.Attributes().formula.empty();
 }
 
 void CTableTool::Repaint(CTableView& view) const
@@ -205,6 +206,12 @@ void CTableTool::TextLeft(CTableView& view, const CTextObj* left)
             change.Commit();
     }
     view.RaiseCellEvent(HostEventId::CellEditEnded, cell->GetName(), cell->PlainText());
+    if (typed && TakeTypedFormula(view, *table, *cell)) {
+        // "=B2*C2" typed: the cell computes it from now on.
+        view.RaiseCellEvent(HostEventId::CellEditEnded, cell->GetName(), cell->PlainText());
+        table->Invalidate(&view);
+        return;
+    }
     if (typed) { // typing finished: the formulas that name the cell follow
         mirel::RecalcAction action;
         mirel::CellChanged(*cell, &view);
@@ -305,7 +312,7 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
     Point at;
     CTableFrame* table = TableAt(view, gridPoint, &at);
     CTextTool* text = TextToolOf(view);
-    pressing_ = textPress_ = rangeDrag_ = false;
+    pressing_ = textPress_ = rangeDrag_ = askFormula_ = false;
     if (!table) {
         // Outside every table: the table is left and the text takes the press.
         LeaveTable(view);
@@ -325,11 +332,18 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
     }
     const bool shift = (flags & MouseFlags::Shift) != 0;
     if (const TableLineHit hit = DraggableLine(view, *table, at, shift); hit.kind != 0) {
-        // A row or column line: dragged until the release.
+        // A row or column line, of this table or of one not yet active
+        // (which becomes active with the cell by the line current):
+        // dragged until the release.
+        const bool piece = shift && hit.cell == table->CurrentCell();
+        if (Table(view) != table) {
+            LeaveTable(view);
+            SelectCell(view, *table, hit.cell);
+        }
         FinishEditing(view);
         lineDrag_ = hit;
         lineDragFrom_ = at;
-        lineDragPiece_ = shift && hit.cell == table->CurrentCell();
+        lineDragPiece_ = piece;
         lineDragBand_ = LineDragBand(*table, hit, lineDragPiece_);
         ShowLineDrag(view, ConfinedLineDrag(view, gridPoint));
         return;
@@ -364,6 +378,13 @@ void CTableTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoint
     if (cell->controlType != CTableCell::kTextCell) {
         if (ProtectionOf(view) != 1)
             cell->ClickControl(&view, Point { at.x - cell->GetLeft(), at.y - cell->GetTop() });
+        return;
+    }
+    if (!cell->Attributes().formula.empty()) {
+        // A formula cell is not edited by a click: the release asks whether
+        // to change its formula (a fill-in form shows today's date again).
+        askFormula_ = PressFormulaCell(view, *table, *cell);
+        pressing_ = false;
         return;
     }
     if (EditCurrentCell(view, 0) && text->WantsClick(view, gridPoint)) {
@@ -460,6 +481,11 @@ void CTableTool::OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint)
         lineDrag_ = {};
         return;
     }
+    if (askFormula_) {
+        askFormula_ = false;
+        AskToEditFormula(view);
+        return;
+    }
     pressing_ = false;
     CTextTool* text = TextToolOf(view);
     if (textPress_ && text) {
@@ -477,11 +503,30 @@ void CTableTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoi
         text->OnLButtonDblClk(view, flags, gridPoint);
 }
 
+bool CTableTool::OnRButtonDown(CTableView& view, unsigned, Point gridPoint)
+{
+    Point at;
+    CTableFrame* table = TableAt(view, gridPoint, &at);
+    CTableCell* cell = table ? table->CellFromPoint(&view, at.x, at.y) : nullptr;
+    if (!cell)
+        return false;
+    if (Table(view) == table) {
+        const auto& selected = table->SelectedCells();
+        if (std::find(selected.begin(), selected.end(), cell) != selected.end())
+            return true;
+        FinishEditing(view);
+    }
+    SelectCell(view, *table, cell);
+    view.SetCurrentTool(this);
+    return true;
+}
+
 TableLineHit CTableTool::DraggableLine(const CTableView& view, const CTableFrame& table, Point at, bool shift) const
 {
-    // Only in the table whose cells are selected, one cell at most, the
-    // table not locked, no line tool, the document not protected.
-    if (Table(view) != &table || table.lineTool != 0 || table.GetLock() != 0 || ProtectionOf(view) != 0
+    // In the table whose cells are selected, or in one with none selected
+    // (it becomes active with the press); one cell at most, the table not
+    // locked, no line tool, the document not protected.
+    if (table.lineTool != 0 || table.GetLock() != 0 || ProtectionOf(view) != 0
         || table.SelectedCells().size() > 1 || view.Selection().size() > 1)
         return {};
     return table.LineAt(view, at.x, at.y, shift);
@@ -760,6 +805,11 @@ bool CTableTool::FilterKey(CTableView& view, int key, unsigned flags)
             MoveCurrent(view, Move::Below);
             return true;
         }
+        if (!shift && ProtectionOf(view) == 0 && TypedFormulasOn() && TypedFormula(cell->PlainText())) {
+            // Enter after "=B2*C2": the cell is left and takes the formula.
+            FinishEditing(view);
+            return true;
+        }
         return false;
     case vk::Left:
     case vk::Right:
@@ -812,6 +862,7 @@ void CTableTool::SetPreedit(CTableView& view, const QString& text, int cursor)
 
 void CTableTool::Cancel(CTableView& view)
 {
+    askFormula_ = false;
     if (lineDrag_.kind != 0) {
         ShowLineDrag(view, {}, true);
         lineDrag_ = {};

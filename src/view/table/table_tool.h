@@ -39,6 +39,10 @@ public:
     void OnMouseMove(CTableView& view, unsigned flags, Point gridPoint) override;
     void OnLButtonUp(CTableView& view, unsigned flags, Point gridPoint) override;
     void OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPoint) override;
+    // A right press on a cell: a cell outside the selection becomes the
+    // current and only selected one, for the menu that follows (a cell
+    // being edited keeps its text selection). True when a cell was hit.
+    bool OnRButtonDown(CTableView& view, unsigned flags, Point gridPoint) override;
     bool OnKeyDown(CTableView& view, int key, unsigned flags) override;
     // Typing into a selected cell starts editing it, the caret after its text.
     bool TakesText() const override { return true; }
@@ -84,7 +88,8 @@ public:
     CTableFrame* TableAt(const CTableView& view, Point gridPoint, Point* inTable) const;
 
     // Whether the user may type into the cell: not locked, not a control
-    // or formula cell, the document not read-only.
+    // cell, not a formula cell of a fill-in form, the document not
+    // read-only.
     bool MayEdit(const CTableView& view, const CTableCell& cell) const;
 
 private:
@@ -143,6 +148,8 @@ private:
     // The far corner of a keyboard range (grid position).
     int rangeRow_ = -1;
     int rangeColumn_ = -1;
+    // A press on a formula cell whose release asks to change the formula.
+    bool askFormula_ = false;
     // The text of the edited cell when editing started.
     std::string textAtStart_;
     CTableCell* startedCell_ = nullptr;

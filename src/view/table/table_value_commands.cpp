@@ -147,7 +147,9 @@ void InstallTableValueCommands(CTableView& view)
         },
         [&view] { return view.Selection().size() == 1 && SelectedTable(view); }, {} });
 
-    commands.Add(Command { 2981, "输入公式(&G)...", [&view] { InputFormula(view); }, {}, {} });
+    // Under protection no formula is changed.
+    commands.Add(Command { 2981, "输入公式(&G)...", [&view] { InputFormula(view); },
+        [&view] { return !Protected(view); }, {} });
 }
 
 } // namespace mirel

@@ -14,6 +14,7 @@
 #include "view/page/key_codes.h"
 #include "view/page/view_command_host.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/frame_commands.h"
@@ -311,7 +312,7 @@ void CSelectTool::OnLButtonDown(CTableView& view, unsigned flags, Point gridPoin
     d.mode = DragState::Band;
 }
 
-bool CSelectTool::OnRButtonDown(CTableView& view, unsigned, Point gridPoint)
+bool CSelectTool::OnRButtonDown(CTableView& view, unsigned flags, Point gridPoint)
 {
     CTablePage* page = view.PageAt(gridPoint.x, gridPoint.y);
     if (!page)
@@ -322,6 +323,9 @@ bool CSelectTool::OnRButtonDown(CTableView& view, unsigned, Point gridPoint)
         return false; // inside the text being edited: the text's menu
     const Point p = PagePoint(view, page, gridPoint);
     CBasicObj* hit = ObjectUnder(view, page, p);
+    if (hit && hit->IsKindOf(CTableFrame::kClass) && !OnBorderBand(view, *hit, gridPoint))
+        if (ViewTool* cells = TableToolOf(view); cells && cells->OnRButtonDown(view, flags, gridPoint))
+            return false; // a cell: the menu of the table's cells
     if (hit && view.IsSelected(hit))
         return view.Selection().size() == 1 && OnBorderBand(view, *hit, gridPoint);
     view.ClearSelection();
