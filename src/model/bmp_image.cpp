@@ -327,14 +327,13 @@ void ConvertRow(const uint8_t* src, const BmpHeader& h, const std::vector<QRgb>&
     }
 }
 
-// The picture whose headers are `head` and pixel data `bits`, averaged in
-// blocks of kx x ky pixels.
-QImage DecodeReduced(std::string_view head, std::string_view bits, const BmpHeader& h, int kx, int ky,
-    std::string* error)
+// The picture whose headers are `head` and pixel data `bits`, averaged to
+// `size` as its rows are read.
+QImage DecodeReduced(std::string_view head, std::string_view bits, const BmpHeader& h, QSize size, std::string* error)
 {
     const std::vector<QRgb> palette = ReadPalette(head, h);
     const bool alpha = h.masks[3] != 0;
-    PixelReducer out(h.width, h.height, kx, ky, alpha, !h.topDown);
+    PixelReducer out(h.width, h.height, size, alpha, !h.topDown);
     if (out.IsNull()) {
         if (error)
             *error = "内存不足，无法打开图片";
@@ -369,24 +368,16 @@ QImage DecodeChecked(std::string_view head, std::string_view bits, const BmpHead
 {
     if (!BmpPixelsPlausible(h, bits.size(), error))
         return {};
+    const QSize full(h.width, h.height);
     if (whole)
-        return DecodeReduced(head, bits, h, 1, 1, error);
-    const QSize target = DecodedSize(QSize(h.width, h.height), wanted);
-    int kx = ReductionFactor(h.width, target.width());
-    int ky = ReductionFactor(h.height, target.height());
-    // The blocks leave at most twice the target a side; held to the most
-    // one decoding makes, whatever the target.
-    const int64_t held = int64_t((h.width + kx - 1) / kx) * ((h.height + ky - 1) / ky);
-    if (held > kMaxDecodedPixels) {
-        const double f = std::ceil(std::sqrt(double(held) / double(kMaxDecodedPixels)));
-        kx = static_cast<int>(std::min<double>(h.width, kx * f));
-        ky = static_cast<int>(std::min<double>(h.height, ky * f));
-    }
-    QImage reduced = DecodeReduced(head, bits, h, kx, ky, error);
-    if (reduced.isNull() || reduced.size() == target || reduced.width() < target.width()
-        || reduced.height() < target.height())
-        return reduced;
-    return reduced.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return DecodeReduced(head, bits, h, full, error);
+    const QSize target = DecodedSize(full, wanted);
+    // Pictures of ordinary size are decoded whole and smoothed, as they
+    // always were drawn; larger ones are averaged down as they are read.
+    if (target == full || int64_t(h.width) * h.height > kSmoothedPicturePixels)
+        return DecodeReduced(head, bits, h, target, error);
+    const QImage image = DecodeReduced(head, bits, h, full, error);
+    return image.isNull() ? image : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage DecodeFile(std::string_view b, QSize wanted, bool whole, std::string* error)

@@ -19,6 +19,10 @@ inline constexpr int64_t kMaxPicturePixels = 100'000'000;
 // largest zoom (400 %) on a 96-dpi screen is 14 megapixels. A larger size
 // asked for is decoded smaller, with its proportions, and stretched.
 inline constexpr int64_t kMaxDecodedPixels = 16'000'000;
+// Pictures up to this size (a 4-megapixel camera picture, 16 MiB) drawn
+// smaller are decoded whole and smoothed down; larger ones are averaged
+// down while their rows are read and never held whole.
+inline constexpr int64_t kSmoothedPicturePixels = int64_t(4) << 20;
 // Run-length pixels: a run of at most 255 pixels takes two bytes, so more
 // than 256 pixels a byte of pixel data cannot be a real picture (deltas and
 // the end code skip pixels; twice the run rate leaves room for them). Any
@@ -62,9 +66,9 @@ QSize DecodedSize(QSize source, QSize wanted);
 QImage DecodeBmp(std::string_view bytes, std::string* error = nullptr);
 
 // The pixels decoded for drawing at `wanted` pixels: DecodedSize(picture,
-// wanted). A picture larger than that is averaged down in whole blocks as
-// its rows are read (run-length rows too) and the rest smoothed, so no
-// more than twice the result's pixels on each side are ever held.
+// wanted). A picture of more than kSmoothedPicturePixels is averaged down
+// as its rows are read (run-length rows too): only the result and one row
+// of sums are held. Smaller ones are decoded whole and smoothed.
 QImage DecodeBmpScaled(std::string_view bytes, QSize wanted, std::string* error = nullptr);
 
 // The same for a device-independent bitmap in two parts, as metafile

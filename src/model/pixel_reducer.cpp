@@ -5,23 +5,16 @@
 
 namespace mirel {
 
-int ReductionFactor(int size, int wanted)
-{
-    return wanted <= 0 ? std::max(size, 1) : std::max(1, size / wanted);
-}
-
-PixelReducer::PixelReducer(int width, int height, int kx, int ky, bool alpha, bool bottomUp)
+PixelReducer::PixelReducer(int width, int height, QSize out, bool alpha, bool bottomUp)
     : width_(width)
     , height_(height)
-    , kx_(std::max(kx, 1))
-    , ky_(std::max(ky, 1))
     , bottomUp_(bottomUp)
 {
     if (width <= 0 || height <= 0)
         return;
-    const int w = (width + kx_ - 1) / kx_, h = (height + ky_ - 1) / ky_;
+    const int w = std::clamp(out.width(), 1, width), h = std::clamp(out.height(), 1, height);
     out_ = QImage(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (!out_.isNull() && (kx_ > 1 || ky_ > 1))
+    if (!out_.isNull() && (w != width || h != height))
         sums_.assign(size_t(w) * 4, 0);
 }
 
@@ -29,8 +22,8 @@ void PixelReducer::Accumulate(int x, QRgb colour, int n)
 {
     const uint64_t a = qAlpha(colour), r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
     while (n > 0) {
-        const int bin = x / kx_;
-        const int take = std::min(n, (bin + 1) * kx_ - x);
+        const int bin = BinX(x);
+        const int take = std::min(n, StartX(bin + 1) - x);
         uint64_t* s = sums_.data() + size_t(bin) * 4;
         s[0] += a * uint64_t(take);
         s[1] += r * uint64_t(take);
@@ -68,8 +61,8 @@ void PixelReducer::Put(int x, const QRgb* pixels, int n)
         std::memcpy(reinterpret_cast<QRgb*>(out_.scanLine(PictureRow())) + x, pixels, size_t(n) * sizeof(QRgb));
     } else {
         for (int i = 0; i < n;) {
-            const int bin = (x + i) / kx_;
-            const int end = std::min(n, (bin + 1) * kx_ - x);
+            const int bin = BinX(x + i);
+            const int end = std::min(n, StartX(bin + 1) - x);
             uint64_t* s = sums_.data() + size_t(bin) * 4;
             for (; i < end; ++i) {
                 const QRgb p = pixels[i];
@@ -92,10 +85,14 @@ void PixelReducer::EndRow()
     filled_ = 0;
     const int p = PictureRow();
     ++row_;
-    // A group of ky picture rows is complete at its last row in the order given.
-    const bool last = bottomUp_ ? p % ky_ == 0 : (p + 1) % ky_ == 0 || p == height_ - 1;
-    if (!sums_.empty() && last)
-        FlushGroup(p);
+    if (sums_.empty())
+        return;
+    // The rows of one result row are complete at the last of them in the
+    // order given.
+    const int bin = BinY(p);
+    const bool last = bottomUp_ ? p == StartY(bin) : p + 1 == StartY(bin + 1) || p == height_ - 1;
+    if (last)
+        FlushGroup(bin);
 }
 
 void PixelReducer::SkipRows(int64_t count)
@@ -104,14 +101,13 @@ void PixelReducer::SkipRows(int64_t count)
         EndRow();
 }
 
-void PixelReducer::FlushGroup(int pictureRow)
+void PixelReducer::FlushGroup(int outRow)
 {
-    const int outRow = pictureRow / ky_;
-    const uint64_t rows = uint64_t(std::min(height_, (outRow + 1) * ky_) - outRow * ky_);
+    const uint64_t rows = uint64_t(std::min(height_, StartY(outRow + 1)) - StartY(outRow));
     auto* dst = reinterpret_cast<QRgb*>(out_.scanLine(outRow));
     const bool alpha = out_.hasAlphaChannel();
     for (int b = 0; b < out_.width(); ++b) {
-        const uint64_t cols = uint64_t(std::min(width_, (b + 1) * kx_) - b * kx_);
+        const uint64_t cols = uint64_t(std::min(width_, StartX(b + 1)) - StartX(b));
         const uint64_t count = cols * rows;
         uint64_t* s = sums_.data() + size_t(b) * 4;
         const auto avg = [&](int i) { return int((s[i] + count / 2) / count); };

@@ -1,10 +1,12 @@
 #pragma once
 // Averaging a picture down while its rows are read: the decoders hand over
-// runs of pixels row by row, and each block of kx x ky source pixels
-// becomes one pixel of the result, so a picture never exists at its full
-// size when it is drawn smaller. With kx = ky = 1 the pixels are written
-// as they come.
+// runs of pixels row by row, and each pixel of the result is the average
+// of the source pixels that fall into it (source pixel x belongs to result
+// pixel x * outWidth / width, rows alike), so a picture never exists at its
+// full size when it is drawn smaller; only one row of sums is held. At the
+// picture's own size the pixels are written as they come.
 #include <QImage>
+#include <QSize>
 #include <cstdint>
 #include <vector>
 
@@ -12,10 +14,11 @@ namespace mirel {
 
 class PixelReducer {
 public:
-    // The result is ceil(width / kx) x ceil(height / ky) pixels; `out` is
-    // made here (a null image when it cannot be allocated). Rows are handed
-    // over top-down, or bottom-up (as BMP files store them) with `bottomUp`.
-    PixelReducer(int width, int height, int kx, int ky, bool alpha, bool bottomUp = false);
+    // A picture of width x height averaged to `out` pixels (each side at
+    // most the picture's); the result is made here (a null image when it
+    // cannot be allocated). Rows are handed over top-down, or bottom-up (as
+    // BMP files store them) with `bottomUp`.
+    PixelReducer(int width, int height, QSize out, bool alpha, bool bottomUp = false);
 
     bool IsNull() const { return out_.isNull(); }
     // Pixels x ... x + n - 1 of the current row; x never goes back within a
@@ -36,19 +39,21 @@ private:
     // The picture row the given row is (rows counted from the top).
     int PictureRow() const { return bottomUp_ ? height_ - 1 - row_ : row_; }
     void Accumulate(int x, QRgb colour, int n);
-    void FlushGroup(int pictureRow);
+    void FlushGroup(int outRow);
+    // The result column and row a source column and row fall into.
+    int BinX(int x) const { return static_cast<int>(int64_t(x) * out_.width() / width_); }
+    int BinY(int y) const { return static_cast<int>(int64_t(y) * out_.height() / height_); }
+    // The first source column of result column b.
+    int StartX(int b) const { return static_cast<int>((int64_t(b) * width_ + out_.width() - 1) / out_.width()); }
+    int StartY(int b) const { return static_cast<int>((int64_t(b) * height_ + out_.height() - 1) / out_.height()); }
 
-    int width_, height_, kx_, ky_;
+    int width_, height_;
     bool bottomUp_;
     QImage out_;
     QRgb background_ = 0xFF000000u;
     int row_ = 0; // rows ended so far
     int filled_ = 0; // pixels of the current row given or filled
-    std::vector<uint64_t> sums_; // four channels a result pixel, kx > 1 or ky > 1
+    std::vector<uint64_t> sums_; // four channels a result pixel, when reducing
 };
-
-// The whole-number reduction that keeps at least `wanted` pixels on an axis
-// of `size`: floor(size / wanted), at least 1.
-int ReductionFactor(int size, int wanted);
 
 } // namespace mirel

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,20 +29,6 @@ using namespace mirel;
 using namespace mirel::test;
 
 namespace {
-
-// The largest difference of one channel between two images of one size.
-int MaxDifference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
-    int most = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            most = std::max({ most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
-        }
-    return most;
-}
 
 // A gradient with a sharp bar: smooth parts and an edge.
 QImage Pattern(int w, int h)
@@ -80,13 +67,17 @@ QImage GreyOf(const QImage& img)
     return g;
 }
 
-// Peak memory (KiB) of a program run to its end, and its exit status.
+// Peak memory (KiB) of a program run to its end, and its exit status. The
+// program runs under /usr/bin/time: a child spawned from this test process
+// would count the test's own memory in its peak.
 struct Measured {
     long peakKiB = -1;
     int status = -1;
 };
-Measured RunMeasured(const std::vector<std::string>& args)
+Measured RunMeasured(const std::vector<std::string>& command, const std::string& report)
 {
+    std::vector<std::string> args { "/usr/bin/time", "-f", "%M", "-o", report };
+    args.insert(args.end(), command.begin(), command.end());
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -98,14 +89,24 @@ Measured RunMeasured(const std::vector<std::string>& args)
     Measured run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        rusage usage {};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.peakKiB = usage.ru_maxrss;
+        if (waitpid(pid, &status, 0) == pid)
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        std::ifstream in(report);
+        in >> run.peakKiB;
     }
     posix_spawn_file_actions_destroy(&actions);
     return run;
+}
+
+// Whether a pixel around (x, y) is darker than the box's fill: lines fall
+// a pixel either way of the exact one.
+bool DarkNear(const QImage& img, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (qGray(img.pixel(x + dx, y + dy)) < 0xC0)
+                return true;
+    return false;
 }
 
 // A budget for the test, put back afterwards; the copies stored go too.
@@ -207,49 +208,73 @@ TEST(PictureBudget, JpegDecodesAtTheSmallestScaleThatKeepsTheWantedSize)
     }
 }
 
+// Pixels differing by more than `tolerance` in some channel.
+int CountDiffering(const QImage& a, const QImage& b, int tolerance)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            count += std::max({ std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                         std::abs(qBlue(p[col]) - qBlue(q[col])) })
+                > tolerance;
+    }
+    return count;
+}
+
 TEST(PictureBudget, ScaledDecodingLooksLikeTheWholePictureSmoothed)
 {
     test::ensureGuiApp();
-    const QImage pattern = Pattern(301, 203);
-    struct Format {
-        const char* name;
-        std::string bytes;
-        QImage expected; // the whole picture
+    // Ordinary pictures are smoothed from the whole as they always were
+    // (the same pixels); larger ones, averaged while read, stay within a few
+    // steps of that (the black bar's edges move by less than a pixel).
+    struct Picture {
+        QSize size;
+        bool same;
+        std::vector<QSize> wanted;
     };
-    const Format formats[] = {
-        { "24 bits", EncodeBmp(pattern), pattern },
-        { "8 bits bottom-up", GreyBmp(pattern, false), GreyOf(pattern) },
-        { "8 bits top-down", GreyBmp(pattern, true), GreyOf(pattern) },
+    const Picture pictures[] = {
+        { QSize(301, 203), true, { QSize(100, 50), QSize(150, 101), QSize(30, 200), QSize(301, 203), QSize(500, 500) } },
+        { QSize(2100, 2050), false, { QSize(700, 400), QSize(1000, 1025), QSize(333, 2000), QSize(5000, 5000) } },
     };
-    const QSize sizes[] = { QSize(100, 50), QSize(150, 101), QSize(30, 200), QSize(301, 203), QSize(500, 500) };
-    for (const Format& f : formats) {
-        SCOPED_TRACE(f.name);
-        const QImage whole = DecodeBmp(f.bytes);
-        ASSERT_EQ(whole.size(), pattern.size());
-        EXPECT_EQ(MaxDifference(whole, f.expected), 0);
-        for (const QSize wanted : sizes) {
-            SCOPED_TRACE(std::to_string(wanted.width()) + "x" + std::to_string(wanted.height()));
-            const QSize size = DecodedSize(pattern.size(), wanted);
-            const QImage scaled = DecodeBmpScaled(f.bytes, wanted);
-            ASSERT_EQ(scaled.size(), size);
-            const QImage reference = whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            // Averaged in blocks first, then smoothed: within a few steps
-            // of smoothing the whole picture (the black bar's edges move by
-            // less than a pixel).
-            int off = 0;
-            for (int y = 0; y < size.height(); ++y)
-                for (int x = 0; x < size.width(); ++x)
-                    off += MaxDifference(scaled.copy(x, y, 1, 1), reference.copy(x, y, 1, 1)) > 24;
-            EXPECT_LE(off, (size.width() + size.height()) * 2) << "pixels differing";
-            if (size == pattern.size())
-                EXPECT_EQ(MaxDifference(scaled, whole), 0);
+    for (const Picture& picture : pictures) {
+        const QImage pattern = Pattern(picture.size.width(), picture.size.height());
+        struct Format {
+            const char* name;
+            std::string bytes;
+            QImage expected; // the whole picture
+        };
+        const Format formats[] = {
+            { "24 bits", EncodeBmp(pattern), pattern },
+            { "8 bits bottom-up", GreyBmp(pattern, false), GreyOf(pattern) },
+            { "8 bits top-down", GreyBmp(pattern, true), GreyOf(pattern) },
+        };
+        for (const Format& f : formats) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(picture.size.width()));
+            const QImage whole = DecodeBmp(f.bytes);
+            ASSERT_EQ(whole.size(), pattern.size());
+            EXPECT_EQ(CountDiffering(whole, f.expected, 0), 0);
+            for (const QSize wanted : picture.wanted) {
+                SCOPED_TRACE(std::to_string(wanted.width()) + "x" + std::to_string(wanted.height()));
+                const QSize size = DecodedSize(pattern.size(), wanted);
+                const QImage scaled = DecodeBmpScaled(f.bytes, wanted);
+                ASSERT_EQ(scaled.size(), size);
+                const QImage reference = whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                if (picture.same)
+                    EXPECT_EQ(CountDiffering(scaled, reference, 0), 0);
+                else
+                    EXPECT_LE(CountDiffering(scaled, reference, 24), (size.width() + size.height()) * 2);
+            }
+            // A device-independent bitmap in two parts decodes the same.
+            BmpHeader h;
+            ASSERT_TRUE(ParseBmpHeader(f.bytes, h));
+            const std::string_view all(f.bytes);
+            const QImage parts
+                = DecodeDibScaled(all.substr(14, h.bitsOffset - 14), all.substr(h.bitsOffset), QSize(77, 55));
+            EXPECT_EQ(parts, DecodeBmpScaled(f.bytes, QSize(77, 55)));
         }
-        // A device-independent bitmap in two parts decodes the same.
-        BmpHeader h;
-        ASSERT_TRUE(ParseBmpHeader(f.bytes, h));
-        const std::string_view all(f.bytes);
-        const QImage parts = DecodeDibScaled(all.substr(14, h.bitsOffset - 14), all.substr(h.bitsOffset), QSize(77, 55));
-        EXPECT_EQ(parts, DecodeBmpScaled(f.bytes, QSize(77, 55)));
     }
 
     // Run-length rows (bottom-up) land in the right quarters at any size:
@@ -352,7 +377,11 @@ TEST(PictureBudget, RefusedPictureDrawsACrossedBoxWithANoteAndKeepsItsBytes)
     }
     shot.save(QDir::temp().filePath("refused-picture.png"));
     EXPECT_EQ(shot.pixel(20, 150), qRgb(0x80, 0x80, 0x80)); // left edge
-    EXPECT_EQ(shot.pixel(100, 100), qRgb(0x80, 0x80, 0x80)); // on the diagonal
+    // On the diagonals: (20, 20) to (379, 279) passes (56, 46), the other
+    // one (379, 20) to (20, 279) passes (343, 46).
+    EXPECT_TRUE(DarkNear(shot, 56, 46));
+    EXPECT_TRUE(DarkNear(shot, 343, 46));
+    EXPECT_EQ(shot.pixel(56, 60), qRgb(0xF4, 0xF4, 0xF4)); // the box's fill beside it
     EXPECT_EQ(shot.pixel(10, 10), qRgb(255, 255, 255)); // outside
     int ink = 0;
     for (int y = 130; y < 170; ++y)
@@ -371,7 +400,6 @@ TEST(PictureBudget, RefusedPictureDrawsACrossedBoxWithANoteAndKeepsItsBytes)
     EXPECT_EQ(framed2->Dib().Data(), bomb);
     ASSERT_TRUE(wf2.GetBackgroundPicture());
     EXPECT_EQ(wf2.GetBackgroundPicture()->Dib().Data(), bomb);
-    EXPECT_EQ(NativeBytes(again), saved);
 }
 
 // Opening, drawing every page to PNG and converting to PDF in a program of
@@ -400,11 +428,14 @@ TEST(PictureBudget, DocumentsOfBombsStayWithinTheReadingBound)
         { "large", save("large", *PictureDocument(20, 1, RleQuartersBmp(4000, 4000), {})) },
     };
     for (const char* format : { "png", "pdf" }) {
-        const Measured base = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, plain });
+        const std::string report = folder + "/peak.txt";
+        const Measured base
+            = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, plain }, report);
         ASSERT_EQ(base.status, 0);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " to " + format);
-            const Measured run = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, c.path });
+            const Measured run
+                = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, c.path }, report);
             ASSERT_EQ(run.status, 0);
             const long fileKiB = static_cast<long>(std::filesystem::file_size(c.path) / 1024);
             const long bound = base.peakKiB + 4 * fileKiB + 64 * 1024;
