@@ -2,7 +2,8 @@
 // through the same path as inserting a picture (BMP through our reader,
 // JPEG through the marker pass and libjpeg-turbo, the rest through Qt's
 // readers). What is read is a BMP file image that reads again to the same
-// size; a picture record holding the bytes reads and draws without harm.
+// size; a picture record holding the bytes reads and draws without harm,
+// and decodes unless it is refused.
 #include "model/bmp_image.h"
 #include "model/jpeg_decode.h"
 #include "model/picture.h"
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDibmap dib;
     dib.SetData(std::string(bytes));
     (void)dib.Image();
+    if (dib.IsRefused() != (dib.IsBitmap() && dib.Image(QSize(20, 20)).isNull()))
+        __builtin_trap();
     (void)dib.MirrorHorizontally();
     return 0;
 }

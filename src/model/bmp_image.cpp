@@ -1,6 +1,9 @@
 #include "model/bmp_image.h"
 
+#include "model/pixel_reducer.h"
+
 #include <algorithm>
+#include <cmath>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -52,9 +55,10 @@ struct Channel {
     }
 };
 
-} // namespace
-
-bool ParseBmpHeader(std::string_view b, BmpHeader& h, std::string* error)
+// The headers of `b`; the pixel bits follow in `b` at the file header's
+// offset, or, when `separateBits` is given, are that many bytes elsewhere
+// and the offset must be the end of `b`.
+bool ParseHeaderOf(std::string_view b, BmpHeader& h, std::string* error, const size_t* separateBits)
 {
     h = BmpHeader {};
     if (b.size() < 14 + 12 || b[0] != 'B' || b[1] != 'M')
@@ -164,19 +168,73 @@ bool ParseBmpHeader(std::string_view b, BmpHeader& h, std::string* error)
         if (h.paletteEntries == 0)
             return Fail(error, "BMP 图片缺少颜色表");
     }
-    if (h.bitsOffset < after || h.bitsOffset >= b.size())
+    if (h.bitsOffset < after || (separateBits ? h.bitsOffset != b.size() : h.bitsOffset >= b.size()))
         return Fail(error, "BMP 图片的像素位置不对");
+    const size_t bits = separateBits ? *separateBits : b.size() - h.bitsOffset;
     if (h.compression != 1 && h.compression != 2) {
         const uint64_t need = RowBytes(h.width, bc) * uint64_t(h.height);
-        if (need > b.size() - h.bitsOffset)
+        if (need > bits)
             return Fail(error, "BMP 图片的数据不完整");
+    } else if (bits == 0) {
+        return Fail(error, "BMP 图片的数据不完整");
     }
     return true;
 }
 
+} // namespace
+
+bool ParseBmpHeader(std::string_view b, BmpHeader& h, std::string* error)
+{
+    return ParseHeaderOf(b, h, error, nullptr);
+}
+
+bool BmpPixelsPlausible(const BmpHeader& h, size_t pixelBytes, std::string* error)
+{
+    const int64_t pixels = int64_t(h.width) * int64_t(h.height);
+    if (pixels <= kPlausibleFloorPixels)
+        return true;
+    if (h.compression == 1 || h.compression == 2) {
+        if (uint64_t(pixels) > uint64_t(pixelBytes) * uint64_t(kRlePixelsPerByte))
+            return Fail(error, "图片过大：像素数与数据量不符");
+        return true;
+    }
+    if (RowBytes(h.width, h.bitCount) * uint64_t(h.height) > pixelBytes)
+        return Fail(error, "BMP 图片的数据不完整");
+    return true;
+}
+
+QSize DecodedSize(QSize source, QSize wanted)
+{
+    if (source.width() <= 0 || source.height() <= 0)
+        return {};
+    if (wanted.width() <= 0 || wanted.height() <= 0)
+        wanted = source;
+    int w = std::clamp(wanted.width(), 1, source.width());
+    int h = std::clamp(wanted.height(), 1, source.height());
+    if (int64_t(w) * h > kMaxDecodedPixels) {
+        const double f = std::sqrt(double(kMaxDecodedPixels) / (double(w) * double(h)));
+        w = std::max(1, int(w * f));
+        h = std::max(1, int(h * f));
+    }
+    return { w, h };
+}
+
 namespace {
 
-void DecodeRle(std::string_view src, const BmpHeader& h, const std::vector<QRgb>& palette, QImage& img)
+std::vector<QRgb> ReadPalette(std::string_view head, const BmpHeader& h)
+{
+    std::vector<QRgb> palette;
+    palette.reserve(h.paletteEntries);
+    for (int i = 0; i < h.paletteEntries; ++i) {
+        const size_t at = h.paletteOffset + size_t(i) * h.paletteEntrySize;
+        palette.push_back(qRgb(uint8_t(head[at + 2]), uint8_t(head[at + 1]), uint8_t(head[at])));
+    }
+    return palette;
+}
+
+// Run-length rows, bottom-up as stored, into the reducer (which fills what
+// the runs leave out with colour 0).
+void DecodeRle(std::string_view src, const BmpHeader& h, const std::vector<QRgb>& palette, PixelReducer& out)
 {
     const bool four = h.compression == 2;
     const auto color = [&](unsigned index) {
@@ -184,129 +242,194 @@ void DecodeRle(std::string_view src, const BmpHeader& h, const std::vector<QRgb>
     };
     int x = 0, row = 0; // row counted from the bottom
     size_t i = 0;
-    const auto put = [&](unsigned index) {
-        if (x < h.width && row < h.height)
-            reinterpret_cast<QRgb*>(img.scanLine(h.height - 1 - row))[x] = color(index);
-        ++x;
-    };
+    QRgb pixels[256];
     while (i + 1 < src.size() && row < h.height) {
         const unsigned count = uint8_t(src[i]);
         const unsigned value = uint8_t(src[i + 1]);
         i += 2;
         if (count > 0) {
             // A run never goes past the row's end: what is beyond is dropped.
-            const unsigned n = std::min<unsigned>(count, x < h.width ? unsigned(h.width - x) : 0u);
-            for (unsigned k = 0; k < n; ++k)
-                put(four ? ((k & 1) ? value & 15 : value >> 4) : value);
-            x += static_cast<int>(count - n);
+            const int n = static_cast<int>(std::min<int64_t>(count, std::max(0, h.width - x)));
+            if (!four || (value >> 4) == (value & 15)) {
+                out.Fill(x, n, color(four ? value & 15 : value));
+            } else {
+                for (int k = 0; k < n; ++k)
+                    pixels[k] = color((k & 1) ? value & 15 : value >> 4);
+                out.Put(x, pixels, n);
+            }
+            x += static_cast<int>(count);
             continue;
         }
         if (value == 0) { // end of line
             x = 0;
             ++row;
+            out.EndRow();
         } else if (value == 1) { // end of bitmap
             break;
         } else if (value == 2) { // delta
             if (i + 1 >= src.size())
                 break;
             x += uint8_t(src[i]);
-            row += uint8_t(src[i + 1]);
+            const int down = uint8_t(src[i + 1]);
+            row += down;
+            out.SkipRows(down);
             i += 2;
         } else { // absolute run of `value` pixels, padded to a word
             const size_t bytes = four ? (value + 1) / 2 : value;
             if (bytes > src.size() - i)
                 break;
-            for (unsigned k = 0; k < value; ++k) {
+            int n = 0;
+            for (unsigned k = 0; k < value && x + n < h.width; ++k, ++n) {
                 const unsigned byte = uint8_t(src[i + (four ? k / 2 : k)]);
-                if (x >= h.width)
-                    break;
-                put(four ? ((k & 1) ? byte & 15 : byte >> 4) : byte);
+                pixels[n] = color(four ? ((k & 1) ? byte & 15 : byte >> 4) : byte);
             }
+            out.Put(x, pixels, n);
+            x += static_cast<int>(value);
             i += (bytes + 1) & ~size_t(1);
         }
     }
+}
+
+// Pixels x0 ... x0 + n - 1 of an uncompressed stored row.
+void ConvertRow(const uint8_t* src, const BmpHeader& h, const std::vector<QRgb>& palette, int x0, int n, QRgb* dst)
+{
+    const bool alpha = h.masks[3] != 0;
+    const bool plain = h.masks[0] == 0xFF0000 && h.masks[1] == 0x00FF00 && h.masks[2] == 0x0000FF && !alpha;
+    const Channel r(h.masks[0]), g(h.masks[1]), bl(h.masks[2]), a(h.masks[3]);
+    for (int i = 0; i < n; ++i) {
+        const int x = x0 + i;
+        switch (h.bitCount) {
+        case 1:
+        case 4:
+        case 8: {
+            const int per = 8 / h.bitCount;
+            const unsigned byte = src[x / per];
+            const int shift = 8 - h.bitCount * (x % per + 1);
+            const unsigned index = (byte >> shift) & ((1u << h.bitCount) - 1);
+            dst[i] = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
+            break;
+        }
+        case 16: {
+            const uint32_t v = src[2 * x] | uint32_t(src[2 * x + 1]) << 8;
+            dst[i] = qRgba(r.Get(v), g.Get(v), bl.Get(v), alpha ? a.Get(v) : 255);
+            break;
+        }
+        case 24:
+            dst[i] = 0xFF000000u | uint32_t(src[3 * x + 2]) << 16 | uint32_t(src[3 * x + 1]) << 8 | src[3 * x];
+            break;
+        default: {
+            const uint32_t v = src[4 * x] | uint32_t(src[4 * x + 1]) << 8 | uint32_t(src[4 * x + 2]) << 16
+                | uint32_t(src[4 * x + 3]) << 24;
+            dst[i] = plain ? 0xFF000000u | v : qRgba(r.Get(v), g.Get(v), bl.Get(v), alpha ? a.Get(v) : 255);
+            break;
+        }
+        }
+    }
+}
+
+// The picture whose headers are `head` and pixel data `bits`, averaged in
+// blocks of kx x ky pixels.
+QImage DecodeReduced(std::string_view head, std::string_view bits, const BmpHeader& h, int kx, int ky,
+    std::string* error)
+{
+    const std::vector<QRgb> palette = ReadPalette(head, h);
+    const bool alpha = h.masks[3] != 0;
+    PixelReducer out(h.width, h.height, kx, ky, alpha, !h.topDown);
+    if (out.IsNull()) {
+        if (error)
+            *error = "内存不足，无法打开图片";
+        return {};
+    }
+    if (h.compression == 1 || h.compression == 2) {
+        out.SetBackground(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
+        DecodeRle(bits, h, palette, out);
+        return out.Finish();
+    }
+    // Rows in the order stored; long rows in pieces, so that no row of the
+    // full width is ever held as pixels.
+    const size_t rowBytes = RowBytes(h.width, h.bitCount);
+    constexpr int kPiece = 1024;
+    QRgb piece[kPiece];
+    for (int y = 0; y < h.height; ++y) {
+        const auto* src = reinterpret_cast<const uint8_t*>(bits.data() + rowBytes * size_t(y));
+        for (int x = 0; x < h.width; x += kPiece) {
+            const int n = std::min(kPiece, h.width - x);
+            ConvertRow(src, h, palette, x, n, piece);
+            out.Put(x, piece, n);
+        }
+        out.EndRow();
+    }
+    return out.Finish();
+}
+
+// Checked headers, then the picture at DecodedSize(picture, wanted); an
+// empty `wanted` decodes the whole picture.
+QImage DecodeChecked(std::string_view head, std::string_view bits, const BmpHeader& h, QSize wanted, bool whole,
+    std::string* error)
+{
+    if (!BmpPixelsPlausible(h, bits.size(), error))
+        return {};
+    if (whole)
+        return DecodeReduced(head, bits, h, 1, 1, error);
+    const QSize target = DecodedSize(QSize(h.width, h.height), wanted);
+    int kx = ReductionFactor(h.width, target.width());
+    int ky = ReductionFactor(h.height, target.height());
+    // The blocks leave at most twice the target a side; held to the most
+    // one decoding makes, whatever the target.
+    const int64_t held = int64_t((h.width + kx - 1) / kx) * ((h.height + ky - 1) / ky);
+    if (held > kMaxDecodedPixels) {
+        const double f = std::ceil(std::sqrt(double(held) / double(kMaxDecodedPixels)));
+        kx = static_cast<int>(std::min<double>(h.width, kx * f));
+        ky = static_cast<int>(std::min<double>(h.height, ky * f));
+    }
+    QImage reduced = DecodeReduced(head, bits, h, kx, ky, error);
+    if (reduced.isNull() || reduced.size() == target || reduced.width() < target.width()
+        || reduced.height() < target.height())
+        return reduced;
+    return reduced.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage DecodeFile(std::string_view b, QSize wanted, bool whole, std::string* error)
+{
+    BmpHeader h;
+    if (!ParseBmpHeader(b, h, error))
+        return {};
+    return DecodeChecked(b, b.substr(h.bitsOffset), h, wanted, whole, error);
 }
 
 } // namespace
 
 QImage DecodeBmp(std::string_view b, std::string* error)
 {
-    BmpHeader h;
-    if (!ParseBmpHeader(b, h, error))
-        return {};
-    std::vector<QRgb> palette;
-    palette.reserve(h.paletteEntries);
-    for (int i = 0; i < h.paletteEntries; ++i) {
-        const size_t at = h.paletteOffset + size_t(i) * h.paletteEntrySize;
-        palette.push_back(qRgb(uint8_t(b[at + 2]), uint8_t(b[at + 1]), uint8_t(b[at])));
-    }
-    const bool alpha = h.masks[3] != 0;
-    QImage img(h.width, h.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (img.isNull()) {
+    return DecodeFile(b, {}, true, error);
+}
+
+QImage DecodeBmpScaled(std::string_view b, QSize wanted, std::string* error)
+{
+    return DecodeFile(b, wanted, false, error);
+}
+
+QImage DecodeDibScaled(std::string_view info, std::string_view bits, QSize wanted, std::string* error)
+{
+    // A file header in front of the information header gives the same
+    // checks as a file; the bits stay where they are.
+    if (info.size() < 12 || info.size() > (size_t(1) << 20)) {
         if (error)
-            *error = "内存不足，无法打开图片";
+            *error = "BMP 图片的信息头不完整";
         return {};
     }
-    if (h.compression == 1 || h.compression == 2) {
-        img.fill(palette.empty() ? qRgb(0, 0, 0) : palette[0]);
-        DecodeRle(b.substr(h.bitsOffset), h, palette, img);
-        return img;
-    }
-    const size_t rowBytes = RowBytes(h.width, h.bitCount);
-    // The common layouts (what JPEG decoding and the writer make) row by
-    // row without per-channel arithmetic.
-    const bool plain = h.masks[0] == 0xFF0000 && h.masks[1] == 0x00FF00 && h.masks[2] == 0x0000FF && !alpha;
-    if (plain && (h.bitCount == 32 || h.bitCount == 24)) {
-        for (int y = 0; y < h.height; ++y) {
-            const int stored = h.topDown ? y : h.height - 1 - y;
-            const auto* src = reinterpret_cast<const uint8_t*>(b.data() + h.bitsOffset + rowBytes * size_t(stored));
-            auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
-            if (h.bitCount == 32) {
-                std::memcpy(dst, src, size_t(h.width) * 4);
-                for (int x = 0; x < h.width; ++x)
-                    dst[x] |= 0xFF000000u;
-            } else {
-                for (int x = 0; x < h.width; ++x, src += 3)
-                    dst[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
-            }
-        }
-        return img;
-    }
-    const Channel r(h.masks[0]), g(h.masks[1]), bl(h.masks[2]), a(h.masks[3]);
-    for (int y = 0; y < h.height; ++y) {
-        const int stored = h.topDown ? y : h.height - 1 - y;
-        const auto* src = reinterpret_cast<const uint8_t*>(b.data() + h.bitsOffset + rowBytes * size_t(stored));
-        auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < h.width; ++x) {
-            switch (h.bitCount) {
-            case 1:
-            case 4:
-            case 8: {
-                const int per = 8 / h.bitCount;
-                const unsigned byte = src[x / per];
-                const int shift = 8 - h.bitCount * (x % per + 1);
-                const unsigned index = (byte >> shift) & ((1u << h.bitCount) - 1);
-                dst[x] = index < palette.size() ? palette[index] : qRgb(0, 0, 0);
-                break;
-            }
-            case 16: {
-                const uint32_t v = src[2 * x] | uint32_t(src[2 * x + 1]) << 8;
-                dst[x] = qRgba(r.Get(v), g.Get(v), bl.Get(v), alpha ? a.Get(v) : 255);
-                break;
-            }
-            case 24:
-                dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-                break;
-            default: {
-                const uint32_t v = src[4 * x] | uint32_t(src[4 * x + 1]) << 8 | uint32_t(src[4 * x + 2]) << 16
-                    | uint32_t(src[4 * x + 3]) << 24;
-                dst[x] = qRgba(r.Get(v), g.Get(v), bl.Get(v), alpha ? a.Get(v) : 255);
-                break;
-            }
-            }
-        }
-    }
-    return img;
+    std::string head(14, '\0');
+    head[0] = 'B';
+    head[1] = 'M';
+    const uint32_t offset = static_cast<uint32_t>(14 + info.size());
+    for (int i = 0; i < 4; ++i)
+        head[10 + i] = char((offset >> (8 * i)) & 0xFF);
+    head.append(info);
+    BmpHeader h;
+    const size_t bitsSize = bits.size();
+    if (!ParseHeaderOf(head, h, error, &bitsSize))
+        return {};
+    return DecodeChecked(head, bits, h, wanted, false, error);
 }
 
 namespace {

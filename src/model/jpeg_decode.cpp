@@ -185,7 +185,23 @@ struct DecodeState {
     std::vector<uint8_t>* row = nullptr;
     int width = 0;
     int height = 0;
+    QSize wanted;
 };
+
+// The DCT scale (n / 8) a picture of w x h is decoded at: the smallest that
+// keeps DecodedSize(picture, wanted), or the largest within
+// kMaxDecodedPixels when that one would pass it.
+int ScaleEighths(int w, int h, QSize wanted)
+{
+    const QSize target = DecodedSize(QSize(w, h), wanted);
+    const auto side = [](int v, int n) { return (int64_t(v) * n + 7) / 8; };
+    int n = 1;
+    while (n < 8 && (side(w, n) < target.width() || side(h, n) < target.height()))
+        ++n;
+    while (n > 1 && side(w, n) * side(h, n) > kMaxDecodedPixels)
+        --n;
+    return n;
+}
 
 // Everything between setjmp and the last libjpeg call lives in this
 // function, which holds no object with a destructor: a decoding error jumps
@@ -199,12 +215,20 @@ bool RunDecoder(jpeg_decompress_struct* cinfo, ErrorManager* err, const std::str
     jpeg_create_decompress(cinfo);
     jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(cinfo, TRUE);
-    if (int64_t(cinfo->image_width) * int64_t(cinfo->image_height) > kMaxPicturePixels || cinfo->image_width == 0
-        || cinfo->image_height == 0) {
+    const int64_t pixels = int64_t(cinfo->image_width) * int64_t(cinfo->image_height);
+    if (pixels > kMaxPicturePixels || cinfo->image_width == 0 || cinfo->image_height == 0) {
         std::snprintf(err->message, sizeof err->message, "%s", "图片太大（超过一亿像素）");
         jpeg_destroy_decompress(cinfo);
         return false;
     }
+    if (!JpegPixelsPlausible(pixels, bytes.size())) {
+        std::snprintf(err->message, sizeof err->message, "%s", "图片过大：像素数与数据量不符");
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
+    cinfo->scale_num = static_cast<unsigned>(
+        ScaleEighths(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height), st->wanted));
+    cinfo->scale_denom = 8;
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     const bool grey = cinfo->num_components == 1;
     cinfo->out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
@@ -279,7 +303,12 @@ QTransform OrientationTransform(int orientation)
 
 } // namespace
 
-std::string DecodeJpegToBmp(std::string_view bytes, std::string* error)
+bool JpegPixelsPlausible(int64_t pixels, size_t bytes)
+{
+    return pixels <= kPlausibleFloorPixels || uint64_t(pixels) <= uint64_t(bytes) * uint64_t(kJpegPixelsPerByte);
+}
+
+std::string DecodeJpegToBmp(std::string_view bytes, std::string* error, QSize wanted)
 {
     if (!CheckJpegMarkers(bytes, error))
         return {};
@@ -290,7 +319,7 @@ std::string DecodeJpegToBmp(std::string_view bytes, std::string* error)
     err.pub.output_message = OnJpegMessage;
     std::string out;
     std::vector<uint8_t> row;
-    DecodeState st { &out, &row };
+    DecodeState st { &out, &row, 0, 0, wanted };
     if (!RunDecoder(&cinfo, &err, bytes, &st)) {
         if (error)
             *error = std::string("无法解码 JPEG 图片：") + err.message;

@@ -3,6 +3,8 @@
 // file image a picture stores: baseline and progressive, three-component,
 // grey and CMYK files; the EXIF orientation is applied. A marker pass checks
 // the structure first and refuses damaged files before the decoder sees them.
+#include <QSize>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,10 +20,24 @@ bool CheckJpegMarkers(std::string_view bytes, std::string* error = nullptr);
 // is none or it cannot be read.
 int JpegExifOrientation(std::string_view bytes);
 
+// The most pixels a byte of JPEG data is taken to hold. Huffman coding
+// spends at least one bit on every 8 x 8 block of the first component (512
+// pixels a byte at the very most, a flat grey picture); real photographs
+// hold a few pixels a byte, flat screenshots up to about a hundred. A file
+// claiming more (beyond kPlausibleFloorPixels) is refused undecoded: it is
+// a small file with a patched header.
+inline constexpr int64_t kJpegPixelsPerByte = 1024;
+
+// Whether `bytes` of JPEG data can hold `pixels`.
+bool JpegPixelsPlausible(int64_t pixels, size_t bytes);
+
 // The picture as a BMP file image: "BM", file size 58 + 4 x width x height,
 // pixel offset 58, a 40-byte header (rows bottom-up, 32 bits, no
 // compression), four zero bytes, then blue, green, red and a zero byte per
-// pixel. Empty with a reason when the file is refused.
-std::string DecodeJpegToBmp(std::string_view bytes, std::string* error = nullptr);
+// pixel. Decoded through libjpeg-turbo's own scaling at the smallest n/8 of
+// the picture that keeps DecodedSize(picture, wanted) (an empty `wanted`:
+// the whole picture), at most kMaxDecodedPixels. Empty with a reason when
+// the file is refused.
+std::string DecodeJpegToBmp(std::string_view bytes, std::string* error = nullptr, QSize wanted = {});
 
 } // namespace mirel

@@ -7,6 +7,7 @@
 #include "model/scaled_pictures.h"
 #include "model/spilled_bytes.h"
 #include "model/view_context.h"
+#include "platform/messages.h"
 #include "platform/muldiv.h"
 #include "surface/surface.h"
 
@@ -14,6 +15,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -76,8 +78,7 @@ CDibmap& CDibmap::operator=(const CDibmap& other)
         width_ = other.width_;
         height_ = other.height_;
         bitCount_ = other.bitCount_;
-        decoded_ = other.decoded_; // shared pixels, copied on write by Qt
-        decodeTried_ = other.decodeTried_;
+        plausible_ = other.plausible_;
     }
     return *this;
 }
@@ -91,8 +92,7 @@ CDibmap& CDibmap::operator=(CDibmap&& other) noexcept
     width_ = other.width_;
     height_ = other.height_;
     bitCount_ = other.bitCount_;
-    decoded_ = std::move(other.decoded_);
-    decodeTried_ = other.decodeTried_;
+    plausible_ = other.plausible_;
     other.SetData({});
     return *this;
 }
@@ -173,8 +173,7 @@ size_t CDibmap::Size() const
 void CDibmap::ParseHeader()
 {
     DropScaled();
-    decoded_ = QImage();
-    decodeTried_ = false;
+    plausible_ = false;
     width_ = height_ = 0;
     bitCount_ = 0;
     bitsOffset_ = 0;
@@ -185,6 +184,7 @@ void CDibmap::ParseHeader()
     height_ = h.height;
     bitCount_ = static_cast<int16_t>(h.bitCount);
     bitsOffset_ = h.bitsOffset;
+    plausible_ = mirel::BmpPixelsPlausible(h, data_.size() - h.bitsOffset);
 }
 
 bool CDibmap::ReadFromFile(const std::filesystem::path& path)
@@ -210,41 +210,107 @@ bool CDibmap::WriteToFile(const std::filesystem::path& path) const
     return static_cast<bool>(out);
 }
 
-const QImage& CDibmap::Image() const
+QImage CDibmap::Image(QSize wanted) const
 {
-    if (!decodeTried_) {
-        decodeTried_ = true;
-        decoded_ = IsBitmap() ? (spilled_ ? mirel::DecodeBmp(Data()) : mirel::DecodeBmp(data_)) : QImage();
-    }
-    return decoded_;
+    if (!IsBitmap() || !plausible_)
+        return {};
+    const QSize size = mirel::DecodedSize(QSize(width_, height_), wanted);
+    mirel::ScaledPictures& cache = mirel::ScaledPictures::Instance();
+    QImage image = cache.Find(this, size);
+    if (!image.isNull())
+        return image;
+    image = spilled_ ? mirel::DecodeBmpScaled(Data(), size) : mirel::DecodeBmpScaled(data_, size);
+    cache.Store(this, image, size);
+    return image;
 }
+
+namespace {
+
+// A refused picture: its box outlined and crossed in grey, the note in the
+// middle when it fits.
+void DrawRefusedPicture(mirel::Surface& dc, const Box& box)
+{
+    const mirel::Pen oldPen = dc.setPen(mirel::Pen { mirel::LineStyle::Solid, 1, 0x808080 });
+    const mirel::Brush oldBrush = dc.setBrush(mirel::Brush::solid(0xF4F4F4));
+    dc.rectangle(box);
+    dc.moveTo(QPoint(box.left, box.top));
+    dc.lineTo(QPoint(box.right - 1, box.bottom - 1));
+    dc.moveTo(QPoint(box.right - 1, box.top));
+    dc.lineTo(QPoint(box.left, box.bottom - 1));
+    mirel::FontSpec font;
+    font.height = -std::clamp(std::min(box.width() / 10, box.height() / 3), 1, std::max(12, dc.deviceInfo().dpiY / 6));
+    const mirel::FontSpec oldFont = dc.setFont(font);
+    const QString note = QString::fromUtf8(mirel::Message(mirel::kPictureRefusedMessage));
+    const QSize extent = dc.textExtent(note);
+    if (extent.width() <= box.width() && extent.height() <= box.height()) {
+        const mirel::ColorRef oldColor = dc.setTextColor(0x202020);
+        const mirel::BkMode oldMode = dc.setBkMode(mirel::BkMode::Opaque);
+        const mirel::ColorRef oldBk = dc.setBkColor(0xF4F4F4);
+        const unsigned oldAlign = dc.setTextAlign(0);
+        dc.textOut(QPoint(box.left + (box.width() - extent.width()) / 2, box.top + (box.height() - extent.height()) / 2),
+            note);
+        dc.setTextAlign(oldAlign);
+        dc.setBkColor(oldBk);
+        dc.setBkMode(oldMode);
+        dc.setTextColor(oldColor);
+    }
+    dc.setFont(oldFont);
+    dc.setBrush(oldBrush);
+    dc.setPen(oldPen);
+}
+
+// `part` of a picture of `from` pixels, in a copy of it of `to` pixels.
+Box MapPart(const Box& part, QSize from, QSize to)
+{
+    const auto lo = [](int v, int a, int b) { return static_cast<int>(int64_t(v) * b / a); };
+    const auto hi = [](int v, int a, int b) { return static_cast<int>((int64_t(v) * b + a - 1) / a); };
+    return Box { lo(part.left, from.width(), to.width()), lo(part.top, from.height(), to.height()),
+        hi(part.right, from.width(), to.width()), hi(part.bottom, from.height(), to.height()) };
+}
+
+} // namespace
 
 void CDibmap::Paint(mirel::Surface& dc, const Box& dest, const Box& source) const
 {
-    const QImage& img = Image();
-    if (img.isNull())
+    if (!IsBitmap())
         return;
     const Box d = dest.normalized();
-    const bool whole
-        = source.left == 0 && source.top == 0 && source.right == img.width() && source.bottom == img.height();
-    if (!dc.isPrinting() && whole && d.width() < img.width() && d.height() < img.height() && d.width() > 0
-        && d.height() > 0) {
-        const QSize want(d.width(), d.height());
-        mirel::ScaledPictures& cache = mirel::ScaledPictures::Instance();
-        QImage scaled = cache.Find(this, want);
-        // A copy larger than all copies may take is not made: such a
-        // picture is stretched as it draws.
-        if (scaled.isNull() && uint64_t(want.width()) * uint64_t(want.height()) * 4 <= cache.Budget()) {
-            scaled = img.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            cache.Store(this, scaled);
-        }
-        if (!scaled.isNull()) {
-            dc.drawImage(d, scaled);
-            return;
-        }
+    if (d.isEmpty())
+        return;
+    if (!plausible_) {
+        DrawRefusedPicture(dc, d);
+        return;
+    }
+    const Box n = source.normalized();
+    const Box s { std::max(n.left, 0), std::max(n.top, 0), std::min(n.right, width_), std::min(n.bottom, height_) };
+    if (s.isEmpty())
+        return;
+    // The pixels the drawing needs: the whole picture at the scale its part
+    // is drawn at, no finer than kPrintPictureDpi on a printer or PDF.
+    double fx = double(d.width()) / s.width(), fy = double(d.height()) / s.height();
+    if (dc.isPrinting()) {
+        const mirel::DeviceInfo& device = dc.deviceInfo();
+        fx *= std::min(1.0, double(kPrintPictureDpi) / std::max(1, device.dpiX));
+        fy *= std::min(1.0, double(kPrintPictureDpi) / std::max(1, device.dpiY));
+    }
+    const QSize wanted(static_cast<int>(std::min<double>(width_, std::ceil(width_ * fx - 1e-9))),
+        static_cast<int>(std::min<double>(height_, std::ceil(height_ * fy - 1e-9))));
+    const bool whole = s == Box { 0, 0, width_, height_ };
+    QImage image;
+    // Tiles cut at the edges ask for sizes a pixel apart: a copy a little
+    // finer than asked serves them.
+    if (!whole)
+        image = mirel::ScaledPictures::Instance().FindCovering(this, mirel::DecodedSize(QSize(width_, height_), wanted));
+    if (image.isNull())
+        image = Image(wanted);
+    if (image.isNull())
+        return;
+    if (whole && image.size() == QSize(d.width(), d.height())) {
+        dc.drawImage(d, image);
+        return;
     }
     const mirel::StretchMode saved = dc.setStretchMode(mirel::StretchMode::Smooth);
-    dc.drawImage(dest, img, source);
+    dc.drawImage(d, image, MapPart(s, QSize(width_, height_), image.size()));
     dc.setStretchMode(saved);
 }
 
@@ -277,7 +343,6 @@ bool CDibmap::SetPixel24(int x, int y, uint32_t value)
     p[0] = char((value >> 16) & 0xFF);
     p[1] = char((value >> 8) & 0xFF);
     p[2] = char(value & 0xFF);
-    decodeTried_ = false;
     DropScaled();
     return true;
 }
@@ -294,8 +359,6 @@ bool CDibmap::MirrorHorizontally()
         for (int a = 0, b = width_ - 1; a < b; ++a, --b)
             std::swap_ranges(row + 3 * a, row + 3 * a + 3, row + 3 * b);
     }
-    decodeTried_ = false;
-    decoded_ = QImage();
     DropScaled();
     return true;
 }
@@ -549,7 +612,8 @@ LoadedPicture LoadDibFromBytes(std::string_view bytes, std::string_view hint)
     std::string bmp;
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
         BmpHeader h;
-        if (!ParseBmpHeader(bytes, h, &result.error))
+        if (!ParseBmpHeader(bytes, h, &result.error)
+            || !BmpPixelsPlausible(h, bytes.size() - h.bitsOffset, &result.error))
             return result;
         bmp.assign(bytes);
     } else if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
@@ -569,6 +633,9 @@ LoadedPicture LoadDibFromBytes(std::string_view bytes, std::string_view hint)
             result.error = "图片太大（超过一亿像素）";
             return result;
         }
+        // Kept at most at the pixels one decoding makes, as JPEG is.
+        if (size.isValid() && int64_t(size.width()) * size.height() > kMaxDecodedPixels)
+            reader.setScaledSize(DecodedSize(size, size));
         const QImage img = reader.read();
         if (img.isNull()) {
             result.error = "无法识别的图片格式，或者图片已损坏";

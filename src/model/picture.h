@@ -5,11 +5,15 @@
 // in memory) and CMetaFile (an enhanced metafile). The picture families that
 // stand on pages (framed pictures, metafile frames) are in graphics/image.h.
 //
-// A CDibmap keeps the stored bytes verbatim and decodes them on first paint
+// A CDibmap keeps the stored bytes verbatim and decodes them when drawn
 // only, so opening a long document with a picture on every page decodes
-// nothing until a page is shown; the decoded pixels are kept with the bytes
-// and dropped when the bytes change. Large bytes are kept in the spill file
-// (model/spilled_bytes.h), not in memory, and read back to decode or save.
+// nothing until a page is shown. It decodes at the size drawn, never
+// larger than its own pixels, and the pixels live only in the one cache of
+// decoded pictures (model/scaled_pictures.h), under its budget; they go
+// when the bytes change. A picture claiming more pixels than its bytes can
+// hold is never decoded: it draws its box crossed, with a short note. Large
+// bytes are kept in the spill file (model/spilled_bytes.h), not in memory,
+// and read back to decode or save.
 
 #include "model/basic_obj.h"
 
@@ -58,17 +62,28 @@ public:
     // Creates or truncates the file and writes the bytes; false on failure.
     bool WriteToFile(const std::filesystem::path& path) const;
 
-    // The pixels, decoded on first use and kept (a null image when the
-    // bytes are no BMP image this reader accepts).
-    const QImage& Image() const;
+    // The header is one this reader takes but claims more pixels than the
+    // bytes can hold: the picture is refused and never decoded.
+    bool IsRefused() const { return width_ > 0 && !plausible_; }
+    // The pixels decoded at mirel::DecodedSize(picture, wanted) (the whole
+    // picture when `wanted` is empty), through the cache of decoded
+    // pictures; a null image when the bytes are no BMP image this reader
+    // accepts or are refused.
+    QImage Image(QSize wanted = {}) const;
     // Stretches the part `source` of the picture (pixels, rows counted from
-    // the top) over `dest`. On screen a whole picture shown smaller than
-    // its pixels is drawn from a copy scaled once to the size shown
-    // (model/scaled_pictures.h), kept until the size changes, the bytes
-    // change, or the budget of all copies or the view drops it.
+    // the top) over `dest`, decoded at the size it is drawn at (at most
+    // kPrintPictureDpi on printers and PDF) and kept in the cache of decoded
+    // pictures until the size changes, the bytes change, or the budget of
+    // the cache or the view drops it. A refused picture draws its box
+    // crossed with the note "图片过大，未显示".
     void Paint(mirel::Surface& dc, const mirel::Box& dest, const mirel::Box& source) const;
-    // Drops this picture's scaled copy.
+    // Drops this picture's decoded copies.
     void DropScaled() const;
+
+    // The finest resolution pictures are decoded at for printers and PDF:
+    // the resolution inserted pictures are resampled to, so that a page of
+    // pictures costs at most an A4 page at 300 dpi (8.7 megapixels).
+    static constexpr int kPrintPictureDpi = 300;
 
     // Reverses every row of a 24-bit image; other depths are left alone and
     // the answer is false.
@@ -94,8 +109,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int16_t bitCount_ = 0;
-    mutable QImage decoded_;
-    mutable bool decodeTried_ = false;
+    bool plausible_ = false; // the bytes can hold the pixels the header claims
 };
 
 class CMetaFile : public mirel::CMirelObject {

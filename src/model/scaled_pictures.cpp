@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace mirel {
 
@@ -15,19 +16,41 @@ ScaledPictures& ScaledPictures::Instance()
     return cache;
 }
 
-QImage ScaledPictures::Find(const void* owner, QSize size)
+namespace {
+constexpr std::pair<int, int> kSmallest { std::numeric_limits<int>::min(), std::numeric_limits<int>::min() };
+}
+
+QImage ScaledPictures::Use(Map::iterator it)
 {
-    std::lock_guard lock(mutex_);
-    const auto it = entries_.find(owner);
-    if (it == entries_.end() || it->second.image.size() != size)
-        return {};
     it->second.lastUse = ++clock_;
     if (const CTablePage* page = ScaledPicturePage::Current())
         it->second.page = page;
     return it->second.image;
 }
 
-void ScaledPictures::Remove(std::unordered_map<const void*, Entry>::iterator it)
+QImage ScaledPictures::Find(const void* owner, QSize size)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(Key { owner, { size.width(), size.height() } });
+    return it == entries_.end() ? QImage() : Use(it);
+}
+
+QImage ScaledPictures::FindCovering(const void* owner, QSize size)
+{
+    std::lock_guard lock(mutex_);
+    auto best = entries_.end();
+    const auto fits = [&](int have, int want) { return have >= want && have <= want + want / 4 + 2; };
+    for (auto it = entries_.lower_bound(Key { owner, kSmallest }); it != entries_.end() && it->first.first == owner;
+         ++it) {
+        const auto [w, h] = it->first.second;
+        if (fits(w, size.width()) && fits(h, size.height())
+            && (best == entries_.end() || int64_t(w) * h < int64_t(best->first.second.first) * best->first.second.second))
+            best = it;
+    }
+    return best == entries_.end() ? QImage() : Use(best);
+}
+
+void ScaledPictures::Remove(Map::iterator it)
 {
     inUse_ -= it->second.bytes;
     entries_.erase(it);
@@ -36,7 +59,7 @@ void ScaledPictures::Remove(std::unordered_map<const void*, Entry>::iterator it)
 void ScaledPictures::EvictTo(size_t limit)
 {
     // The least recently used go first. Rarely more than a few hundred
-    // copies exist, so a scan for the oldest is cheap beside a scaling.
+    // copies exist, so a scan for the oldest is cheap beside a decoding.
     while (inUse_ > limit && !entries_.empty()) {
         auto oldest = std::min_element(entries_.begin(), entries_.end(),
             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
@@ -44,16 +67,19 @@ void ScaledPictures::EvictTo(size_t limit)
     }
 }
 
-bool ScaledPictures::Store(const void* owner, const QImage& scaled)
+bool ScaledPictures::Store(const void* owner, const QImage& image, QSize key)
 {
+    if (key.isEmpty())
+        key = image.size();
     std::lock_guard lock(mutex_);
-    if (const auto it = entries_.find(owner); it != entries_.end())
+    const Key k { owner, { key.width(), key.height() } };
+    if (const auto it = entries_.find(k); it != entries_.end())
         Remove(it);
-    const size_t bytes = static_cast<size_t>(std::max<qsizetype>(0, scaled.sizeInBytes()));
-    if (scaled.isNull() || bytes > budget_)
+    const size_t bytes = static_cast<size_t>(std::max<qsizetype>(0, image.sizeInBytes()));
+    if (image.isNull() || bytes > budget_)
         return false;
     EvictTo(budget_ - bytes);
-    entries_[owner] = Entry { scaled, ScaledPicturePage::Current(), ++clock_, bytes };
+    entries_[k] = Entry { image, ScaledPicturePage::Current(), ++clock_, bytes };
     inUse_ += bytes;
     return true;
 }
@@ -61,8 +87,12 @@ bool ScaledPictures::Store(const void* owner, const QImage& scaled)
 void ScaledPictures::Drop(const void* owner)
 {
     std::lock_guard lock(mutex_);
-    if (const auto it = entries_.find(owner); it != entries_.end())
+    auto it = entries_.lower_bound(Key { owner, kSmallest });
+    while (it != entries_.end() && it->first.first == owner) {
+        const auto next = std::next(it);
         Remove(it);
+        it = next;
+    }
 }
 
 void ScaledPictures::DropOutside(const std::function<bool(const CTablePage*)>& keep)
@@ -79,7 +109,8 @@ void ScaledPictures::DropOutside(const std::function<bool(const CTablePage*)>& k
 bool ScaledPictures::Has(const void* owner) const
 {
     std::lock_guard lock(mutex_);
-    return entries_.count(owner) != 0;
+    const auto it = entries_.lower_bound(Key { owner, kSmallest });
+    return it != entries_.end() && it->first.first == owner;
 }
 
 size_t ScaledPictures::InUse() const

@@ -14,6 +14,10 @@ namespace mirel {
 // Caption of the message boxes the component raises.
 inline constexpr const char kComponentCaption[] = "办公组件";
 
+// Texts of this program's own, numbered from 48001 on.
+// Drawn in the box of a picture that claims more pixels than its bytes hold.
+inline constexpr int kPictureRefusedMessage = 48001;
+
 struct MessageEntry {
     int id;
     const char* text;

@@ -33,6 +33,14 @@ constexpr int kMaxImageSide = 20000;
 // (0.01 mm in layout) land within 0.03 mm.
 constexpr int kPdfDpi = 1200;
 
+// Pages go out one after the other: the pictures decoded for the others
+// are dropped, so that converting a long document holds the pictures of
+// one page (those drawn for no page, the background, stay for the next).
+void DropPicturesOfOtherPages(const CTablePage* page)
+{
+    ScaledPictures::Instance().DropOutside([page](const CTablePage* p) { return p == page; });
+}
+
 } // namespace
 
 void DrawPageObjects(const CTablePage& page, ViewContext& view, Surface& dc)
@@ -90,6 +98,7 @@ QImage RenderPageImage(const CWorkForm& wf, int pageIndex, int dpi, int zoom, bo
     DrawSurface dc(image, dpi, dpi);
     dc.setPrinting(true);
     DrawPageContent(*page, view, dc);
+    DropPicturesOfOtherPages(page);
     return image;
 }
 
@@ -192,6 +201,7 @@ bool WriteDocumentPdf(CMirelData& doc, const std::filesystem::path& path, std::s
             view.SetPage(wf.GetPage(p));
             DrawPageContent(*wf.GetPage(p), view, dc);
             dc.restoreState();
+            DropPicturesOfOtherPages(wf.GetPage(p));
         }
     }
     const QByteArray bytes = pdf.finish();

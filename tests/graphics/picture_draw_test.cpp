@@ -88,7 +88,8 @@ TEST(PictureDrawing, DisplayModesPlaceTheRightPartOfTheBitmap)
             { { { 0, 0, 100, 100 }, { 0, 0, 100, 100 } }, { { 0, 100, 100, 150 }, { 0, 0, 100, 50 } },
                 { { 100, 0, 200, 100 }, { 0, 0, 100, 100 } }, { { 100, 100, 200, 150 }, { 0, 0, 100, 50 } },
                 { { 200, 0, 250, 100 }, { 0, 0, 50, 100 } }, { { 200, 100, 250, 150 }, { 0, 0, 50, 50 } } } },
-        { "stretched", 2, { 5, 5, 305, 55 }, { { { 5, 5, 305, 55 }, { 0, 0, 100, 100 } } } },
+        // Stretched: the whole picture, decoded at the 50 rows drawn.
+        { "stretched", 2, { 5, 5, 305, 55 }, { { { 5, 5, 305, 55 }, { 0, 0, 100, 50 } } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-// The scaled copies pictures are drawn from on screen: one per picture,
+// The decoded copies pictures are drawn from: one per picture and size,
 // kept under a budget by dropping the least recently used, dropped for
 // pages out of view and with the picture itself.
 #include "model/page.h"
@@ -95,8 +95,9 @@ TEST_F(ScaledPicturesTest, CopiesOfPagesOutOfViewAndOfGonePicturesAreDropped)
     EXPECT_TRUE(cache.Has(&owners[2]));
     EXPECT_TRUE(cache.Has(&owners[3]));
 
-    // A picture drawn smaller than its pixels on screen keeps one copy,
-    // tagged with the page being drawn, until it goes; printing keeps none.
+    // A picture drawn smaller than its pixels keeps its copy at the size
+    // drawn (on screen as on a printer), tagged with the page being drawn,
+    // until it goes.
     const void* gone = nullptr;
     {
         QImage pixels(400, 400, QImage::Format_RGB32);
@@ -118,7 +119,7 @@ TEST_F(ScaledPicturesTest, CopiesOfPagesOutOfViewAndOfGonePicturesAreDropped)
             const ScaledPicturePage drawing(pages[1]);
             dib.Paint(dc, Box { 10, 10, 110, 110 }, Box { 0, 0, 400, 400 });
             EXPECT_EQ(target.pixel(60, 60), qRgb(0, 0, 255));
-            EXPECT_EQ(cache.Has(&dib), !printing);
+            EXPECT_TRUE(cache.Has(&dib));
         }
         EXPECT_FALSE(cache.Find(&dib, QSize(100, 100)).isNull());
         // Shown larger than the budget allows a copy: drawn all the same,

@@ -192,8 +192,10 @@ void FitPictureResolution(CDibmap& dib, const Rect& placed)
     // cost sharpness for a few bytes.
     if (dib.GetWidth() <= needW * 5 / 4 && dib.GetHeight() <= needH * 5 / 4)
         return;
-    const QImage scaled = ScaleDownPicture(dib.Image(), static_cast<int>(std::min<int64_t>(needW, dib.GetWidth())),
-        static_cast<int>(std::min<int64_t>(needH, dib.GetHeight())));
+    const int w = static_cast<int>(std::min<int64_t>(needW, dib.GetWidth()));
+    const int h = static_cast<int>(std::min<int64_t>(needH, dib.GetHeight()));
+    // Decoded at that size already: the full picture is never held.
+    const QImage scaled = ScaleDownPicture(dib.Image(QSize(w, h)), w, h);
     if (!scaled.isNull())
         dib.SetData(EncodeBmp(scaled));
 }
