@@ -40,6 +40,9 @@ std::vector<QPoint> CutToBox(const std::vector<QPoint>& ring, const Box& box);
 Box Margined(const Box& b);
 // A device-independent bitmap through the BMP reader (bitmaps).
 QImage DecodeDib(std::string_view bmi, std::string_view bits);
+// A source rectangle of bitmap pixels from record fields, each value held
+// within what any bitmap can reach.
+QRect SourceRect(int32_t x, int32_t y, int32_t w, int32_t h);
 
 // A logical palette: its colours, shared by the object and the states that
 // selected it (changes to its entries show in both, as on the device).
