@@ -3,24 +3,46 @@
 #include "model/metafile_play_state.h"
 
 #include "model/bmp_image.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace mirel::metafile_play {
 
-// A device-independent bitmap (information header and colours, then the
-// pixels) through the BMP reader, which checks every field against the bytes.
-QImage DecodeDib(std::string_view bmi, std::string_view bits)
+// The pixel size an information header claims (empty when it is too short).
+QSize ClaimedSize(std::string_view bmi)
 {
-    if (bmi.size() < 12 || bmi.size() + bits.size() > (size_t(1) << 30))
+    const Bytes h { bmi };
+    if (!h.has(0, 12))
         return {};
-    std::string file = "BM";
-    const uint32_t total = static_cast<uint32_t>(14 + bmi.size() + bits.size());
-    for (uint32_t v : { total, 0u, static_cast<uint32_t>(14 + bmi.size()) })
-        for (int i = 0; i < 4; ++i)
-            file += static_cast<char>((v >> (8 * i)) & 0xFF);
-    file.append(bmi);
-    file.append(bits);
-    return DecodeBmp(file);
+    if (h.u32(0) == 12)
+        return QSize(h.u16(4), h.u16(6));
+    const int64_t w = std::abs(int64_t(h.i32(4))), rows = std::abs(int64_t(h.i32(8)));
+    if (w > kMaxPicturePixels || rows > kMaxPicturePixels)
+        return {};
+    return QSize(static_cast<int>(w), static_cast<int>(rows));
+}
+
+QImage DecodeDib(std::string_view bmi, std::string_view bits, MetafilePlayStats& stats, QSize wanted)
+{
+    const QSize claimed = ClaimedSize(bmi);
+    if (claimed.isEmpty() || bmi.size() + bits.size() > (size_t(1) << 30))
+        return {};
+    const QSize size = DecodedSize(claimed, wanted);
+    const uint64_t pixels = uint64_t(size.width()) * uint64_t(size.height());
+    if (stats.decodedPixels + pixels > kMetafileDecodeBudget) {
+        stats.overBudget = true;
+        return {};
+    }
+    QImage img = DecodeDibScaled(bmi, bits, wanted);
+    if (img.isNull()) {
+        // A header the reader refuses, or a picture claiming more pixels
+        // than its bytes can hold.
+        ++stats.skipped;
+        return {};
+    }
+    stats.decodedPixels += pixels;
+    return img;
 }
 
 // A source rectangle of bitmap pixels from record fields: each value held
@@ -31,7 +53,8 @@ QRect SourceRect(int32_t x, int32_t y, int32_t w, int32_t h)
     return QRect(held(x), held(y), held(w), held(h));
 }
 
-// The part of a decoded bitmap a source rectangle names.
+// The part of a decoded bitmap a source rectangle names; a bitmap decoded
+// smaller than it claims takes the rectangle scaled with it.
 QImage SourceOf(QImage img, std::string_view bmi, QRect src)
 {
     if (img.isNull() || bmi.size() < 12)
@@ -39,6 +62,14 @@ QImage SourceOf(QImage img, std::string_view bmi, QRect src)
     // Source rectangles count their rows from the bottom of bottom-up images.
     const int32_t h = Bytes { bmi }.i32(8);
     QRect s = src.normalized();
+    const QSize claimed = ClaimedSize(bmi);
+    if (!claimed.isEmpty() && claimed != img.size() && !s.isEmpty()) {
+        const auto lo = [](int v, int from, int to) { return static_cast<int>(std::floor(double(v) * to / from)); };
+        const auto hi = [](int v, int from, int to) { return static_cast<int>(std::ceil(double(v) * to / from)); };
+        const int w = claimed.width(), rows = claimed.height(), iw = img.width(), ih = img.height();
+        s = QRect(QPoint(lo(s.left(), w, iw), lo(s.top(), rows, ih)),
+            QPoint(hi(s.left() + s.width(), w, iw) - 1, hi(s.top() + s.height(), rows, ih) - 1));
+    }
     if (h > 0 && !s.isEmpty())
         s.moveTop(img.height() - s.top() - s.height());
     if (s.isEmpty())
@@ -49,21 +80,35 @@ QImage SourceOf(QImage img, std::string_view bmi, QRect src)
     return s != img.rect() ? img.copy(s) : img;
 }
 
-QImage SourcePart(std::string_view bmi, std::string_view bits, QRect src)
+QImage SourcePart(std::string_view bmi, std::string_view bits, QRect src, MetafilePlayStats& stats, QSize shown = {})
 {
     if (bmi.size() < 12)
         return {};
-    return SourceOf(DecodeDib(bmi, bits), bmi, src);
+    // Decoded at the scale it is shown at: the source rectangle's pixels
+    // become `shown` pixels, so the whole bitmap needs that many times its
+    // size, never more than it has.
+    QSize wanted;
+    const QSize claimed = ClaimedSize(bmi);
+    const QRect s = src.normalized();
+    if (!shown.isEmpty() && !claimed.isEmpty()) {
+        const double fx = s.isEmpty() ? double(shown.width()) / claimed.width() : double(shown.width()) / s.width();
+        const double fy
+            = s.isEmpty() ? double(shown.height()) / claimed.height() : double(shown.height()) / s.height();
+        wanted = QSize(static_cast<int>(std::ceil(std::min(1.0, fx) * claimed.width())),
+            static_cast<int>(std::ceil(std::min(1.0, fy) * claimed.height())));
+    }
+    return SourceOf(DecodeDib(bmi, bits, stats, wanted), bmi, src);
 }
 
 // A 32-bit bitmap whose fourth bytes are alpha, premultiplied (what alpha
 // blending reads): the decoded colours with that alpha. Other bitmaps come
 // back as they decode, opaque.
-QImage WithAlpha(std::string_view bmi, std::string_view bits)
+QImage WithAlpha(std::string_view bmi, std::string_view bits, MetafilePlayStats& stats)
 {
-    QImage img = DecodeDib(bmi, bits);
+    QImage img = DecodeDib(bmi, bits, stats);
     const Bytes h { bmi };
-    if (img.isNull() || !h.has(0, 40) || h.u16(14) != 32 || (h.u32(16) != 0 && h.u32(16) != 3))
+    if (img.isNull() || !h.has(0, 40) || h.u16(14) != 32 || (h.u32(16) != 0 && h.u32(16) != 3)
+        || img.size() != ClaimedSize(bmi))
         return img;
     const int w = img.width(), rows = img.height();
     const size_t stride = size_t(w) * 4;
@@ -164,14 +209,14 @@ void Player::maskBlt(Bytes r)
     std::string converted;
     const std::string_view bmi = dibColours(r.sub(r.u32(84), r.u32(88)), r.u32(80), converted);
     const QRect src = SourceRect(r.i32(44), r.i32(48), r.i32(32), r.i32(36));
-    QImage img = SourcePart(bmi, r.sub(r.u32(92), r.u32(96)), src);
+    QImage img = SourcePart(bmi, r.sub(r.u32(92), r.u32(96)), src, stats_);
     if (img.isNull())
         return;
     // The mask is a one-bit picture of the same size at (xMask, yMask).
     const std::string_view maskBmi = r.sub(r.u32(112), r.u32(116));
     const QImage mask = maskBmi.empty() ? QImage()
                                         : SourcePart(maskBmi, r.sub(r.u32(120), r.u32(124)),
-                                            SourceRect(r.i32(100), r.i32(104), img.width(), img.height()));
+                                            SourceRect(r.i32(100), r.i32(104), img.width(), img.height()), stats_);
     if (mask.isNull() && fore != MaskOp::Source)
         return; // no mask: the foreground operation everywhere, drawn only for a copy
     drawPicture(mask.isNull() ? img : Masked(img, mask, fore, back), d);
@@ -194,7 +239,7 @@ void Player::alphaBlend(Bytes r)
     if (bmi.size() < 12 || constant == 0)
         return;
     const QRect src = SourceRect(r.i32(44), r.i32(48), r.i32(100), r.i32(104));
-    const QImage img = SourceOf(perPixel ? WithAlpha(bmi, bits) : DecodeDib(bmi, bits), bmi, src);
+    const QImage img = SourceOf(perPixel ? WithAlpha(bmi, bits, stats_) : DecodeDib(bmi, bits, stats_), bmi, src);
     if (!img.isNull())
         drawPicture(Faded(img, constant), d);
 }
@@ -211,13 +256,13 @@ void Player::plgBlt(Bytes r)
     const QPointF c = xf_.map(QPointF(r.i32(40), r.i32(44)));
     std::string converted;
     const std::string_view bmi = dibColours(r.sub(r.u32(96), r.u32(100)), r.u32(92), converted);
-    QImage img = SourcePart(bmi, r.sub(r.u32(104), r.u32(108)), SourceRect(r.i32(48), r.i32(52), r.i32(56), r.i32(60)));
+    QImage img = SourcePart(bmi, r.sub(r.u32(104), r.u32(108)), SourceRect(r.i32(48), r.i32(52), r.i32(56), r.i32(60)), stats_);
     if (img.isNull())
         return;
     const std::string_view maskBmi = r.sub(r.u32(124), r.u32(128));
     if (!maskBmi.empty()) {
         const QImage mask = SourcePart(
-            maskBmi, r.sub(r.u32(132), r.u32(136)), SourceRect(r.i32(112), r.i32(116), img.width(), img.height()));
+            maskBmi, r.sub(r.u32(132), r.u32(136)), SourceRect(r.i32(112), r.i32(116), img.width(), img.height()), stats_);
         if (!mask.isNull())
             img = Masked(img, mask, MaskOp::Source, MaskOp::Keep);
     }
@@ -237,7 +282,8 @@ void Player::drawLayer(QRectF area, const std::function<void(QPainter&)>& paint)
 
 void Player::image(std::string_view bmi, std::string_view bits, QRectF dest, QRect src)
 {
-    QImage img = SourcePart(bmi, bits, src);
+    const Box shown = mapBox(dest.left(), dest.top(), dest.right(), dest.bottom());
+    QImage img = SourcePart(bmi, bits, src, stats_, QSize(shown.width(), shown.height()));
     if (!img.isNull())
         drawPicture(std::move(img), dest);
 }
@@ -252,6 +298,7 @@ void Player::drawPicture(QImage img, QRectF dest)
     const Box box = mapBox(dest.left(), dest.top(), dest.right(), dest.bottom());
     if (box.isEmpty())
         return;
+    charge(QRect(box.left, box.top, box.width(), box.height()), true);
     dc_.drawImage(box, img);
 }
 

@@ -91,6 +91,8 @@ void Player::playEmf(Bytes b)
 
     size_t off = 0;
     while (off < b.d.size()) {
+        if (!withinBudget())
+            return;
         if (++stats_.records > kMaxMetafileRecords || !b.has(off, 8)) {
             stats_.stopped = true;
             return;
@@ -121,8 +123,10 @@ void Player::playEmf(Bytes b)
                 }
                 if (!emfPlus_)
                     emfPlus_.emplace(dc_, deviceToDest());
+                const std::size_t before = stats_.emfPlusRecords;
                 if (!emfPlus_->Play(r.sub(16, n - 4), stats_.emfPlusRecords))
                     ++stats_.skipped;
+                stats_.work += (stats_.emfPlusRecords - before) * kMetafileFigureCost;
                 break;
             }
             if (size >= 40 && r.u32(12) == kCommentIdentifier && r.u32(16) == kCommentWindowsMetafile && !nested_) {
@@ -346,7 +350,7 @@ void Player::playEmf(Bytes b)
             const std::string_view bmi = r.sub(r.u32(16), r.u32(20));
             const std::string_view bits = r.sub(r.u32(24), r.u32(28));
             if (!bmi.empty() && !bits.empty() && r.u32(12) == 0) {
-                const QImage img = DecodeDib(bmi, bits);
+                const QImage img = DecodeDib(bmi, bits, stats_);
                 if (!img.isNull() && img.width() <= 256 && img.height() <= 256)
                     o.brush = Brush::fromPattern(img);
             }
@@ -440,6 +444,8 @@ void Player::playEmf(Bytes b)
         case 62:
         case 63:
         case 64:
+            // The figures of the path were counted as they were added.
+            stats_.work += kMetafileFigureCost;
             applyPen();
             applyBrush();
             applyFill();

@@ -38,8 +38,14 @@ constexpr double kMaxCoordinate = 1.0e7; // device coordinates are clamped to th
 // A polygon cut to a box, and the box with a unit around it (shapes).
 std::vector<QPoint> CutToBox(const std::vector<QPoint>& ring, const Box& box);
 Box Margined(const Box& b);
-// A device-independent bitmap through the BMP reader (bitmaps).
-QImage DecodeDib(std::string_view bmi, std::string_view bits);
+// A device-independent bitmap (information header and colours, then the
+// pixels) through the BMP reader, which checks every field against the
+// bytes, decoded at `wanted` pixels (empty: its own size, within the
+// reader's ceiling). A bitmap the reader refuses (one that claims more
+// pixels than its bytes hold among them) is skipped; one that would take
+// the pixels decoded in this playing past kMetafileDecodeBudget stops the
+// playing over its budget.
+QImage DecodeDib(std::string_view bmi, std::string_view bits, MetafilePlayStats& stats, QSize wanted = {});
 // A source rectangle of bitmap pixels from record fields, each value held
 // within what any bitmap can reach.
 QRect SourceRect(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -145,6 +151,15 @@ private:
     // layer over `area`, cut to the picture's box: for pictures that are
     // turned or sheared and for colours seen through.
     void drawLayer(QRectF area, const std::function<void(QPainter&)>& paint);
+
+    // -- work: what the drawing cost so far
+    // Counts one figure covering `bounds` (device pixels; an outline its
+    // edge, a filled figure its area, both cut to the picture's box).
+    void charge(const QRect& bounds, bool filled);
+    void charge(const std::vector<QPoint>& pts, bool filled);
+    // False, and the playing marked as stopped over its budget, once the
+    // records or the work have passed what one playing may cost.
+    bool withinBudget();
 
     // -- objects
     bool storeObject(size_t index, GdiObject o);

@@ -1,8 +1,10 @@
 #include "model/metafile_player.h"
 
 #include "model/metafile_play_state.h"
+#include "platform/messages.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace mirel::metafile_play {
 
@@ -369,6 +371,41 @@ bool MetafileFrameSize(std::string_view emf, int& width, int& height)
     return true;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> recordsPlayed { 0 };
+
+// A picture stopped over its budget: a grey frame and, in its top left
+// corner on white, the note that says why the picture is not whole.
+void DrawOverBudgetNote(Surface& dc, const Box& box)
+{
+    const int level = dc.saveState();
+    dc.selectClipRegion(Region::rect(box), Region::Combine::And);
+    dc.setPen(Pen { LineStyle::Solid, 1, 0x808080 });
+    dc.setBrush(Brush::hollow());
+    dc.rectangle(box);
+    FontSpec font;
+    font.height = -std::clamp(box.height() / 4, 8, 14);
+    dc.setFont(font);
+    const QString note = QString::fromUtf8(Message(kMetafileOverBudgetMessage));
+    const QSize extent = dc.textExtent(note);
+    const Box back { box.left + 1, box.top + 1, std::min(box.right - 1, box.left + 5 + extent.width()),
+        std::min(box.bottom - 1, box.top + 5 + extent.height()) };
+    if (!back.isEmpty())
+        dc.fillRect(back, Brush::solid(0xFFFFFF));
+    dc.setTextColor(0x404040);
+    dc.setBkMode(BkMode::Transparent);
+    dc.textOut(QPoint(box.left + 3, box.top + 3), note);
+    dc.restoreState(level);
+}
+
+} // namespace
+
+std::uint64_t MetafileRecordsPlayed()
+{
+    return recordsPlayed.load(std::memory_order_relaxed);
+}
+
 bool PlayMetafile(Surface& dc, std::string_view bytes, const Box& dest, MetafilePlayStats* stats)
 {
     const MetafileKind kind = DetectMetafile(bytes);
@@ -392,6 +429,9 @@ bool PlayMetafile(Surface& dc, std::string_view bytes, const Box& dest, Metafile
     if (dc.pathOpen() || dc.hasPath())
         dc.abortPath();
     dc.restoreState(level);
+    recordsPlayed.fetch_add(player.stats_.records, std::memory_order_relaxed);
+    if (player.stats_.overBudget)
+        DrawOverBudgetNote(dc, player.dest_);
     return true;
 }
 

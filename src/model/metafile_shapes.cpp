@@ -97,6 +97,41 @@ void Player::applyBrush()
     dc_.setBkMode(st_.bkMode);
 }
 
+void Player::charge(const QRect& bounds, bool filled)
+{
+    const QRect cut = bounds.normalized().adjusted(0, 0, 1, 1).intersected(
+        QRect(dest_.left, dest_.top, dest_.width(), dest_.height()));
+    uint64_t pixels = 0;
+    if (!cut.isEmpty()) {
+        const uint64_t w = uint64_t(cut.width()), h = uint64_t(cut.height());
+        pixels = filled ? w * h : std::min(w * h, 2 * (w + h));
+    }
+    stats_.work += kMetafileFigureCost + pixels;
+}
+
+void Player::charge(const std::vector<QPoint>& pts, bool filled)
+{
+    if (pts.empty())
+        return;
+    int l = pts.front().x(), r = l, t = pts.front().y(), b = t;
+    for (const QPoint& p : pts) {
+        l = std::min(l, p.x());
+        r = std::max(r, p.x());
+        t = std::min(t, p.y());
+        b = std::max(b, p.y());
+    }
+    charge(QRect(QPoint(l, t), QPoint(r, b)), filled);
+}
+
+bool Player::withinBudget()
+{
+    if (stats_.records >= kMaxMetafileRecords || stats_.work > kMetafileWorkBudget)
+        stats_.overBudget = true;
+    if (stats_.overBudget)
+        stats_.stopped = true;
+    return !stats_.overBudget;
+}
+
 void Player::polyline(const std::vector<QPointF>& pts)
 {
     if (pts.size() < 2)
@@ -105,6 +140,7 @@ void Player::polyline(const std::vector<QPointF>& pts)
     d.reserve(pts.size());
     for (const QPointF& p : pts)
         d.push_back(map(p));
+    charge(d, false);
     applyPen();
     dc_.polyline(d);
 }
@@ -117,6 +153,7 @@ void Player::polygon(const std::vector<QPointF>& pts)
     d.reserve(pts.size());
     for (const QPointF& p : pts)
         d.push_back(map(p));
+    charge(d, !st_.brush.brush.isHollow());
     applyPen();
     applyBrush();
     applyFill();
@@ -146,6 +183,7 @@ void Player::polyBezier(const std::vector<QPointF>& pts, bool fromCurrent)
         st_.position = all[i - 1];
     if (d.empty()) // every point was refused (not finite)
         return;
+    charge(d, false);
     applyPen();
     if (fromCurrent && dc_.pathOpen()) {
         for (size_t k = 1; k < d.size(); ++k)
@@ -177,6 +215,8 @@ void Player::polyPolygon(const std::vector<QPointF>& pts, const std::vector<uint
         }
         if (rings.empty())
             return;
+        for (const auto& ring : rings)
+            charge(ring, !st_.brush.brush.isHollow());
         applyBrush();
         applyFill();
         if (!st_.brush.brush.isHollow()) {
@@ -214,6 +254,7 @@ void Player::rectangle(double l, double t, double r, double b, double rw, double
     applyBrush();
     if (axisAligned()) {
         Box box = mapBox(l, t, r, b);
+        charge(QRect(box.left, box.top, box.width(), box.height()), !st_.brush.brush.isHollow());
         if (rw > 0 || rh > 0)
             dc_.roundRect(
                 box, static_cast<int>(std::lround(rw * scaleX())), static_cast<int>(std::lround(rh * scaleY())));
@@ -229,7 +270,9 @@ void Player::ellipse(double l, double t, double r, double b)
     applyPen();
     applyBrush();
     if (axisAligned()) {
-        dc_.ellipse(mapBox(l, t, r, b));
+        const Box box = mapBox(l, t, r, b);
+        charge(QRect(box.left, box.top, box.width(), box.height()), !st_.brush.brush.isHollow());
+        dc_.ellipse(box);
         return;
     }
     QPainterPath p;
@@ -244,6 +287,7 @@ void Player::arcFigure(int kind, double l, double t, double r, double b, QPointF
     applyPen();
     applyBrush();
     const Box box = mapBox(l, t, r, b);
+    charge(QRect(box.left, box.top, box.width(), box.height()), kind != 0 && !st_.brush.brush.isHollow());
     QPoint s = map(start), e = map(end);
     // The surface runs counter-clockwise on the screen; a mapping that
     // flips one axis turns the metafile's direction round.
@@ -283,6 +327,13 @@ void Player::polyDraw(Bytes r, bool wide)
             ++stats_.skipped;
             return;
         }
+    }
+    {
+        std::vector<QPoint> onDevice;
+        onDevice.reserve(pts.size());
+        for (const QPointF& p : pts)
+            onDevice.push_back(map(p));
+        charge(onDevice, false);
     }
     applyPen();
     const bool inPath = dc_.pathOpen();
@@ -326,6 +377,11 @@ void Player::angleArc(QPointF centre, double radius, double start, double sweep)
     radius = std::min(radius, kMaxCoordinate);
     sweep = std::clamp(sweep, -3600.0, 3600.0);
     const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / 5)), 1, 720);
+    {
+        const QPoint c = map(centre);
+        const int rad = static_cast<int>(std::lround(radius * std::max(scaleX(), scaleY())));
+        charge(QRect(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), false);
+    }
     applyPen();
     if (!dc_.pathOpen())
         dc_.moveTo(map(st_.position));
@@ -351,6 +407,7 @@ void Player::floodFill(QPointF at, ColorRef colour, bool sameColour)
         std::min(dest_.bottom, clip.bottom) };
     if (area.isEmpty() || int64_t(area.width()) * area.height() > int64_t(4096) * 4096)
         return;
+    charge(QRect(area.left, area.top, area.width(), area.height()), true);
     const QImage seen = dc_.readImage(area).convertToFormat(QImage::Format_RGB32);
     if (seen.isNull() || seen.width() != area.width() || seen.height() != area.height())
         return;
@@ -394,6 +451,7 @@ void Player::floodFill(QPointF at, ColorRef colour, bool sameColour)
 void Player::patFill(QRectF r, uint32_t rop)
 {
     const Box box = mapBox(r.left(), r.top(), r.right(), r.bottom());
+    charge(QRect(box.left, box.top, box.width(), box.height()), true);
     switch (rop) {
     case 0x00000042: // blackness
         dc_.fillRect(box, Brush::solid(0));

@@ -78,6 +78,12 @@ void Player::text(
         box = mapBox(rect->left(), rect->top(), rect->right(), rect->bottom());
     else
         opts = 0;
+    {
+        // Text costs about the square of its height for every character.
+        const int em = std::max(1, std::abs(f.height));
+        const QPoint at = map(ref);
+        charge(QRect(at.x(), at.y(), static_cast<int>(std::min<qsizetype>(s.size(), 1 << 16)) * em, em), true);
+    }
     dc_.extTextOut(map(ref), opts, box, s, adv);
     if (updateCp)
         st_.position = ref + QPointF(dx.empty() ? dc_.textExtent(s).width() / std::max(scaleX(), 1e-9) : sum, 0);

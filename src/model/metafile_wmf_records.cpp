@@ -34,6 +34,8 @@ void Player::playWmf(Bytes b)
     updateTransform();
     size_t off = start + size_t(headerWords) * 2;
     while (off < b.d.size()) {
+        if (!withinBudget())
+            return;
         if (++stats_.records > kMaxMetafileRecords || !b.has(off, 6)) {
             stats_.stopped = true;
             return;
