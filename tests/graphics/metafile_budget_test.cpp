@@ -262,12 +262,13 @@ TEST(MetafileBudget, DocumentsOfMetafileBombsOpenDrawAndConvertWithinBounds)
         return path;
     };
     const std::string plain = save("plain", {});
+    const std::string report = folder + "/peak.txt";
     const std::string bombs = save("bombs", { BitmapBomb(), EllipseBomb() });
     for (const char* format : { "png", "pdf" }) {
         SCOPED_TRACE(format);
-        const Measured base = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, plain });
+        const Measured base = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, plain }, report);
         ASSERT_EQ(base.status, 0);
-        const Measured run = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, bombs });
+        const Measured run = RunMeasured({ LANZHOU_BINARY, "--convert-to", format, "--outdir", folder, bombs }, report);
         ASSERT_EQ(run.status, 0);
         const long fileKiB = static_cast<long>(std::filesystem::file_size(bombs) / 1024);
         EXPECT_LE(run.peakKiB, base.peakKiB + 4 * fileKiB + 64 * 1024)

@@ -9,7 +9,6 @@
 #include "model/picture.h"
 #include "model/scaled_pictures.h"
 #include "persist/native_file.h"
-#include "support/measured_run.h"
 #include "support/picture_bombs.h"
 #include "surface/draw_surface.h"
 #include "surface/gui_app.h"
@@ -17,9 +16,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace mirel;
 using namespace mirel::test;
@@ -75,6 +78,34 @@ QImage GreyOf(const QImage& img)
             g.setPixel(x, y, qRgb(v, v, v));
         }
     return g;
+}
+
+// Peak memory (KiB) of a program run to its end, and its exit status.
+struct Measured {
+    long peakKiB = -1;
+    int status = -1;
+};
+Measured RunMeasured(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    Measured run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage {};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            run.peakKiB = usage.ru_maxrss;
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
 // A budget for the test, put back afterwards; the copies stored go too.
