@@ -2,6 +2,7 @@
 
 #include "model/archive.h"
 #include "model/bmp_image.h"
+#include "model/drawn_metafiles.h"
 #include "model/jpeg_decode.h"
 #include "model/metafile_player.h"
 #include "model/scaled_pictures.h"
@@ -365,6 +366,39 @@ bool CDibmap::MirrorHorizontally()
 
 // ---------------------------------------------------------------- CMetaFile
 
+CMetaFile::CMetaFile(const CMetaFile& other)
+    : mirel::CMirelObject()
+    , placeable_(other.placeable_)
+    , data_(other.data_)
+{
+}
+
+CMetaFile& CMetaFile::operator=(const CMetaFile& other)
+{
+    if (this != &other) {
+        placeable_ = other.placeable_;
+        data_ = other.data_;
+        DropDrawn();
+    }
+    return *this;
+}
+
+CMetaFile::~CMetaFile()
+{
+    DropDrawn();
+}
+
+void CMetaFile::DropDrawn() const
+{
+    mirel::ScaledPictures::Instance().Drop(this);
+}
+
+void CMetaFile::SetData(std::string emf)
+{
+    data_ = std::move(emf);
+    DropDrawn();
+}
+
 void CMetaFile::Serialize(mirel::Archive& ar)
 {
     if (ar.IsStoring()) {
@@ -380,6 +414,7 @@ void CMetaFile::Serialize(mirel::Archive& ar)
     if (n < 0 || static_cast<size_t>(n) > kMaxBytes)
         BadRecord("metafile size out of range");
     data_.clear();
+    DropDrawn();
     if (n > 0) {
         ar.Charge(static_cast<size_t>(n));
         data_ = ar.ReadBytes(static_cast<size_t>(n));
@@ -400,6 +435,7 @@ bool CMetaFile::LoadWmfBytes(std::string_view bytes)
             return false;
         placeable_.fill(0);
         data_.assign(bytes);
+        DropDrawn();
         return true;
     }
     uint32_t key = 0;
@@ -426,13 +462,17 @@ bool CMetaFile::LoadWmfBytes(std::string_view bytes)
         return false;
     placeable_ = placeable;
     data_ = std::move(emf);
+    DropDrawn();
     return true;
 }
 
 void CMetaFile::Play(mirel::Surface& dc, const Box& box) const
 {
-    if (!data_.empty())
-        mirel::PlayMetafile(dc, data_, box);
+    if (data_.empty())
+        return;
+    if (!dc.isPrinting() && mirel::DrawKeptMetafile(dc, data_, box, this))
+        return;
+    mirel::PlayMetafile(dc, data_, box);
 }
 
 bool CMetaFile::HasPlaceableHeader() const

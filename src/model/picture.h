@@ -119,6 +119,11 @@ public:
     // What one metafile may hold; larger files are refused.
     static constexpr size_t kMaxBytes = size_t(64) << 20;
 
+    CMetaFile() = default;
+    CMetaFile(const CMetaFile& other);
+    CMetaFile& operator=(const CMetaFile& other);
+    ~CMetaFile() override;
+
     void Serialize(mirel::Archive& ar) override;
 
     // The 22-byte placeable header of the source file and two zero bytes;
@@ -127,7 +132,7 @@ public:
     bool HasPlaceableHeader() const;
     // The enhanced-metafile bytes as stored (empty: no metafile).
     const std::string& Data() const { return data_; }
-    void SetData(std::string emf) { data_ = std::move(emf); }
+    void SetData(std::string emf);
     bool IsEmpty() const { return data_.empty(); }
 
     // Reads a ".wmf" file: its placeable header when there is one, then the
@@ -137,10 +142,14 @@ public:
     // The same from bytes in memory. The records are stored as an enhanced
     // metafile carrying them (an enhanced metafile is taken as it is).
     bool LoadWmfBytes(std::string_view bytes);
-    // Draws the metafile stretched over `box` (logical units of `dc`).
+    // Draws the metafile stretched over `box` (logical units of `dc`); on
+    // the screen from a bitmap kept at the size shown.
     void Play(mirel::Surface& dc, const mirel::Box& box) const;
 
 private:
+    // Forgets the bitmap kept of the picture as shown.
+    void DropDrawn() const;
+
     std::array<char, 24> placeable_ {};
     std::string data_;
 };
