@@ -8,6 +8,7 @@
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "view/page/command_ids.h"
+#include "view/page/key_codes.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
 #include "view/table/table_tool.h"
@@ -201,7 +202,7 @@ void InstallCellClipboard(CTableView& view)
             if (EditedCell(view)) {
                 if (CTextTool* text = TextToolOf(view))
                     inCell(*text);
-            } else if (TableWithSelectedCells(view)) {
+            } else if (cells && TableWithSelectedCells(view)) {
                 cells();
             } else if (former.run) {
                 former.run();
@@ -212,7 +213,7 @@ void InstallCellClipboard(CTableView& view)
                 CTextTool* text = TextToolOf(view);
                 return text && inCellEnabled(*text);
             }
-            if (TableWithSelectedCells(view))
+            if (cellsEnabled && TableWithSelectedCells(view))
                 return cellsEnabled();
             return former.run && (!former.enabled || former.enabled());
         };
@@ -234,6 +235,12 @@ void InstallCellClipboard(CTableView& view)
                 PasteIntoCells(view, *data);
         },
         [&view] { return Protection(view) != 1 && ClipboardOffersCells(); });
+    // Delete in an edited cell is the Delete key there (the character after
+    // the caret, or the text selection), never the table as an object;
+    // selected cells keep the view's own Delete.
+    chain(
+        cmd::kDelete, [&view](CTextTool& t) { t.OnKeyDown(view, vk::Delete, 0); },
+        [&view](CTextTool&) { return Protection(view) != 1; }, nullptr, nullptr);
 }
 
 } // namespace mirel

@@ -11,8 +11,9 @@
 // depending on the changed cells follow.
 //
 // While a cell is being edited the three commands are that cell's own
-// text operations; they never reach the object clipboard, so the table
-// itself is never copied or cut by them.
+// text operations, and Delete (57632) is the Delete key in its text; they
+// never reach the object commands, so the table itself is never copied,
+// cut or deleted by them.
 class CTableFrame;
 class CTableView;
 class QMimeData;
@@ -33,7 +34,8 @@ bool PasteIntoCells(CTableView& view, const QMimeData& data);
 // Plain text or cells on the clipboard.
 bool ClipboardOffersCells();
 
-// Routes copy, cut and paste (57634, 57635, 57637) to the cells.
+// Routes copy, cut and paste (57634, 57635, 57637) to the cells, and
+// Delete (57632) to an edited cell.
 void InstallCellClipboard(CTableView& view);
 
 } // namespace mirel

@@ -292,6 +292,11 @@ TEST_F(CellClipboardTest, WhileACellIsEditedTheKeysAreThatCellsTextOperations)
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Grid(*t), "abc|fde\n");
     EXPECT_EQ(Tables(), 1);
+    // Delete from the menu or the host is the Delete key in the text (it
+    // used to delete the whole table).
+    ASSERT_TRUE(view->Commands().Execute(cmd::kDelete));
+    EXPECT_EQ(Grid(*t), "abc|fe\n");
+    EXPECT_EQ(Tables(), 1);
 }
 
 TEST_F(CellClipboardTest, TheTableAfterCuttingTwoCellsIsStillDrawn)
