@@ -10,6 +10,7 @@
 #include "view/dialogs/insert_table_dialog.h"
 #include "view/page/command_ids.h"
 #include "view/table/table_tool.h"
+#include "view/table/table_grid_text.h"
 #include "view/text/text_clipboard.h"
 #include "view/text_editing_support.h"
 
@@ -88,21 +89,8 @@ protected:
         ClickCell(cell);
         Key(Qt::Key_Escape);
     }
-    static std::string TextOf(const CTableCell& cell) { return GbkToUtf8(cell.PlainText()).text; }
-    static std::string Grid(const CTableFrame& t)
-    {
-        std::string out;
-        for (int r = 0; r < t.RowCount(); ++r) {
-            for (int c = 0; c < t.ColumnCount(); ++c) {
-                if (c)
-                    out += "|";
-                if (const CTableCell* cell = t.CellAt(r, c))
-                    out += TextOf(*cell);
-            }
-            out += "\n";
-        }
-        return out;
-    }
+    static std::string TextOf(const CTableCell& cell) { return CellTextOf(cell); }
+    static std::string Grid(const CTableFrame& t) { return GridText(t); }
     int Tables() const
     {
         int n = 0;
