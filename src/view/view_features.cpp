@@ -2,6 +2,7 @@
 // other: a feature may chain commands another one registered first.
 #include "view/page/view_features.h"
 
+#include "view/clipboard/cell_clipboard.h"
 #include "view/clipboard/object_clipboard.h"
 #include "view/table/table_tool.h"
 #include "view/table/table_value_commands.h"
@@ -25,6 +26,7 @@ void InstallViewFeatures(CTableView& view)
     InstallTextEditing(view);
     InstallTableEditing(view);
     InstallTableValueCommands(view);
+    InstallCellClipboard(view); // selected cells take copy, cut and paste before text and objects
 }
 
 } // namespace mirel

@@ -22,10 +22,12 @@
 #include "view/page/command_table.h"
 #include "view/page/context_menu.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
 #include "view/tools/field_name_command.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QSignalSpy>
@@ -367,6 +369,33 @@ TEST_F(ControlTest, HeldRecalculationLeavesFormulasAlone)
     EXPECT_FALSE(control->RecalculationHeld());
     mirel::CellChanged(*table->CellAt(0, 0), nullptr);
     EXPECT_EQ(table->CellAt(0, 1)->PlainText(), "8");
+}
+
+TEST_F(ControlTest, CutAndPasteFromTheHostActOnTheSelectedCellsNotOnTheTable)
+{
+    CWorkForm* wf = control->Frame()->GetDocumentData()->GetWorkForm(0);
+    auto made = CTableFrame::Create(2, 2, { 200, 200, 600, 360 });
+    auto* table = static_cast<CTableFrame*>(wf->GetPage(0)->AddObject(std::move(made)));
+    for (int i = 0; i < 4; ++i)
+        table->CellAt(i / 2, i % 2)->ReplaceText(nullptr, std::to_string(i + 1));
+    mirel::CTableTool* tool = mirel::TableToolOf(*View());
+    ASSERT_NE(tool, nullptr);
+    tool->SelectCell(*View(), *table, table->CellAt(0, 0));
+    table->ToggleCell(table->CellAt(0, 1));
+    ASSERT_TRUE(control->IsOperationEnabled("Cut"));
+    ASSERT_TRUE(control->Cut());
+    EXPECT_EQ(wf->GetPage(0)->Objects().size(), 1u);
+    EXPECT_EQ(table->CellAt(0, 0)->PlainText(), "");
+    EXPECT_EQ(table->CellAt(0, 1)->PlainText(), "");
+    EXPECT_EQ(table->CellAt(1, 0)->PlainText(), "3");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1\t2\t\r"));
+    // Pasted one row lower: the second row takes the cut cells.
+    tool->SelectCell(*View(), *table, table->CellAt(1, 0));
+    ASSERT_TRUE(control->IsOperationEnabled("Paste"));
+    ASSERT_TRUE(control->Paste());
+    EXPECT_EQ(table->CellAt(1, 0)->PlainText(), "1");
+    EXPECT_EQ(table->CellAt(1, 1)->PlainText(), "2");
+    EXPECT_EQ(wf->GetPage(0)->Objects().size(), 1u);
 }
 
 // ---------------------------------------------------------------- text format

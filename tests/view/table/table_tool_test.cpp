@@ -10,6 +10,7 @@
 #include "view/dialogs/insert_table_dialog.h"
 #include "view/page/command_ids.h"
 #include "view/table/table_tool.h"
+#include "view/table/table_grid_text.h"
 #include "view/text_editing_support.h"
 
 #include <QDoubleSpinBox>
@@ -58,22 +59,8 @@ protected:
     {
         QTest::mouseClick(view.get(), Qt::LeftButton, mods, CellPoint(cell));
     }
-    static std::string TextOf(const CTableCell& cell) { return GbkToUtf8(cell.PlainText()).text; }
-    // Every row of the grid: the cells' texts separated by "|".
-    static std::string Grid(const CTableFrame& t)
-    {
-        std::string out;
-        for (int r = 0; r < t.RowCount(); ++r) {
-            for (int c = 0; c < t.ColumnCount(); ++c) {
-                if (c)
-                    out += "|";
-                if (const CTableCell* cell = t.CellAt(r, c))
-                    out += TextOf(*cell);
-            }
-            out += "\n";
-        }
-        return out;
-    }
+    static std::string TextOf(const CTableCell& cell) { return CellTextOf(cell); }
+    static std::string Grid(const CTableFrame& t) { return GridText(t); }
     // Dark pixel rows inside a cell on screen, clear of its lines and of the
     // current cell's frame: [first, last], or {-1, -1}.
     std::pair<int, int> InkRows(const CTableCell& cell)
