@@ -121,6 +121,22 @@ bool TakeTypedFormula(CTableView& view, CTableFrame& table, CTableCell& cell)
     return true;
 }
 
+bool DropFormulaUnderTypedText(CTableView& view, CTableFrame& table, CTableCell& cell)
+{
+    const std::string formula = cell.Attributes().formula;
+    if (formula.empty() || ProtectionOf(view) != 0)
+        return false;
+    TableEdit edit(&table);
+    edit.KeepCell(&cell);
+    SetCellFormula(cell, "", &view);
+    RecordTableEdit(UndoManagerOf(view), std::move(edit));
+    if (CMirelData* doc = view.GetDocumentData())
+        doc->SetModified(true);
+    ShowStatusText(view,
+        QStringLiteral("已用输入的文本取代公式：") + QString::fromStdString(GbkToUtf8(formula).text));
+    return true;
+}
+
 void ShowStatusText(CTableView& view, const QString& text)
 {
     // A status tip goes up the parents to the main window, whose status

@@ -41,6 +41,13 @@ void AskToEditFormula(CTableView& view);
 // window's status bar says so. True when it did.
 bool TakeTypedFormula(CTableView& view, CTableFrame& table, CTableCell& cell);
 
+// The cell was left after a plain text was typed over its formula: the
+// typed text is what the user wants to see, so the formula goes (else the
+// next recalculation would put the old result back over the typing). One
+// undo step that gives the formula back; the status bar says so. True when
+// a formula was dropped.
+bool DropFormulaUnderTypedText(CTableView& view, CTableFrame& table, CTableCell& cell);
+
 // Shows a text in the status bar of the window that holds the view.
 void ShowStatusText(CTableView& view, const QString& text);
 

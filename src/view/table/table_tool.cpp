@@ -213,6 +213,7 @@ void CTableTool::TextLeft(CTableView& view, const CTextObj* left)
         return;
     }
     if (typed) { // typing finished: the formulas that name the cell follow
+        DropFormulaUnderTypedText(view, *table, *cell);
         mirel::RecalcAction action;
         mirel::CellChanged(*cell, &view);
     }

@@ -185,6 +185,42 @@ TEST_F(FormulaCells, ATypedFormulaBecomesTheCellsFormulaAndUndoGivesTheTextBack)
     EXPECT_EQ(TextOf(*Cell(1, 3)), "=B2*C2");
 }
 
+TEST_F(FormulaCells, APlainTextTypedOverAFormulaReplacesItAndUndoGivesItBack)
+{
+    StatusTips status(*view);
+    SetText(*Cell(0, 0), "2");
+    SetText(*Cell(0, 1), "5");
+    SetFormula(*Cell(0, 2), "=A1*B1");
+    SetFormula(*Cell(1, 2), "=C1+1");
+    ASSERT_EQ(TextOf(*Cell(1, 2)), "11");
+
+    // Enter on the selected formula cell edits it; the typed amount stays.
+    Pick(*table, 0, 2);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(tableTool->EditingCell(*view), Cell(0, 2));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("100");
+    ClickCell(*Cell(2, 0));
+    EXPECT_EQ(FormulaOf(*Cell(0, 2)), "");
+    EXPECT_EQ(TextOf(*Cell(0, 2)), "100");
+    EXPECT_EQ(TextOf(*Cell(1, 2)), "101") << "what depends on it follows the typed amount";
+    ASSERT_FALSE(status.tips.isEmpty());
+    EXPECT_EQ(status.tips.back(), QStringLiteral("已用输入的文本取代公式：=A1*B1"));
+
+    // A later change of A1 no longer writes over the typed amount.
+    ClickCell(*Cell(0, 0));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("3");
+    ClickCell(*Cell(2, 0));
+    EXPECT_EQ(TextOf(*Cell(0, 2)), "100");
+
+    // Undo: A1's typing, then the formula comes back with its result.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(TextOf(*Cell(0, 0)), "2");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FormulaOf(*Cell(0, 2)), "=A1*B1");
+}
+
 TEST_F(FormulaCells, WhatStaysText)
 {
     StatusTips status(*view);
