@@ -8,11 +8,13 @@
 #include "platform/prompt.h"
 #include "table/expression.h"
 #include "table/formula/recalc.h"
+#include "table/formula/reference_rewrite.h"
 #include "table/table_classes.h"
 #include "table/table_compute.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +47,44 @@ struct World {
     CTableFrame* second = nullptr;
 };
 
+// A structure change as the rewrite sees it, drawn from the input's
+// bytes: every reference kept, moved by an offset (far outside the names'
+// range too), turned into "#REF!", or each one by its own rule.
+mirel::ReferenceMover MoverFrom(const uint8_t* data, size_t size, int which)
+{
+    auto byte = [&](size_t i) { return size ? static_cast<int>(data[i % size]) : 0; };
+    const int dr = (byte(which) - 128) * (which == 2 ? 9000 : 1);
+    const int dc = byte(which + 1) - 128;
+    const int rule = byte(which + 2) % 4;
+    return [=](const mirel::WrittenReference& ref) {
+        const int pick = rule == 3 ? (ref.first.row + ref.first.column + (ref.range ? 1 : 0)) % 3 : rule;
+        if (pick == 0)
+            return mirel::ReferenceMove::Keep();
+        if (pick == 1)
+            return mirel::ReferenceMove::Error();
+        const mirel::CellName a { ref.first.row + dr, ref.first.column + dc };
+        const mirel::CellName b { ref.last.row + dr * 2, ref.last.column - dc };
+        return mirel::ReferenceMove::To(a, b);
+    };
+}
+
+// The rewritten text is still a formula: it evaluates to a value or an
+// error message, and rewriting it again with nothing moved changes nothing.
+void CheckRewrite(World& world, const std::string& text, const uint8_t* data, size_t size, int which)
+{
+    const std::string moved = mirel::RewriteReferences(text, MoverFrom(data, size, which));
+    CExpression e;
+    e.quiet = true;
+    e.SetContext(&world.doc, nullptr, world.table);
+    mirel::FormulaValue value;
+    e.Evaluate(moved, value);
+    (void)value.ShownText();
+    const std::string kept
+        = mirel::RewriteReferences(moved, [](const mirel::WrittenReference&) { return mirel::ReferenceMove::Keep(); });
+    if (kept != moved)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,5 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cell->ReplaceText(nullptr, {});
     (void)mirel::MoveReferencesAcross(text, 1, 3, 2);
     (void)mirel::MoveReferencesDown(text, 2, 3, 1);
+    for (int which = 0; which < 3; ++which)
+        CheckRewrite(world, text, data, size, which);
     return 0;
 }
