@@ -4,7 +4,6 @@
 #include "platform/messages.h"
 #include "table/table_classes.h"
 #include "view/page/work_form_view.h"
-#include "view/table/table_tool.h"
 
 #include <QMenu>
 
@@ -92,12 +91,15 @@ void AppendCellEntries(Entries& menu)
     menu.push_back({ 33158, Titled(41492, "(&O)", true), {} });
 }
 
-// The table whose cells the table tool has selected, when it is `obj`.
+std::function<bool(const CTableView&, const CBasicObj&)>& SelectedCellsQuery()
+{
+    static std::function<bool(const CTableView&, const CBasicObj&)> query;
+    return query;
+}
+
 bool HasSelectedCells(const CTableView& view, const CBasicObj& obj)
 {
-    const CTableTool* tool = TableToolOf(view);
-    const CTableFrame* table = tool ? tool->Table(view) : nullptr;
-    return table == &obj && table->CurrentCell() != nullptr;
+    return SelectedCellsQuery() && SelectedCellsQuery()(view, obj);
 }
 
 std::function<int(CTableView&, const Entries&, QPoint)>& Chooser()
@@ -123,6 +125,11 @@ void Fill(QMenu& menu, const CTableView& view, const Entries& entries)
 }
 
 } // namespace
+
+void SetSelectedCellsQuery(std::function<bool(const CTableView&, const CBasicObj&)> query)
+{
+    SelectedCellsQuery() = std::move(query);
+}
 
 Entries BuiltInContextMenu(const CTableView& view, bool borderHit)
 {

@@ -27,4 +27,8 @@ void ShowContextMenu(
 // id); nullptr restores the menu.
 void SetContextMenuChooser(std::function<int(CTableView&, const std::vector<MenuEntry>&, QPoint)> chooser);
 
+// Tells whether cells of the table `obj` are selected in the view; the
+// table editing sets it when a view is built (the menu sits below it).
+void SetSelectedCellsQuery(std::function<bool(const CTableView&, const CBasicObj&)> query);
+
 } // namespace mirel

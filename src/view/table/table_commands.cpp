@@ -15,6 +15,7 @@
 #include "text/text_layout.h"
 #include "view/dialogs/insert_table_dialog.h"
 #include "view/page/command_ids.h"
+#include "view/page/context_menu.h"
 #include "view/page/work_form_view.h"
 #include "view/table/table_actions.h"
 #include "view/table/table_find.h"
@@ -226,6 +227,13 @@ void SetNumberFormatDialogRunner(NumberFormatRunner runner)
 void InstallTableEditing(CTableView& view)
 {
     view.AddClickTool(std::make_unique<CTableTool>());
+    // The context menu offers the cells' entries for the table whose cells
+    // the table tool has selected.
+    SetSelectedCellsQuery([](const CTableView& v, const CBasicObj& obj) {
+        const CTableTool* tool = TableToolOf(v);
+        const CTableFrame* table = tool ? tool->Table(v) : nullptr;
+        return table == &obj && table->CurrentCell() != nullptr;
+    });
     if (CTextTool* text = TextToolOf(view)) {
         // Inside a cell the table sees the keys first and learns when the
         // text tool leaves the cell.
