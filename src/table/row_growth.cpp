@@ -156,6 +156,17 @@ bool CTableFrame::FitRowOf(CTableCell& cell, ViewContext* view)
             want = std::max(want, c->OwnHeight());
         delta = std::max(delta, want - h);
     }
+    if (delta < 0 && delta != INT_MIN) {
+        // Shrinking never brings the line onto or past another line of the
+        // grid: rows keep their numbers, so cell names and the references
+        // in formulas keep naming the same cells.
+        int above = INT_MIN;
+        for (int i = 0; i < RowCount(); ++i)
+            if (const int top = GetRowAt(i)->GetTop(); top < y)
+                above = std::max(above, top);
+        if (above != INT_MIN)
+            delta = std::max(delta, above + 1 - y);
+    }
     if (delta == 0 || delta == INT_MIN)
         return false;
     // The cells that reach the size limit stay clear of it.
@@ -193,6 +204,8 @@ bool CTableFrame::FitRowOf(CTableCell& cell, ViewContext* view)
 
 void CTableFrame::FitNotedCells()
 {
+    if (fitDeferred_)
+        return;
     fitHeld_ = false;
     if (!fitNoted_)
         return;

@@ -126,6 +126,7 @@ StructureChange::StructureChange(CTableFrame& table, TableEdit& edit, ViewContex
 {
     if (!outermost_)
         return;
+    table_.DeferRowFitting();
     rows_ = std::make_unique<Axis>();
     columns_ = std::make_unique<Axis>();
     columns_->rows = false;
@@ -146,6 +147,8 @@ StructureChange::StructureChange(CTableFrame& table, TableEdit& edit, ViewContex
 
 StructureChange::~StructureChange()
 {
+    if (outermost_)
+        table_.EndRowFittingDeferral(); // a refused change, or after Finish
     --g_depth;
 }
 
@@ -265,6 +268,7 @@ int StructureChange::Finish()
             present.push_back(cell);
     EvaluationWatch watch([this](CTableCell& cell) { edit_.KeepCell(&cell); });
     RecalculateFormulas(present, view_);
+    table_.EndRowFittingDeferral();
     return rewritten;
 }
 

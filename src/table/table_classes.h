@@ -263,6 +263,15 @@ public:
     // A command is about to change cell rectangles: layouts until the next
     // RebuildGrid only note their cells, which RebuildGrid then fits.
     void HoldRowFitting() { fitHeld_ = true; }
+    // A change of the table's structure fits the rows of the cells it laid
+    // out only after the references to its cells follow their cells: a
+    // row fitted in between would move lines under the rewrite.
+    void DeferRowFitting() { fitHeld_ = fitDeferred_ = true; }
+    void EndRowFittingDeferral()
+    {
+        fitDeferred_ = false;
+        FitNotedCells();
+    }
 
     // --- the grid ---
     int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -352,6 +361,7 @@ private:
     std::vector<CTableCell*> selected_;
     CTableCell* current_ = nullptr;
     bool fitHeld_ = false;
+    bool fitDeferred_ = false;
     bool fitNoted_ = false;
 };
 

@@ -143,7 +143,9 @@ protected:
         for (auto& [f, refs] : tracked)
             for (Tracked& r : refs) {
                 r.touching.clear();
-                if (!r.range || r.cells.empty())
+                // A range over positions a merged cell covers names no cell
+                // of its own, yet the merged cell lies in its area.
+                if (!r.range)
                     continue;
                 const std::string formula = Utf8(f->Attributes().formula);
                 Rect area { 1 << 30, 1 << 30, -1, -1 };
