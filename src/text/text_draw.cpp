@@ -342,7 +342,7 @@ void CTextRow::Draw(ViewContext& view, Surface& dc) const
     const DrawContext c = MakeContext(*this, view, dc);
     const Rect abs = AbsoluteRect(*this);
     const BkMode mode = dc.setBkMode(BkMode::Transparent);
-    DrawRowAt(*this, c, abs.left - GetRect().left, abs.top - GetRect().top);
+    DrawRowAt(*this, c, static_cast<long long>(abs.left) - GetRect().left, static_cast<long long>(abs.top) - GetRect().top);
     dc.setBkMode(mode);
 }
 
@@ -387,14 +387,16 @@ void CTextObj::Draw(ViewContext& view, Surface& dc) const
     dc.intersectClipRect(clip);
     dc.setBkMode(BkMode::Transparent);
     const Box visible = dc.clipBox();
+    // In 64 bits: a row read from a crafted file may span more than int.
+    const long long left = abs.left, top = static_cast<long long>(abs.top) + dy;
     for (const auto& row : rows_) {
         const Rect rr = row->GetRect();
-        const int h = rr.Height();
-        const Box box { X(c, abs.left + rr.left - h), Y(c, abs.top + dy + rr.top - h), X(c, abs.left + rr.right + h),
-            Y(c, abs.top + dy + rr.bottom + h) };
+        const long long h = static_cast<long long>(rr.bottom) - rr.top;
+        const Box box { X(c, left + rr.left - h), Y(c, top + rr.top - h), X(c, left + rr.right + h),
+            Y(c, top + rr.bottom + h) };
         if (box.bottom < visible.top || box.top > visible.bottom)
             continue;
-        DrawRowAt(*row, c, abs.left, abs.top + dy);
+        DrawRowAt(*row, c, left, top);
     }
     if (attrs_.rowLine) {
         const Pen pen = dc.setPen(Pen { LineStyle::Solid, 1, attrs_.rowLineColor });
