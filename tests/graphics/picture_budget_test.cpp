@@ -9,6 +9,7 @@
 #include "model/picture.h"
 #include "model/scaled_pictures.h"
 #include "persist/native_file.h"
+#include "support/measured_run.h"
 #include "support/picture_bombs.h"
 #include "surface/draw_surface.h"
 #include "surface/gui_app.h"
@@ -17,13 +18,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace mirel;
 using namespace mirel::test;
@@ -65,37 +61,6 @@ QImage GreyOf(const QImage& img)
             g.setPixel(x, y, qRgb(v, v, v));
         }
     return g;
-}
-
-// Peak memory (KiB) of a program run to its end, and its exit status. The
-// program runs under /usr/bin/time: a child spawned from this test process
-// would count the test's own memory in its peak.
-struct Measured {
-    long peakKiB = -1;
-    int status = -1;
-};
-Measured RunMeasured(const std::vector<std::string>& command, const std::string& report)
-{
-    std::vector<std::string> args { "/usr/bin/time", "-f", "%M", "-o", report };
-    args.insert(args.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    Measured run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid)
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(report);
-        in >> run.peakKiB;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
 }
 
 // Whether a pixel around (x, y) is darker than the box's fill: lines fall
