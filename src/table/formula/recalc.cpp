@@ -347,49 +347,82 @@ int RunChain(FormulaIndex& index, const std::vector<CTableCell*>& changed, ViewC
     return evaluated;
 }
 
-// The formulas reached from the changed cells, each after all the reached
-// formulas it depends on. False when the reached formulas form a cycle.
-bool OrderReached(const FormulaIndex& index, const std::vector<CTableCell*>& changed, std::vector<int>& order)
-{
-    enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
-    std::vector<uint8_t> state(index.formulas.size(), kNew);
-    std::vector<int> postorder;
-    struct Frame {
-        int node; // -1: a changed cell
-        const std::vector<int>* deps;
-        std::size_t next;
-    };
-    for (CTableCell* start : changed) {
+// Depth-first walk over the dependents graph. Each reached formula is
+// appended after every formula reached from it, so the reversed list is an
+// order in which each formula comes after all it depends on. A formula met
+// again while still open closes a cycle; the walk stops there.
+class DependentsWalk {
+public:
+    explicit DependentsWalk(const FormulaIndex& index)
+        : index_(index)
+        , state_(index.formulas.size(), kNew)
+    {
+    }
+
+    // Walks from formula `node`, or from a changed plain cell (node < 0)
+    // whose dependents are `deps`. False when a cycle was found.
+    bool From(int node, const std::vector<int>* deps)
+    {
         std::vector<Frame> stack;
-        if (const auto* deps = index.DependentsOf(*start))
-            stack.push_back({ -1, deps, 0 });
+        if (node >= 0) {
+            if (state_[static_cast<std::size_t>(node)] != kNew)
+                return true;
+            state_[static_cast<std::size_t>(node)] = kOpen;
+        }
+        stack.push_back({ node, deps, 0 });
         while (!stack.empty()) {
             Frame& top = stack.back();
             if (!top.deps || top.next >= top.deps->size()) {
                 if (top.node >= 0) {
-                    state[static_cast<std::size_t>(top.node)] = kDone;
-                    postorder.push_back(top.node);
+                    state_[static_cast<std::size_t>(top.node)] = kDone;
+                    postorder_.push_back(top.node);
                 }
                 stack.pop_back();
                 continue;
             }
             const int d = (*top.deps)[top.next++];
-            uint8_t& s = state[static_cast<std::size_t>(d)];
+            uint8_t& s = state_[static_cast<std::size_t>(d)];
             if (s == kOpen)
                 return false;
             if (s == kDone)
                 continue;
             s = kOpen;
-            stack.push_back({ d, index.formulaDependents[static_cast<std::size_t>(d)], 0 });
+            stack.push_back({ d, index_.formulaDependents[static_cast<std::size_t>(d)], 0 });
         }
+        return true;
+    }
+
+    bool Reached(int node) const { return state_[static_cast<std::size_t>(node)] != kNew; }
+    const std::vector<int>& PostOrder() const { return postorder_; }
+
+private:
+    enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
+    struct Frame {
+        int node; // -1: a changed plain cell
+        const std::vector<int>* deps;
+        std::size_t next;
+    };
+    const FormulaIndex& index_;
+    std::vector<uint8_t> state_;
+    std::vector<int> postorder_;
+};
+
+// The formulas reached from the changed cells, each after all the reached
+// formulas it depends on. False when the reached formulas form a cycle.
+bool OrderReached(const FormulaIndex& index, const std::vector<CTableCell*>& changed, std::vector<int>& order)
+{
+    DependentsWalk walk(index);
+    for (CTableCell* start : changed) {
+        if (const auto* deps = index.DependentsOf(*start); deps && !walk.From(-1, deps))
+            return false;
     }
     // A changed formula cell that the walk reached again closes a cycle.
     for (CTableCell* start : changed) {
         auto it = index.order.find(start);
-        if (it != index.order.end() && state[static_cast<std::size_t>(it->second)] != kNew)
+        if (it != index.order.end() && walk.Reached(it->second))
             return false;
     }
-    order.assign(postorder.rbegin(), postorder.rend());
+    order.assign(walk.PostOrder().rbegin(), walk.PostOrder().rend());
     return true;
 }
 
@@ -428,42 +461,16 @@ int RecalculateFormulas(const std::vector<CTableCell*>& cells, ViewContext* view
         return 0;
     RecalcAction action;
     FormulaIndex& index = IndexFor(cells.front()->Table());
-    enum : uint8_t { kNew = 0, kOpen = 1, kDone = 2 };
-    std::vector<uint8_t> state(index.formulas.size(), kNew);
-    std::vector<int> postorder;
+    DependentsWalk walk(index);
     bool cycle = false;
-    struct Frame {
-        int node;
-        const std::vector<int>* deps;
-        std::size_t next;
-    };
     std::vector<CTableCell*> starts;
     for (CTableCell* start : cells) {
         auto it = index.order.find(start);
         if (it == index.order.end())
             continue;
         starts.push_back(start);
-        if (state[static_cast<std::size_t>(it->second)] != kNew)
-            continue;
-        state[static_cast<std::size_t>(it->second)] = kOpen;
-        std::vector<Frame> stack { { it->second, index.formulaDependents[static_cast<std::size_t>(it->second)], 0 } };
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            if (!top.deps || top.next >= top.deps->size()) {
-                state[static_cast<std::size_t>(top.node)] = kDone;
-                postorder.push_back(top.node);
-                stack.pop_back();
-                continue;
-            }
-            const int d = (*top.deps)[top.next++];
-            uint8_t& s = state[static_cast<std::size_t>(d)];
-            if (s == kOpen)
-                cycle = true;
-            if (s != kNew)
-                continue;
-            s = kOpen;
-            stack.push_back({ d, index.formulaDependents[static_cast<std::size_t>(d)], 0 });
-        }
+        if (!cycle && !walk.From(it->second, index.formulaDependents[static_cast<std::size_t>(it->second)]))
+            cycle = true;
     }
     if (cycle) {
         // A circular reference runs as the chain it is.
@@ -471,6 +478,7 @@ int RecalculateFormulas(const std::vector<CTableCell*>& cells, ViewContext* view
             EvaluateOnly(*start, view);
         return static_cast<int>(starts.size()) + RunChain(index, starts, view);
     }
+    const std::vector<int>& postorder = walk.PostOrder();
     for (auto it = postorder.rbegin(); it != postorder.rend(); ++it)
         EvaluateOnly(*index.formulas[static_cast<std::size_t>(*it)], view, &index.parsed[static_cast<std::size_t>(*it)]);
     return static_cast<int>(postorder.size());
