@@ -129,6 +129,7 @@ private:
     // The picture's device pixels (its reference device) onto the box.
     QTransform deviceToDest() const;
     QPoint map(QPointF p) const;
+    std::vector<QPoint> mapped(const std::vector<QPointF>& pts) const;
     Box mapBox(double l, double t, double r, double b) const;
     bool axisAligned() const { return std::abs(xf_.m12()) < 1e-9 && std::abs(xf_.m21()) < 1e-9; }
     double scaleX() const { return std::hypot(xf_.m11(), xf_.m12()); }

@@ -132,14 +132,20 @@ bool Player::withinBudget()
     return !stats_.overBudget;
 }
 
-void Player::polyline(const std::vector<QPointF>& pts)
+std::vector<QPoint> Player::mapped(const std::vector<QPointF>& pts) const
 {
-    if (pts.size() < 2)
-        return;
     std::vector<QPoint> d;
     d.reserve(pts.size());
     for (const QPointF& p : pts)
         d.push_back(map(p));
+    return d;
+}
+
+void Player::polyline(const std::vector<QPointF>& pts)
+{
+    if (pts.size() < 2)
+        return;
+    const std::vector<QPoint> d = mapped(pts);
     charge(d, false);
     applyPen();
     dc_.polyline(d);
@@ -149,10 +155,7 @@ void Player::polygon(const std::vector<QPointF>& pts)
 {
     if (pts.size() < 2)
         return;
-    std::vector<QPoint> d;
-    d.reserve(pts.size());
-    for (const QPointF& p : pts)
-        d.push_back(map(p));
+    const std::vector<QPoint> d = mapped(pts);
     charge(d, !st_.brush.brush.isHollow());
     applyPen();
     applyBrush();
