@@ -47,6 +47,18 @@ std::string WithCell(std::string_view inside, const std::string& cell)
     return std::string(inside.substr(0, inside.size() - q.cell.size())) + cell;
 }
 
+// A reference written anew with the table part `table` (plain when empty).
+std::string Requalified(const std::string& table, bool range, CellName a, CellName b)
+{
+    const std::string first = CellNameOf(a.row, a.column), last = CellNameOf(b.row, b.column);
+    if (table.empty())
+        return range ? first + ":" + last : first;
+    std::string out = "[" + table + "@" + first + "]";
+    if (range)
+        out += ":[" + table + "@" + last + "]";
+    return out;
+}
+
 class Rewriter {
 public:
     Rewriter(std::string_view text, const ReferenceMover& move)
@@ -124,6 +136,8 @@ private:
             out_.append(token);
         else if (m.kind == ReferenceMove::kError || !Writable(m.first) || !Writable(m.last))
             out_ += kReferenceErrorText;
+        else if (m.requalify)
+            out_ += Requalified(m.table, ref.range, m.first, m.last);
         else if (ref.range)
             out_ += CellNameOf(m.first.row, m.first.column) + ":" + CellNameOf(m.last.row, m.last.column);
         else
@@ -174,6 +188,8 @@ private:
             out_.append(s_.substr(open, end - open));
         } else if (m.kind == ReferenceMove::kError || !Writable(m.first) || !Writable(m.last)) {
             out_ += kReferenceErrorText;
+        } else if (m.requalify) {
+            out_ += Requalified(m.table, range, m.first, m.last);
         } else {
             out_ += '[';
             out_ += WithCell(inside, CellNameOf(m.first.row, m.first.column));

@@ -22,12 +22,19 @@ struct WrittenReference {
 
 // What becomes of a reference: kept as written, moved to new corners, or
 // the reference error "#REF!" (its cells are gone).
+// A move may also name the table anew (cells moved to another table):
+// `table` is then written as the name's table part ("表格2", or
+// "工作表1@表格2"), or, when empty, the name is written plain (the cells
+// now lie in the formula's own table).
 struct ReferenceMove {
     enum Kind { kKeep, kMove, kError } kind = kKeep;
     CellName first, last;
+    bool requalify = false;
+    std::string table;
     static ReferenceMove Keep() { return {}; }
-    static ReferenceMove Error() { return { kError, {}, {} }; }
-    static ReferenceMove To(CellName a, CellName b) { return { kMove, a, b }; }
+    static ReferenceMove Error() { return { kError, {}, {}, false, {} }; }
+    static ReferenceMove To(CellName a, CellName b) { return { kMove, a, b, false, {} }; }
+    static ReferenceMove In(std::string table, CellName a, CellName b) { return { kMove, a, b, true, std::move(table) }; }
 };
 
 using ReferenceMover = std::function<ReferenceMove(const WrittenReference&)>;

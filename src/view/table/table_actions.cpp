@@ -190,12 +190,13 @@ bool TablePlacedAction::Execute(UndoManager& manager)
 // ---------------------------------------------------------------- two tables
 
 TwoTablesAction::TwoTablesAction(CTablePage& page, CTableFrame& table, std::unique_ptr<CBasicObj> copy,
-    CBasicObj* placed, std::unique_ptr<CBasicObj> removed)
+    CBasicObj* placed, std::unique_ptr<CBasicObj> removed, TableEdit others)
     : page_(&page)
     , table_(&table)
     , copy_(std::move(copy))
     , placed_(placed)
     , removed_(std::move(removed))
+    , others_(std::move(others))
 {
 }
 
@@ -222,8 +223,11 @@ bool TwoTablesAction::Execute(UndoManager& manager)
             t->ClearSelection();
     } else if (removed_)
         placed = page_->AddObject(std::move(removed_));
-    manager.Record(
-        std::make_unique<TwoTablesAction>(*page_, *table_, std::move(now), placed, std::move(removed)), InverseMode());
+    TableEdit others = others_.Restore(view);
+    TouchTableStructure();
+    manager.Record(std::make_unique<TwoTablesAction>(
+                       *page_, *table_, std::move(now), placed, std::move(removed), std::move(others)),
+        InverseMode());
     Finish(manager, table_);
     return true;
 }

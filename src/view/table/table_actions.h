@@ -9,6 +9,7 @@
 //  - TableAction: a whole table (rows appended, cells added);
 //  - TablePlacedAction: a table put on a page (undo takes it off again);
 //  - TwoTablesAction: a table split into two, or two tables joined.
+#include "table/table_edit.h"
 #include "view/undo/undo_manager.h"
 
 #include <memory>
@@ -65,8 +66,9 @@ private:
 // (`removed`); one undo step for both.
 class TwoTablesAction : public UndoAction {
 public:
+    // `others`: cells of other tables whose formulas followed the cells.
     TwoTablesAction(CTablePage& page, CTableFrame& table, std::unique_ptr<CBasicObj> copy, CBasicObj* placed,
-        std::unique_ptr<CBasicObj> removed);
+        std::unique_ptr<CBasicObj> removed, TableEdit others = TableEdit());
     bool Execute(UndoManager& manager) override;
 
 private:
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<CBasicObj> copy_;
     CBasicObj* placed_ = nullptr;
     std::unique_ptr<CBasicObj> removed_;
+    TableEdit others_;
 };
 
 // Records the cells' state before a change: call Capture, change the cells,

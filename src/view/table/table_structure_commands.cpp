@@ -10,6 +10,7 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/prompt.h"
+#include "table/cells_between_tables.h"
 #include "table/table_borders.h"
 #include "table/table_classes.h"
 #include "table/table_edit.h"
@@ -230,14 +231,18 @@ void SplitSelectedTable(CTableView& view, bool horizontal)
     }
     std::unique_ptr<CBasicObj> before = t->Clone();
     t->Invalidate(&view);
+    TableEdit others(t);
+    CellsBetweenTables references({ t }, others, &view);
     std::unique_ptr<CTableFrame> made = SplitTable(*t, &view, horizontal ? at.row : at.column, horizontal);
     if (!made)
         return;
     if (const CWorkForm* wf = view.GetWorkForm())
         made->tableNumber = static_cast<uint16_t>(NextTableNumber(*wf));
     CBasicObj* placed = page->AddObject(std::move(made));
+    references.Finish({ t, static_cast<CTableFrame*>(placed) });
     if (UndoManager* undo = UndoManagerOf(view))
-        undo->Record(std::make_unique<TwoTablesAction>(*page, *t, std::move(before), placed, nullptr), kUndoNewAction);
+        undo->Record(std::make_unique<TwoTablesAction>(*page, *t, std::move(before), placed, nullptr, std::move(others)),
+            kUndoNewAction);
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
     view.ClearSelection();
@@ -274,12 +279,16 @@ void JoinTables(CTableView& view, bool stacked)
     CTablePage* page = a->GetTopPage();
     std::unique_ptr<CBasicObj> before = a->Clone();
     std::unique_ptr<CBasicObj> other = b->Clone();
+    TableEdit others(a);
+    CellsBetweenTables references({ a, b }, others, &view);
     MergeTables(*a, *b, &view, stacked);
     view.ClearSelection();
-    page->TakeObject(b);
+    std::unique_ptr<CBasicObj> emptied = page->TakeObject(b); // its cells now lie in a
+    references.Finish({ a });
     if (UndoManager* undo = UndoManagerOf(view))
-        undo->Record(
-            std::make_unique<TwoTablesAction>(*page, *a, std::move(before), nullptr, std::move(other)), kUndoNewAction);
+        undo->Record(std::make_unique<TwoTablesAction>(
+                         *page, *a, std::move(before), nullptr, std::move(other), std::move(others)),
+            kUndoNewAction);
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
     view.Select(a, false);

@@ -7,6 +7,8 @@
 #include "model/picture.h"
 #include "persist/file_dialogs.h"
 #include "persist/native_file.h"
+#include "table/formula/cell_names.h"
+#include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "table/table_formats.h"
 #include "table/table_structure.h"
@@ -459,6 +461,93 @@ TEST_F(TableStructureCommands, SplittingAndJoiningTables)
     EXPECT_EQ(table->CellAt(2, 1)->PlainText(), "low");
     undo->Undo();
     EXPECT_EQ(NativeBytes(*doc), split);
+}
+
+// Formulas keep naming the cells they named when a split sends those cells
+// (or the formulas themselves) into the new table, and again when the two
+// are joined; a range the split parts between the tables becomes an error
+// rather than a total of half its cells. Each step is one undo step that
+// also puts back the formulas of another table.
+TEST_F(TableStructureCommands, FormulasFollowTheirCellsThroughSplittingAndJoining)
+{
+    CTableFrame* other = Add(1, 2, 200, 900);
+    const std::string name = UpperAscii(table->GetName());
+    for (int r = 0; r < 3; ++r)
+        table->CellAt(r, 0)->ReplaceText(nullptr, std::to_string(r + 1));
+    struct Formula {
+        CTableCell* cell;
+        const char* text;
+    };
+    const Formula formulas[] = {
+        { table->CellAt(0, 2), "=A3*10" },
+        { table->CellAt(2, 3), "=SUM(A1:A2)+A3" },
+        { table->CellAt(2, 1), "=A1+A2" },
+    };
+    for (const Formula& f : formulas)
+        SetCellFormula(*f.cell, f.text, view.get());
+    SetCellFormula(*other->CellAt(0, 0), "=[" + name + "@A3]", view.get());
+    SetCellFormula(*other->CellAt(0, 1), "=SUM([" + name + "@A1]:[" + name + "@A3])", view.get());
+    ASSERT_EQ(other->CellAt(0, 1)->PlainText(), "6");
+    const std::string before = NativeBytes(*doc);
+
+    Pick(2, 1);
+    ASSERT_TRUE(view->Commands().Execute(kCmdSplitTableRows));
+    auto* lower = DynamicCast<CTableFrame>(wf->GetPage(0)->Objects().back().get());
+    ASSERT_TRUE(lower && lower != other);
+    const std::string low = UpperAscii(lower->GetName());
+    struct Expect {
+        CTableCell* cell;
+        std::string formula, shown;
+    };
+    const Expect split[] = {
+        { table->CellAt(0, 2), "=[" + low + "@A1]*10", "30" },
+        { lower->CellAt(0, 3), "=SUM([" + name + "@A1]:[" + name + "@A2])+A1", "6" },
+        { lower->CellAt(0, 1), "=[" + name + "@A1]+[" + name + "@A2]", "3" },
+        { other->CellAt(0, 0), "=[" + low + "@A1]", "3" },
+        { other->CellAt(0, 1), "=SUM(#REF!)", "" },
+    };
+    for (const Expect& e : split) {
+        EXPECT_EQ(e.cell->Attributes().formula, e.formula);
+        if (!e.shown.empty())
+            EXPECT_EQ(e.cell->PlainText(), e.shown) << e.formula;
+    }
+    EXPECT_NE(other->CellAt(0, 1)->PlainText(), "6") << "a parted range shows an error, not a stale total";
+    const std::string parted = NativeBytes(*doc);
+    undo->Undo();
+    EXPECT_EQ(NativeBytes(*doc), before);
+    EXPECT_EQ(other->CellAt(0, 1)->PlainText(), "6");
+    undo->Redo();
+    EXPECT_EQ(NativeBytes(*doc), parted);
+
+    // Joined again: the references are plain names of the one table, and a
+    // value typed into the joined cell reaches every formula.
+    lower = DynamicCast<CTableFrame>(wf->GetPage(0)->Objects().back().get());
+    TableToolOf(*view)->LeaveTable(*view);
+    view->ClearSelection();
+    view->Select(table, false);
+    view->Select(lower, true);
+    ASSERT_TRUE(view->Commands().Execute(kCmdJoinTablesStacked));
+    ASSERT_EQ(table->RowCount(), 3);
+    const Expect joined[] = {
+        { table->CellAt(0, 2), "=A3*10", "30" },
+        { table->CellAt(2, 3), "=SUM(A1:A2)+A3", "6" },
+        { table->CellAt(2, 1), "=A1+A2", "3" },
+        { other->CellAt(0, 0), "=[" + name + "@A3]", "3" },
+    };
+    for (const Expect& e : joined) {
+        EXPECT_EQ(e.cell->Attributes().formula, e.formula);
+        EXPECT_EQ(e.cell->PlainText(), e.shown) << e.formula;
+    }
+    const std::string joinedBytes = NativeBytes(*doc);
+    undo->Undo();
+    EXPECT_EQ(NativeBytes(*doc), parted);
+    undo->Redo();
+    EXPECT_EQ(NativeBytes(*doc), joinedBytes);
+    table->CellAt(2, 0)->ReplaceText(nullptr, "7");
+    CellChanged(*table->CellAt(2, 0), view.get());
+    EXPECT_EQ(table->CellAt(0, 2)->PlainText(), "70");
+    EXPECT_EQ(table->CellAt(2, 3)->PlainText(), "10");
+    EXPECT_EQ(other->CellAt(0, 0)->PlainText(), "7");
 }
 
 TEST_F(TableStructureCommands, TheFormatDialogPreviewsEachFormatFromItself)
