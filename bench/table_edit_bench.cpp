@@ -8,6 +8,7 @@
 // 2 ms; a format under 5 ms. Each figure is the time of that one phase
 // (manual timing); the CPU time column is the process's CPU time over the
 // whole iteration, all phases.
+#include "bench_app.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
@@ -129,10 +130,5 @@ BENCHMARK(BM_ApplyFormat)->PHASES;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 // formulas rewritten and evaluated) under 100 ms, its undo and redo under
 // 50 ms; a column inserted (1000 cells cut and laid out) under 200 ms. Each figure is
 // the time of that one phase (manual timing).
+#include "bench_app.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
@@ -123,10 +124,5 @@ BENCHMARK(BM_InsertColumnUnderFormulas)->PHASES;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirel::bench::RunBenchmarks(argc, argv);
 }

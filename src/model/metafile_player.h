@@ -51,10 +51,6 @@ inline constexpr std::uint64_t kMetafileWorkBudget = std::uint64_t(1) << 29;
 // screens full.
 inline constexpr std::uint64_t kMetafileDecodeBudget = 64'000'000;
 
-// The string of the note an over-budget picture shows ("图元文件过于复杂，
-// 未全部画出"), numbered with the program's own texts.
-inline constexpr int kMetafileOverBudgetMessage = 48002;
-
 // Records played by every playing of this process so far (a test hook: a
 // picture drawn from its kept bitmap plays none).
 std::uint64_t MetafileRecordsPlayed();

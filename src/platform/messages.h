@@ -17,6 +17,9 @@ inline constexpr const char kComponentCaption[] = "办公组件";
 // Texts of this program's own, numbered from 48001 on.
 // Drawn in the box of a picture that claims more pixels than its bytes hold.
 inline constexpr int kPictureRefusedMessage = 48001;
+// Noted on a metafile whose playing stopped at its budget ("图元文件过于复杂，
+// 未全部画出").
+inline constexpr int kMetafileOverBudgetMessage = 48002;
 
 struct MessageEntry {
     int id;
