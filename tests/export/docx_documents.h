@@ -114,6 +114,7 @@ inline std::unique_ptr<CMirelData> NoticeDocument()
     auto doc = std::make_unique<CMirelData>();
     CWorkForm& wf = *doc->GetWorkForm(0);
     wf.SetMargins(280, 370, 260, 350);
+    wf.GetPage(0)->LayoutColumns(nullptr);
     ParagraphAttributes centred;
     centred.alignment = 1;
     SentenceAttributes title = Face("黑体", -4);

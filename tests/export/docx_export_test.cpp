@@ -224,7 +224,7 @@ TEST(DocxPackage, PicturesGoToMediaAndObjectsAnchorOnTheirPage)
     EXPECT_EQ(Count(p.body, "wp:posOffset"), 8);
     const XmlElement* off = First(p.body, "wp:posOffset");
     ASSERT_NE(off, nullptr);
-    EXPECT_EQ(off->text, std::to_string(1200 * 36000));
+    EXPECT_EQ(off->text, std::to_string(1200 * 3600));
     EXPECT_EQ(p.report.pictures, 2);
 }
 

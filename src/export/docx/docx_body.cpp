@@ -46,33 +46,49 @@ const SentenceAttributes* FirstRunOf(const CWorkForm& wf)
     return nullptr;
 }
 
+// The line space above the first rows of the body text.
+int BodyLineSpace(const CWorkForm& wf)
+{
+    const CTablePage* page = wf.PageCount() ? wf.GetPage(0) : nullptr;
+    const CTextObj* col = page && !page->TextColumns().empty() ? page->TextColumns().front().get() : nullptr;
+    return col && col->RowCount() ? std::max(0, col->GetRow(0)->Paragraph().lineSpace) : 20;
+}
+
 } // namespace
 
 TextArea BodyTextArea(const CWorkForm& wf)
 {
     TextArea a;
+    // Where the columns of the first page really stand: they hold the rows.
     const CTablePage* page = wf.PageCount() ? wf.GetPage(0) : nullptr;
-    const CTextObj* col = page && !page->TextColumns().empty() ? page->TextColumns().front().get() : nullptr;
-    const TextObjAttributes ta = col ? col->TextAttributes() : TextObjAttributes {};
-    const int colTop = std::max(wf.marginTop, wf.headMargin);
-    const int colBottom = wf.pageHeight - std::max(wf.marginBottom, wf.footMargin);
-    int lineSpace = 20;
-    if (col && col->RowCount())
-        lineSpace = std::max(0, col->GetRow(0)->Paragraph().lineSpace);
-    a.left = wf.marginLeft + ta.leftMargin;
-    a.right = wf.marginRight + ta.rightMargin;
+    const auto* columns = page ? &page->TextColumns() : nullptr;
+    const CTextObj* first = columns && !columns->empty() ? columns->front().get() : nullptr;
+    const CTextObj* lastCol = columns && !columns->empty() ? columns->back().get() : nullptr;
+    const TextObjAttributes ta = first ? first->TextAttributes() : TextObjAttributes {};
+    Rect left { wf.marginLeft, std::max(wf.marginTop, wf.headMargin), wf.pageWidth - wf.marginRight,
+        wf.pageHeight - std::max(wf.marginBottom, wf.footMargin) };
+    Rect right = left;
+    if (first) {
+        left = first->GetRect();
+        right = lastCol->GetRect();
+    }
+    const TextObjAttributes tr = lastCol ? lastCol->TextAttributes() : ta;
+    const int lineSpace = BodyLineSpace(wf);
+    a.left = std::max(0, left.left + ta.leftMargin);
+    a.right = std::max(0, wf.pageWidth - (right.right - tr.rightMargin));
     // A column's first row has no line space above it; Word's first line
     // has its whole pitch: the area starts that much higher.
-    a.top = std::max(0, colTop + ta.topMargin - lineSpace);
-    a.bottom = std::max(0, wf.pageHeight - colBottom);
+    a.top = std::max(0, left.top + ta.topMargin - lineSpace);
+    a.bottom = std::max(0, wf.pageHeight - left.bottom);
     a.leftTwips = Twips(a.left);
     a.rightTwips = Twips(a.right);
     a.topTwips = Twips(a.top);
     a.bottomTwips = Twips(a.bottom);
     // Word measures characters in points, we in tenths of a millimetre: a
     // row that just holds n characters here must hold them there too.
-    const int columns = std::max(1, wf.columnCount);
-    const int width = (wf.pageWidth - a.left - a.right - (columns - 1) * wf.columnGap) / columns;
+    const int count = std::max(1, first ? static_cast<int>(columns->size()) : wf.columnCount);
+    const int width = first ? left.Width() - ta.leftMargin - ta.rightMargin
+                            : (wf.pageWidth - a.left - a.right - (count - 1) * wf.columnGap) / count;
     if (const SentenceAttributes* run = FirstRunOf(wf)) {
         const int em = (SizeToHundredthsMm(run->sizeCode) + 5) / 10 + run->charMargin;
         if (em > 0) {
@@ -80,10 +96,10 @@ TextArea BodyTextArea(const CWorkForm& wf)
             const int64_t emTwips = int64_t(HalfPoints(run->sizeCode)) * 10 + Twips(run->charMargin);
             const int64_t need = n * emTwips + 4;
             const int64_t have = (Twips(wf.pageWidth) - a.leftTwips - a.rightTwips
-                                     - (columns - 1) * Twips(wf.columnGap))
-                / columns;
+                                     - (count - 1) * Twips(wf.columnGap))
+                / count;
             if (need > have)
-                a.rightTwips = std::max<int64_t>(0, a.rightTwips - (need - have) * columns);
+                a.rightTwips = std::max<int64_t>(0, a.rightTwips - (need - have) * count);
         }
     }
     return a;
@@ -108,16 +124,37 @@ void WriteWorkFormBody(PartWriter& out, CWorkForm& wf, const std::function<void(
     int tablePage = 0; // pages before it have written all their tables
 
     bool breakOwed = false;
-    // Writes the tables that stand above `y` on page `p` (all of earlier pages).
+    // The bottom of what was written last on the current page (page units).
+    int written = 0;
+    bool lastWasTable = false;
+    // Writes the tables that stand above `y` on page `p` (all of earlier
+    // pages). The room above a table becomes an empty paragraph of that
+    // height, so that the table stands where it stood (two tables in a row
+    // need one between them anyway, or readers join them).
     auto writeTables = [&](int p, int y) {
         for (; tablePage <= p && tablePage < wf.PageCount(); ++tablePage) {
             auto& list = tables[tablePage];
             size_t& k = nextTable[tablePage];
             while (k < list.size() && (tablePage < p || list[k]->GetRect().top <= y)) {
                 const CTableFrame& t = *list[k++];
-                out.WriteTable(t, t.GetRect().left - area.left, breakOwed && tablePage == p);
+                const bool owed = breakOwed && tablePage == p;
+                const int gap = t.GetRect().top - written;
+                if (gap >= 10 || lastWasTable) {
+                    ParagraphExtras spacer;
+                    spacer.pageBreakBefore = owed;
+                    spacer.pitch = std::max(gap, 1);
+                    SentenceAttributes tiny;
+                    tiny.sizeCode = 1;
+                    out.BeginParagraph({}, tiny, nullptr, spacer);
+                    out.EndParagraph();
+                    out.WriteTable(t, t.GetRect().left - area.left, false);
+                } else {
+                    out.WriteTable(t, t.GetRect().left - area.left, owed);
+                }
                 if (tablePage == p)
                     breakOwed = false;
+                written = std::max(written, t.GetRect().bottom);
+                lastWasTable = true;
             }
             if (tablePage == p)
                 break;
@@ -131,6 +168,7 @@ void WriteWorkFormBody(PartWriter& out, CWorkForm& wf, const std::function<void(
         if (newPage) {
             page = ref.page;
             breakOwed = page > 0;
+            written = area.top + BodyLineSpace(wf);
             if (page > 0)
                 ++ctx.pageBreaks;
         }
@@ -184,9 +222,12 @@ void WriteWorkFormBody(PartWriter& out, CWorkForm& wf, const std::function<void(
                 out.AddDrawingRun(*obj, true, r.left, r.top);
             }
         }
-        if (row)
+        if (row) {
             for (const auto& s : row->Sentences())
                 out.AddSentence(*s);
+            written = ref.column->GetRect().top + row->GetRect().bottom;
+            lastWasTable = false;
+        }
     }
     out.EndParagraph();
     // Tables below the last row.
