@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <sys/wait.h>
 
 using namespace mirel;
@@ -183,4 +184,31 @@ TEST_F(DocxRoundTrip, LibreOfficeAndPythonDocxReadWhatWeSaved)
             fs::copy(dir.path() / sub, fs::path(keep) / sub,
                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
+}
+
+TEST(DocxSave, AFailedSaveLeavesThePreviousFileIntact)
+{
+    ScratchDir dir("docx-save-fails");
+    auto doc = NoticeDocument();
+    ASSERT_TRUE(SaveNativeFile(dir.P("notice.qwd"), *doc).ok());
+    const std::string previous = "the previous file, longer than nothing";
+    ScratchDir::Write(dir.P("notice.docx"), previous);
+    // Writes beyond 2 KB fail: the program is stopped in the middle of
+    // writing the new package.
+    const Ran run = Execute({ "bash", "-c",
+        std::string("ulimit -f 2; exec '") + LANZHOU_BINARY + "' --convert-to docx '" + dir.P("notice.qwd") + "'" });
+    EXPECT_NE(run.exitCode, 0) << run.out;
+    EXPECT_EQ(ScratchDir::Read(dir.P("notice.docx")), previous);
+    bool begun = false; // the stopped save had begun its temporary beside the file
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        begun = begun || e.path().filename().string().starts_with(".notice.docx.~lz-");
+    EXPECT_TRUE(begun);
+    // Without the limit the same save replaces it with a package, and the
+    // half-written temporary of the stopped save is gone.
+    ASSERT_EQ(Execute({ LANZHOU_BINARY, "--convert-to", "docx", dir.P("notice.qwd") }).exitCode, 0);
+    EXPECT_EQ(ScratchDir::Read(dir.P("notice.docx")).substr(0, 2), "PK");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string> { "notice.docx", "notice.qwd" }));
 }
