@@ -105,7 +105,7 @@ TextArea BodyTextArea(const CWorkForm& wf)
     return a;
 }
 
-void WriteWorkFormBody(PartWriter& out, CWorkForm& wf, const std::function<void(QXmlStreamWriter&)>& section)
+void WriteWorkFormBody(PartWriter& out, CWorkForm& wf, const std::function<void(XmlOut&)>& section)
 {
     const TextArea area = BodyTextArea(wf);
     const std::vector<RowRef> rows = BodyRows(wf);

@@ -21,6 +21,6 @@ TextArea BodyTextArea(const CWorkForm& wf);
 // Writes the work form's body; `section`, when given, writes its section
 // properties into a last paragraph of no height (the last work form's
 // section goes after the body instead, where no paragraph is needed).
-void WriteWorkFormBody(PartWriter& out, CWorkForm& wf, const std::function<void(QXmlStreamWriter&)>& section);
+void WriteWorkFormBody(PartWriter& out, CWorkForm& wf, const std::function<void(XmlOut&)>& section);
 
 } // namespace mirel::docx

@@ -2,7 +2,7 @@
 // What the parts of one .docx being written share: the relationships of the
 // part being written, the pictures gathered for word/media, the faces used,
 // drawing ids, and the count of what could not be carried over.
-#include <QXmlStreamWriter>
+#include "export/docx/docx_xml.h"
 
 #include <cstdint>
 #include <map>

@@ -2,6 +2,7 @@
 // Word shapes, and every other object (seals, charts, figures DrawingML has
 // no match for) as the picture our own drawing makes of it, through the
 // one paint path of pages.
+#include "export/docx/docx_namespaces.h"
 #include "export/docx/docx_writer.h"
 
 #include "graphics/image.h"
@@ -15,28 +16,49 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
+#include <vector>
+
 namespace mirel::docx {
 
 namespace {
 
-constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr const char* kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
-constexpr const char* kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr const char* kPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-constexpr const char* kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr const char* kWps = "http://schemas.microsoft.com/office/word/2010/wordprocessingShape";
 
 // Objects drawn as pictures are drawn at this resolution.
 constexpr int kRenderDpi = 200;
 
-std::string PngBytes(const QImage& image)
+std::string Encoded(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // Little compression: pictures are saved fast, the zip stores them as they are.
-    image.save(&buffer, "PNG", 80);
+    image.save(&buffer, format, quality);
     return bytes.toStdString();
+}
+
+std::string PngBytes(const QImage& image)
+{
+    // Little compression: pictures are saved fast, the zip stores them as they are.
+    return Encoded(image, "PNG", 80);
+}
+
+// A photograph: many colours among a sample of its pixels. Photographs go
+// out as JPEG (they came in as JPEG mostly, and PNG would cost ten times
+// the time and the room); drawings and screenshots, of few colours, as PNG,
+// without loss.
+bool LooksPhotographic(const QImage& image)
+{
+    if (image.hasAlphaChannel() || image.width() * int64_t(image.height()) < 256 * 256)
+        return false;
+    std::vector<QRgb> sample;
+    sample.reserve(4096);
+    for (int k = 0; k < 4096; ++k) {
+        const int x = (k * 2654435761u >> 7) % image.width();
+        const int y = (k * 40503u + k / 64) % image.height();
+        sample.push_back(image.pixel(x, y) & 0xFFFFFF);
+    }
+    std::sort(sample.begin(), sample.end());
+    return std::unique(sample.begin(), sample.end()) - sample.begin() > 1024;
 }
 
 // Our drawing of the object on a transparent ground: pure white, the
@@ -69,60 +91,60 @@ const CTextObj* AsTextBox(const CBasicObj& obj)
     return nullptr;
 }
 
-void WriteExtent(QXmlStreamWriter& x, int64_t cx, int64_t cy)
+void WriteExtent(XmlOut& x, int64_t cx, int64_t cy)
 {
-    x.writeEmptyElement(kWp, "extent");
-    x.writeAttribute("cx", QString::number(cx));
-    x.writeAttribute("cy", QString::number(cy));
-    x.writeEmptyElement(kWp, "effectExtent");
+    x.writeEmptyElement(kWp, QStringLiteral("extent"));
+    x.writeAttribute(QStringLiteral("cx"), QString::number(cx));
+    x.writeAttribute(QStringLiteral("cy"), QString::number(cy));
+    x.writeEmptyElement(kWp, QStringLiteral("effectExtent"));
     for (const char* side : { "l", "t", "r", "b" })
         x.writeAttribute(side, QStringLiteral("0"));
 }
 
-void WriteXfrm(QXmlStreamWriter& x, int64_t cx, int64_t cy, const char* geometry)
+void WriteXfrm(XmlOut& x, int64_t cx, int64_t cy, const char* geometry)
 {
-    x.writeStartElement(kA, "xfrm");
-    x.writeEmptyElement(kA, "off");
-    x.writeAttribute("x", QStringLiteral("0"));
-    x.writeAttribute("y", QStringLiteral("0"));
-    x.writeEmptyElement(kA, "ext");
-    x.writeAttribute("cx", QString::number(cx));
-    x.writeAttribute("cy", QString::number(cy));
+    x.writeStartElement(kA, QStringLiteral("xfrm"));
+    x.writeEmptyElement(kA, QStringLiteral("off"));
+    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    x.writeEmptyElement(kA, QStringLiteral("ext"));
+    x.writeAttribute(QStringLiteral("cx"), QString::number(cx));
+    x.writeAttribute(QStringLiteral("cy"), QString::number(cy));
     x.writeEndElement();
-    x.writeStartElement(kA, "prstGeom");
-    x.writeAttribute("prst", QString::fromLatin1(geometry));
-    x.writeEmptyElement(kA, "avLst");
+    x.writeStartElement(kA, QStringLiteral("prstGeom"));
+    x.writeAttribute(QStringLiteral("prst"), QString::fromLatin1(geometry));
+    x.writeEmptyElement(kA, QStringLiteral("avLst"));
     x.writeEndElement();
 }
 
-void WriteSolid(QXmlStreamWriter& x, uint32_t color)
+void WriteSolid(XmlOut& x, uint32_t color)
 {
-    x.writeStartElement(kA, "solidFill");
-    x.writeEmptyElement(kA, "srgbClr");
-    x.writeAttribute("val", QString::fromLatin1(HexColor(color)));
+    x.writeStartElement(kA, QStringLiteral("solidFill"));
+    x.writeEmptyElement(kA, QStringLiteral("srgbClr"));
+    x.writeAttribute(QStringLiteral("val"), QString::fromLatin1(HexColor(color)));
     x.writeEndElement();
 }
 
 // The outline of an object by its line style code.
-void WriteOutline(QXmlStreamWriter& x, int style, uint32_t color, int width)
+void WriteOutline(XmlOut& x, int style, uint32_t color, int width)
 {
-    x.writeStartElement(kA, "ln");
+    x.writeStartElement(kA, QStringLiteral("ln"));
     if (style == 5) {
-        x.writeEmptyElement(kA, "noFill");
+        x.writeEmptyElement(kA, QStringLiteral("noFill"));
     } else {
         int w = width;
         if (style == 100)
             w = 2;
         else if (style >= 101)
             w = 3;
-        x.writeAttribute("w", QString::number(Emu(std::max(w, 1))));
+        x.writeAttribute(QStringLiteral("w"), QString::number(Emu(std::max(w, 1))));
         if (style >= 102 && style <= 105)
-            x.writeAttribute("cmpd", QStringLiteral("dbl"));
+            x.writeAttribute(QStringLiteral("cmpd"), QStringLiteral("dbl"));
         WriteSolid(x, color);
         static const char* const kDash[] = { "solid", "dash", "sysDot", "dashDot", "lgDashDotDot" };
         if (style >= 1 && style <= 4) {
-            x.writeEmptyElement(kA, "prstDash");
-            x.writeAttribute("val", QString::fromLatin1(kDash[style]));
+            x.writeEmptyElement(kA, QStringLiteral("prstDash"));
+            x.writeAttribute(QStringLiteral("val"), QString::fromLatin1(kDash[style]));
         }
     }
     x.writeEndElement();
@@ -158,8 +180,11 @@ std::string PartWriter::PictureOf(const CBasicObj& obj, int64_t* cx, int64_t* cy
     }
     if (const auto* image = DynamicCast<CImage>(&obj); image && image->GetDisplayMode() == CImage::kStretched) {
         const QImage pixels = image->Dib().Image();
-        if (!pixels.isNull())
+        if (!pixels.isNull()) {
+            if (LooksPhotographic(pixels))
+                return ctx_.AddMedia("jpeg", Encoded(pixels, "JPEG", 92), true);
             return ctx_.AddMedia("png", PngBytes(pixels), true);
+        }
     }
     const QImage drawn = RenderedObject(obj);
     if (drawn.isNull())
@@ -172,25 +197,25 @@ std::string PartWriter::PictureOf(const CBasicObj& obj, int64_t* cx, int64_t* cy
 
 void PartWriter::WritePicture(const CBasicObj& obj, const std::string& relId, int64_t cx, int64_t cy)
 {
-    QXmlStreamWriter& x = xml_;
-    x.writeStartElement(kA, "graphic");
-    x.writeStartElement(kA, "graphicData");
-    x.writeAttribute("uri", QString::fromLatin1(kPic));
-    x.writeStartElement(kPic, "pic");
-    x.writeStartElement(kPic, "nvPicPr");
-    x.writeEmptyElement(kPic, "cNvPr");
-    x.writeAttribute("id", QStringLiteral("0"));
-    x.writeAttribute("name", QString::fromStdString(relId));
-    x.writeEmptyElement(kPic, "cNvPicPr");
+    XmlOut& x = xml_;
+    x.writeStartElement(kA, QStringLiteral("graphic"));
+    x.writeStartElement(kA, QStringLiteral("graphicData"));
+    x.writeAttribute(QStringLiteral("uri"), kPic);
+    x.writeStartElement(kPic, QStringLiteral("pic"));
+    x.writeStartElement(kPic, QStringLiteral("nvPicPr"));
+    x.writeEmptyElement(kPic, QStringLiteral("cNvPr"));
+    x.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("name"), QString::fromStdString(relId));
+    x.writeEmptyElement(kPic, QStringLiteral("cNvPicPr"));
     x.writeEndElement();
-    x.writeStartElement(kPic, "blipFill");
-    x.writeEmptyElement(kA, "blip");
-    x.writeAttribute(kR, "embed", QString::fromStdString(relId));
-    x.writeStartElement(kA, "stretch");
-    x.writeEmptyElement(kA, "fillRect");
+    x.writeStartElement(kPic, QStringLiteral("blipFill"));
+    x.writeEmptyElement(kA, QStringLiteral("blip"));
+    x.writeAttribute(kR, QStringLiteral("embed"), QString::fromStdString(relId));
+    x.writeStartElement(kA, QStringLiteral("stretch"));
+    x.writeEmptyElement(kA, QStringLiteral("fillRect"));
     x.writeEndElement();
     x.writeEndElement();
-    x.writeStartElement(kPic, "spPr");
+    x.writeStartElement(kPic, QStringLiteral("spPr"));
     WriteXfrm(x, cx, cy, "rect");
     if (const auto* framed = DynamicCast<CFrameImage>(&obj); framed && framed->GetLineStyle(0) != 5)
         WriteOutline(x, framed->GetLineStyle(0), framed->GetLineColor(0), framed->GetLineWidth(0));
@@ -202,47 +227,47 @@ void PartWriter::WritePicture(const CBasicObj& obj, const std::string& relId, in
 
 void PartWriter::WriteShape(const CBasicObj& obj, const char* geometry, int64_t cx, int64_t cy)
 {
-    QXmlStreamWriter& x = xml_;
+    XmlOut& x = xml_;
     const CTextObj* box = AsTextBox(obj);
-    x.writeStartElement(kA, "graphic");
-    x.writeStartElement(kA, "graphicData");
-    x.writeAttribute("uri", QString::fromLatin1(kWps));
-    x.writeStartElement(kWps, "wsp");
-    x.writeEmptyElement(kWps, "cNvSpPr");
+    x.writeStartElement(kA, QStringLiteral("graphic"));
+    x.writeStartElement(kA, QStringLiteral("graphicData"));
+    x.writeAttribute(QStringLiteral("uri"), kWps);
+    x.writeStartElement(kWps, QStringLiteral("wsp"));
+    x.writeEmptyElement(kWps, QStringLiteral("cNvSpPr"));
     if (box)
-        x.writeAttribute("txBox", QStringLiteral("1"));
-    x.writeStartElement(kWps, "spPr");
+        x.writeAttribute(QStringLiteral("txBox"), QStringLiteral("1"));
+    x.writeStartElement(kWps, QStringLiteral("spPr"));
     WriteXfrm(x, cx, cy, geometry);
     if (obj.GetNoFill() == 0 && obj.GetFillColor() != CFilledObj::kNoColor)
         WriteSolid(x, obj.GetFillColor());
     else
-        x.writeEmptyElement(kA, "noFill");
+        x.writeEmptyElement(kA, QStringLiteral("noFill"));
     int style = obj.GetLineStyle(0);
     if (const auto* frame = DynamicCast<CTextFrame>(&obj); frame && frame->GetFrameShape() == CTextFrame::kNoFrame)
         style = 5;
     WriteOutline(x, style, obj.GetLineColor(0), obj.GetLineWidth(0));
     x.writeEndElement(); // spPr
     if (box) {
-        x.writeStartElement(kWps, "txbx");
-        x.writeStartElement(kW, "txbxContent");
+        x.writeStartElement(kWps, QStringLiteral("txbx"));
+        x.writeStartElement(kW, QStringLiteral("txbxContent"));
         PartWriter(xml_, ctx_).WriteTextObject(*box, false);
         x.writeEndElement();
         x.writeEndElement();
     }
-    x.writeEmptyElement(kWps, "bodyPr");
-    x.writeAttribute("rot", QStringLiteral("0"));
-    x.writeAttribute("vert", QStringLiteral("horz"));
-    x.writeAttribute("wrap", QStringLiteral("square"));
+    x.writeEmptyElement(kWps, QStringLiteral("bodyPr"));
+    x.writeAttribute(QStringLiteral("rot"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("vert"), QStringLiteral("horz"));
+    x.writeAttribute(QStringLiteral("wrap"), QStringLiteral("square"));
     const TextObjAttributes ta = box ? box->TextAttributes() : TextObjAttributes {};
-    x.writeAttribute("lIns", QString::number(Emu(box ? ta.leftMargin : 0)));
-    x.writeAttribute("tIns", QString::number(Emu(box ? ta.topMargin : 0)));
-    x.writeAttribute("rIns", QString::number(Emu(box ? ta.rightMargin : 0)));
-    x.writeAttribute("bIns", QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("lIns"), QString::number(Emu(box ? ta.leftMargin : 0)));
+    x.writeAttribute(QStringLiteral("tIns"), QString::number(Emu(box ? ta.topMargin : 0)));
+    x.writeAttribute(QStringLiteral("rIns"), QString::number(Emu(box ? ta.rightMargin : 0)));
+    x.writeAttribute(QStringLiteral("bIns"), QStringLiteral("0"));
     int anchor = 0;
     if (const auto* frame = DynamicCast<CTextFrame>(&obj))
         anchor = frame->GetFrameVerAlign();
     static const char* const kAnchor[] = { "t", "ctr", "b" };
-    x.writeAttribute("anchor", QString::fromLatin1(kAnchor[std::clamp(anchor, 0, 2)]));
+    x.writeAttribute(QStringLiteral("anchor"), QString::fromLatin1(kAnchor[std::clamp(anchor, 0, 2)]));
     x.writeEndElement(); // wsp
     x.writeEndElement(); // graphicData
     x.writeEndElement(); // graphic
@@ -250,29 +275,29 @@ void PartWriter::WriteShape(const CBasicObj& obj, const char* geometry, int64_t 
 
 void PartWriter::WriteAnchorStart(const CBasicObj& obj, int pageLeft, int pageTop, int64_t cx, int64_t cy)
 {
-    QXmlStreamWriter& x = xml_;
+    XmlOut& x = xml_;
     const Rect m = obj.GetWrapMargins();
-    x.writeStartElement(kWp, "anchor");
-    x.writeAttribute("distT", QString::number(Emu(std::max(m.top, 0))));
-    x.writeAttribute("distB", QString::number(Emu(std::max(m.bottom, 0))));
-    x.writeAttribute("distL", QString::number(Emu(std::max(m.left, 0))));
-    x.writeAttribute("distR", QString::number(Emu(std::max(m.right, 0))));
-    x.writeAttribute("simplePos", QStringLiteral("0"));
-    x.writeAttribute("relativeHeight", QString::number(1000 + ctx_.NextDrawingId()));
-    x.writeAttribute("behindDoc", obj.IsAboveText() ? QStringLiteral("0") : QStringLiteral("1"));
-    x.writeAttribute("locked", QStringLiteral("0"));
-    x.writeAttribute("layoutInCell", QStringLiteral("1"));
-    x.writeAttribute("allowOverlap", QStringLiteral("1"));
-    x.writeEmptyElement(kWp, "simplePos");
-    x.writeAttribute("x", QStringLiteral("0"));
-    x.writeAttribute("y", QStringLiteral("0"));
-    x.writeStartElement(kWp, "positionH");
-    x.writeAttribute("relativeFrom", QStringLiteral("page"));
-    x.writeTextElement(kWp, "posOffset", QString::number(Emu(pageLeft)));
+    x.writeStartElement(kWp, QStringLiteral("anchor"));
+    x.writeAttribute(QStringLiteral("distT"), QString::number(Emu(std::max(m.top, 0))));
+    x.writeAttribute(QStringLiteral("distB"), QString::number(Emu(std::max(m.bottom, 0))));
+    x.writeAttribute(QStringLiteral("distL"), QString::number(Emu(std::max(m.left, 0))));
+    x.writeAttribute(QStringLiteral("distR"), QString::number(Emu(std::max(m.right, 0))));
+    x.writeAttribute(QStringLiteral("simplePos"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("relativeHeight"), QString::number(1000 + ctx_.NextDrawingId()));
+    x.writeAttribute(QStringLiteral("behindDoc"), obj.IsAboveText() ? QStringLiteral("0") : QStringLiteral("1"));
+    x.writeAttribute(QStringLiteral("locked"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("layoutInCell"), QStringLiteral("1"));
+    x.writeAttribute(QStringLiteral("allowOverlap"), QStringLiteral("1"));
+    x.writeEmptyElement(kWp, QStringLiteral("simplePos"));
+    x.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    x.writeStartElement(kWp, QStringLiteral("positionH"));
+    x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("page"));
+    x.writeTextElement(kWp, QStringLiteral("posOffset"), QString::number(Emu(pageLeft)));
     x.writeEndElement();
-    x.writeStartElement(kWp, "positionV");
-    x.writeAttribute("relativeFrom", QStringLiteral("page"));
-    x.writeTextElement(kWp, "posOffset", QString::number(Emu(pageTop)));
+    x.writeStartElement(kWp, QStringLiteral("positionV"));
+    x.writeAttribute(QStringLiteral("relativeFrom"), QStringLiteral("page"));
+    x.writeTextElement(kWp, QStringLiteral("posOffset"), QString::number(Emu(pageTop)));
     x.writeEndElement();
     WriteExtent(x, cx, cy);
     switch (obj.GetWrapType()) {
@@ -281,22 +306,22 @@ void PartWriter::WriteAnchorStart(const CBasicObj& obj, int pageLeft, int pageTo
     case 4:
     case 5: {
         static const char* const kSide[] = { "bothSides", "bothSides", "bothSides", "largest", "left", "right" };
-        x.writeEmptyElement(kWp, "wrapSquare");
-        x.writeAttribute("wrapText", QString::fromLatin1(kSide[obj.GetWrapType()]));
+        x.writeEmptyElement(kWp, QStringLiteral("wrapSquare"));
+        x.writeAttribute(QStringLiteral("wrapText"), QString::fromLatin1(kSide[obj.GetWrapType()]));
         break;
     }
     case 2:
-        x.writeEmptyElement(kWp, "wrapTopAndBottom");
+        x.writeEmptyElement(kWp, QStringLiteral("wrapTopAndBottom"));
         break;
     default:
-        x.writeEmptyElement(kWp, "wrapNone");
+        x.writeEmptyElement(kWp, QStringLiteral("wrapNone"));
         break;
     }
 }
 
 void PartWriter::WriteDrawing(const CBasicObj& obj, bool anchored, int pageLeft, int pageTop)
 {
-    QXmlStreamWriter& x = xml_;
+    XmlOut& x = xml_;
     const Rect r = obj.GetRect().Normalized();
     int64_t cx = Emu(std::max(r.Width(), 1));
     int64_t cy = Emu(std::max(r.Height(), 1));
@@ -325,20 +350,20 @@ void PartWriter::WriteDrawing(const CBasicObj& obj, bool anchored, int pageLeft,
         }
     }
     const int id = ctx_.NextDrawingId();
-    x.writeStartElement(kW, "drawing");
+    x.writeStartElement(kW, QStringLiteral("drawing"));
     if (anchored) {
         WriteAnchorStart(obj, pageLeft, pageTop, cx, cy);
     } else {
-        x.writeStartElement(kWp, "inline");
+        x.writeStartElement(kWp, QStringLiteral("inline"));
         for (const char* d : { "distT", "distB", "distL", "distR" })
             x.writeAttribute(d, QStringLiteral("0"));
         WriteExtent(x, cx, cy);
     }
-    x.writeEmptyElement(kWp, "docPr");
-    x.writeAttribute("id", QString::number(id));
+    x.writeEmptyElement(kWp, QStringLiteral("docPr"));
+    x.writeAttribute(QStringLiteral("id"), QString::number(id));
     const std::string name = obj.GetName();
-    x.writeAttribute("name", name.empty() ? QStringLiteral("Object %1").arg(id) : GbkToQStringCounted(name).text);
-    x.writeEmptyElement(kWp, "cNvGraphicFramePr");
+    x.writeAttribute(QStringLiteral("name"), name.empty() ? QStringLiteral("Object %1").arg(id) : GbkToQStringCounted(name).text);
+    x.writeEmptyElement(kWp, QStringLiteral("cNvGraphicFramePr"));
     if (geometry)
         WriteShape(obj, geometry, cx, cy);
     else

@@ -2,6 +2,7 @@
 
 #include "export/docx/docx_body.h"
 #include "export/docx/docx_parts.h"
+#include "export/docx/docx_namespaces.h"
 #include "export/docx/docx_writer.h"
 #include "export/docx/zip_package.h"
 #include "model/mirel_data.h"
@@ -16,7 +17,6 @@ namespace mirel {
 
 namespace {
 
-constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 std::string Bytes(const QByteArray& a) { return std::string(a.constData(), static_cast<size_t>(a.size())); }
 
@@ -24,35 +24,34 @@ struct SectionParts {
     std::string header, footer, firstHeader, firstFooter; // relationship ids
 };
 
-void WriteSection(QXmlStreamWriter& x, const CWorkForm& wf, const SectionParts& parts)
+void WriteSection(docx::XmlOut& x, const CWorkForm& wf, const SectionParts& parts)
 {
     using docx::Twips;
     const docx::TextArea area = docx::BodyTextArea(wf);
-    x.writeStartElement(kW, "sectPr");
+    x.writeStartElement(docx::kW, QStringLiteral("sectPr"));
     auto reference = [&](const char* element, const char* type, const std::string& id) {
         if (id.empty())
             return;
-        x.writeEmptyElement(kW, element);
-        x.writeAttribute(kW, "type", QString::fromLatin1(type));
-        x.writeAttribute(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
-            QStringLiteral("id"), QString::fromStdString(id));
+        x.writeEmptyElement(docx::kW, element);
+        x.writeAttribute(docx::kW, QStringLiteral("type"), QString::fromLatin1(type));
+        x.writeAttribute(docx::kR, QStringLiteral("id"), QString::fromStdString(id));
     };
     reference("headerReference", "default", parts.header);
     reference("headerReference", "first", parts.firstHeader);
     reference("footerReference", "default", parts.footer);
     reference("footerReference", "first", parts.firstFooter);
-    x.writeEmptyElement(kW, "type");
-    x.writeAttribute(kW, "val", QStringLiteral("nextPage"));
-    x.writeEmptyElement(kW, "pgSz");
-    x.writeAttribute(kW, "w", QString::number(Twips(wf.pageWidth)));
-    x.writeAttribute(kW, "h", QString::number(Twips(wf.pageHeight)));
+    x.writeEmptyElement(docx::kW, QStringLiteral("type"));
+    x.writeAttribute(docx::kW, QStringLiteral("val"), QStringLiteral("nextPage"));
+    x.writeEmptyElement(docx::kW, QStringLiteral("pgSz"));
+    x.writeAttribute(docx::kW, QStringLiteral("w"), QString::number(Twips(wf.pageWidth)));
+    x.writeAttribute(docx::kW, QStringLiteral("h"), QString::number(Twips(wf.pageHeight)));
     if (wf.pageWidth > wf.pageHeight)
-        x.writeAttribute(kW, "orient", QStringLiteral("landscape"));
-    x.writeEmptyElement(kW, "pgMar");
-    x.writeAttribute(kW, "top", QString::number(area.topTwips));
-    x.writeAttribute(kW, "right", QString::number(area.rightTwips));
-    x.writeAttribute(kW, "bottom", QString::number(area.bottomTwips));
-    x.writeAttribute(kW, "left", QString::number(area.leftTwips));
+        x.writeAttribute(docx::kW, QStringLiteral("orient"), QStringLiteral("landscape"));
+    x.writeEmptyElement(docx::kW, QStringLiteral("pgMar"));
+    x.writeAttribute(docx::kW, QStringLiteral("top"), QString::number(area.topTwips));
+    x.writeAttribute(docx::kW, QStringLiteral("right"), QString::number(area.rightTwips));
+    x.writeAttribute(docx::kW, QStringLiteral("bottom"), QString::number(area.bottomTwips));
+    x.writeAttribute(docx::kW, QStringLiteral("left"), QString::number(area.leftTwips));
     // A header ends its text at the head margin; a footer begins at the
     // foot margin.
     int headerHeight = 60, footerHeight = 60;
@@ -60,21 +59,21 @@ void WriteSection(QXmlStreamWriter& x, const CWorkForm& wf, const SectionParts& 
         headerHeight = h->GetRow(h->RowCount() - 1)->GetRect().bottom;
     if (const CPageHeadFoot* f = wf.GetFooter(); f && f->RowCount())
         footerHeight = f->GetRow(f->RowCount() - 1)->GetRect().bottom;
-    x.writeAttribute(kW, "header", QString::number(std::max<int64_t>(0, Twips(wf.headMargin - headerHeight))));
-    x.writeAttribute(kW, "footer", QString::number(std::max<int64_t>(0, Twips(wf.footMargin - footerHeight))));
-    x.writeAttribute(kW, "gutter", QStringLiteral("0"));
+    x.writeAttribute(docx::kW, QStringLiteral("header"), QString::number(std::max<int64_t>(0, Twips(wf.headMargin - headerHeight))));
+    x.writeAttribute(docx::kW, QStringLiteral("footer"), QString::number(std::max<int64_t>(0, Twips(wf.footMargin - footerHeight))));
+    x.writeAttribute(docx::kW, QStringLiteral("gutter"), QStringLiteral("0"));
     if (wf.pageNumberFormat != 0) {
-        x.writeEmptyElement(kW, "pgNumType");
-        x.writeAttribute(kW, "start", QString::number(wf.pageNumberStart - (wf.firstPageUnnumbered ? 1 : 0)));
+        x.writeEmptyElement(docx::kW, QStringLiteral("pgNumType"));
+        x.writeAttribute(docx::kW, QStringLiteral("start"), QString::number(wf.pageNumberStart - (wf.firstPageUnnumbered ? 1 : 0)));
     }
-    x.writeEmptyElement(kW, "cols");
+    x.writeEmptyElement(docx::kW, QStringLiteral("cols"));
     const int columns = std::clamp(wf.columnCount, 1, 5);
-    x.writeAttribute(kW, "num", QString::number(columns));
-    x.writeAttribute(kW, "space", QString::number(Twips(wf.columnGap)));
+    x.writeAttribute(docx::kW, QStringLiteral("num"), QString::number(columns));
+    x.writeAttribute(docx::kW, QStringLiteral("space"), QString::number(Twips(wf.columnGap)));
     if (columns > 1 && wf.columnLineType != 0)
-        x.writeAttribute(kW, "sep", QStringLiteral("1"));
+        x.writeAttribute(docx::kW, QStringLiteral("sep"), QStringLiteral("1"));
     if (!parts.firstHeader.empty() || !parts.firstFooter.empty())
-        x.writeEmptyElement(kW, "titlePg");
+        x.writeEmptyElement(docx::kW, QStringLiteral("titlePg"));
     x.writeEndElement();
 }
 
@@ -106,14 +105,11 @@ std::string DocxBytes(CMirelData& doc, DocxReport* report, std::string* error)
     docx::ZipPackage zip;
     int headers = 0, footers = 0;
 
-    QByteArray body;
-    body.reserve(1 << 20);
-    QXmlStreamWriter x(&body);
-    x.setAutoFormatting(false);
-    x.writeStartDocument(QStringLiteral("1.0"), true);
+    docx::XmlOut x;
+    x.writeStartDocument();
     docx::DeclareNamespaces(x);
-    x.writeStartElement(kW, "document");
-    x.writeStartElement(kW, "body");
+    x.writeStartElement(docx::kW, QStringLiteral("document"));
+    x.writeStartElement(docx::kW, QStringLiteral("body"));
     for (int w = 0; w < doc.WorkFormCount(); ++w) {
         CWorkForm& wf = *doc.GetWorkForm(w);
         SectionParts parts;
@@ -151,20 +147,19 @@ std::string DocxBytes(CMirelData& doc, DocxReport* report, std::string* error)
             docx::WriteWorkFormBody(writer, wf, nullptr);
             WriteSection(x, wf, parts);
         } else {
-            docx::WriteWorkFormBody(writer, wf, [&wf, parts](QXmlStreamWriter& out) { WriteSection(out, wf, parts); });
+            docx::WriteWorkFormBody(writer, wf, [&wf, parts](docx::XmlOut& out) { WriteSection(out, wf, parts); });
         }
         if (!wf.sheetPassword.empty())
             ctx.Drop("工作表密码");
     }
     x.writeEndElement(); // body
     x.writeEndElement(); // document
-    x.writeEndDocument();
     if (!doc.filePassword.empty())
         ctx.Drop("文件密码");
 
     zip.Add("[Content_Types].xml", Bytes(docx::ContentTypes(headers, footers, ctx.media)));
     zip.Add("_rels/.rels", Bytes(docx::PackageRelations()));
-    zip.Add("word/document.xml", Bytes(body));
+    zip.Add("word/document.xml", x.Take());
     zip.Add("word/_rels/document.xml.rels", Bytes(docx::PartRelationsXml(docRels)));
     zip.Add("word/styles.xml", Bytes(docx::Styles()));
     zip.Add("word/settings.xml", Bytes(docx::Settings(doc.GetProtectType())));

@@ -5,7 +5,7 @@
 #include "export/docx/docx_context.h"
 
 #include <QByteArray>
-#include <QXmlStreamWriter>
+#include "export/docx/docx_xml.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ class CPageHeadFoot;
 namespace mirel::docx {
 
 // Namespaces every content part declares on its root element.
-void DeclareNamespaces(QXmlStreamWriter& x);
+void DeclareNamespaces(XmlOut& x);
 
 QByteArray ContentTypes(int headers, int footers, const std::vector<MediaFile>& media);
 QByteArray PackageRelations();

@@ -2,6 +2,7 @@
 // vMerge, row heights, cell lines, fills and vertical placement. The cells'
 // text is written as it is shown, so a number format gives its shown text
 // and a formula its result.
+#include "export/docx/docx_namespaces.h"
 #include "export/docx/docx_writer.h"
 
 #include "table/table_classes.h"
@@ -12,7 +13,6 @@ namespace mirel::docx {
 
 namespace {
 
-constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 // Tables beyond these bounds are written cut down, the rest counted.
 constexpr int kMaxGridCells = 2'000'000;
@@ -57,15 +57,15 @@ BorderLook Border(int style, int width)
     }
 }
 
-void WriteBorder(QXmlStreamWriter& x, const char* side, int style, int width, uint32_t color)
+void WriteBorder(XmlOut& x, const char* side, int style, int width, uint32_t color)
 {
     const BorderLook b = Border(style, width);
     x.writeEmptyElement(kW, side);
-    x.writeAttribute(kW, "val", QString::fromLatin1(b.val));
+    x.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(b.val));
     if (b.size > 0) {
-        x.writeAttribute(kW, "sz", QString::number(b.size));
-        x.writeAttribute(kW, "space", QStringLiteral("0"));
-        x.writeAttribute(kW, "color", QString::fromLatin1(HexColor(color)));
+        x.writeAttribute(kW, QStringLiteral("sz"), QString::number(b.size));
+        x.writeAttribute(kW, QStringLiteral("space"), QStringLiteral("0"));
+        x.writeAttribute(kW, QStringLiteral("color"), QString::fromLatin1(HexColor(color)));
     }
 }
 
@@ -73,7 +73,7 @@ void WriteBorder(QXmlStreamWriter& x, const char* side, int style, int width, ui
 
 void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreakBefore)
 {
-    QXmlStreamWriter& x = xml_;
+    XmlOut& x = xml_;
     const int rows = table.RowCount();
     const int cols = table.ColumnCount();
     if (rows <= 0 || cols <= 0 || int64_t(rows) * cols > kMaxGridCells) {
@@ -110,17 +110,17 @@ void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreak
                 owner[size_t(r) * cols + c] = cell;
     }
 
-    x.writeStartElement(kW, "tbl");
-    x.writeStartElement(kW, "tblPr");
-    x.writeEmptyElement(kW, "tblW");
-    x.writeAttribute(kW, "w", QString::number(Twips(colLeft[cols] - colLeft[0])));
-    x.writeAttribute(kW, "type", QStringLiteral("dxa"));
+    x.writeStartElement(kW, QStringLiteral("tbl"));
+    x.writeStartElement(kW, QStringLiteral("tblPr"));
+    x.writeEmptyElement(kW, QStringLiteral("tblW"));
+    x.writeAttribute(kW, QStringLiteral("w"), QString::number(Twips(colLeft[cols] - colLeft[0])));
+    x.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
     if (indent != 0) {
-        x.writeEmptyElement(kW, "tblInd");
-        x.writeAttribute(kW, "w", QString::number(Twips(indent)));
-        x.writeAttribute(kW, "type", QStringLiteral("dxa"));
+        x.writeEmptyElement(kW, QStringLiteral("tblInd"));
+        x.writeAttribute(kW, QStringLiteral("w"), QString::number(Twips(indent)));
+        x.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
     }
-    x.writeStartElement(kW, "tblBorders");
+    x.writeStartElement(kW, QStringLiteral("tblBorders"));
     static const char* const kSides[] = { "left", "top", "right", "bottom" };
     for (int side : { 1, 0, 3, 2 }) {
         if (table.borderVisible[side])
@@ -129,33 +129,33 @@ void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreak
             WriteBorder(x, kSides[side], 5, 0, 0);
     }
     x.writeEndElement();
-    x.writeEmptyElement(kW, "tblLayout");
-    x.writeAttribute(kW, "type", QStringLiteral("fixed"));
-    x.writeStartElement(kW, "tblCellMar");
+    x.writeEmptyElement(kW, QStringLiteral("tblLayout"));
+    x.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("fixed"));
+    x.writeStartElement(kW, QStringLiteral("tblCellMar"));
     for (const char* side : { "top", "left", "bottom", "right" }) {
         const bool across = side[0] == 'l' || side[0] == 'r';
         x.writeEmptyElement(kW, side);
-        x.writeAttribute(kW, "w", QString::number(across ? Twips(CTableCell::kCellMargin) : 0));
-        x.writeAttribute(kW, "type", QStringLiteral("dxa"));
+        x.writeAttribute(kW, QStringLiteral("w"), QString::number(across ? Twips(CTableCell::kCellMargin) : 0));
+        x.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
     }
     x.writeEndElement();
     x.writeEndElement(); // tblPr
 
-    x.writeStartElement(kW, "tblGrid");
+    x.writeStartElement(kW, QStringLiteral("tblGrid"));
     for (int c = 0; c < cols; ++c) {
-        x.writeEmptyElement(kW, "gridCol");
-        x.writeAttribute(kW, "w", QString::number(Twips(std::max(1, colLeft[c + 1] - colLeft[c]))));
+        x.writeEmptyElement(kW, QStringLiteral("gridCol"));
+        x.writeAttribute(kW, QStringLiteral("w"), QString::number(Twips(std::max(1, colLeft[c + 1] - colLeft[c]))));
     }
     x.writeEndElement();
 
     bool firstParagraph = pageBreakBefore;
     for (int r = 0; r < rows; ++r) {
-        x.writeStartElement(kW, "tr");
-        x.writeStartElement(kW, "trPr");
-        x.writeEmptyElement(kW, "cantSplit");
-        x.writeEmptyElement(kW, "trHeight");
-        x.writeAttribute(kW, "val", QString::number(Twips(std::max(1, rowTop[r + 1] - rowTop[r]))));
-        x.writeAttribute(kW, "hRule", QStringLiteral("atLeast"));
+        x.writeStartElement(kW, QStringLiteral("tr"));
+        x.writeStartElement(kW, QStringLiteral("trPr"));
+        x.writeEmptyElement(kW, QStringLiteral("cantSplit"));
+        x.writeEmptyElement(kW, QStringLiteral("trHeight"));
+        x.writeAttribute(kW, QStringLiteral("val"), QString::number(Twips(std::max(1, rowTop[r + 1] - rowTop[r]))));
+        x.writeAttribute(kW, QStringLiteral("hRule"), QStringLiteral("atLeast"));
         x.writeEndElement();
         int c = 0;
         while (c < cols) {
@@ -164,23 +164,23 @@ void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreak
             const GridSpan span = cell ? table.SpanOfCell(cell) : GridSpan { 1, 1 };
             const int across = (cell && at.column == c) ? std::clamp(span.columns, 1, cols - c) : 1;
             const bool continues = cell && at.row != r;
-            x.writeStartElement(kW, "tc");
-            x.writeStartElement(kW, "tcPr");
-            x.writeEmptyElement(kW, "tcW");
-            x.writeAttribute(kW, "w", QString::number(Twips(std::max(1, colLeft[c + across] - colLeft[c]))));
-            x.writeAttribute(kW, "type", QStringLiteral("dxa"));
+            x.writeStartElement(kW, QStringLiteral("tc"));
+            x.writeStartElement(kW, QStringLiteral("tcPr"));
+            x.writeEmptyElement(kW, QStringLiteral("tcW"));
+            x.writeAttribute(kW, QStringLiteral("w"), QString::number(Twips(std::max(1, colLeft[c + across] - colLeft[c]))));
+            x.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
             if (across > 1) {
-                x.writeEmptyElement(kW, "gridSpan");
-                x.writeAttribute(kW, "val", QString::number(across));
+                x.writeEmptyElement(kW, QStringLiteral("gridSpan"));
+                x.writeAttribute(kW, QStringLiteral("val"), QString::number(across));
             }
             if (cell && span.rows > 1) {
-                x.writeEmptyElement(kW, "vMerge");
+                x.writeEmptyElement(kW, QStringLiteral("vMerge"));
                 if (!continues)
-                    x.writeAttribute(kW, "val", QStringLiteral("restart"));
+                    x.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("restart"));
             }
             if (cell) {
                 const CellAttributes& ca = cell->Attributes();
-                x.writeStartElement(kW, "tcBorders");
+                x.writeStartElement(kW, QStringLiteral("tcBorders"));
                 const bool lastRow = at.row + std::max(span.rows, 1) >= rows;
                 const bool lastCol = c + across >= cols;
                 if (!lastRow)
@@ -189,14 +189,14 @@ void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreak
                     WriteBorder(x, "right", ca.rightLineStyle, cell->rightLineWidth, ca.rightLineColor);
                 x.writeEndElement();
                 if (cell->GetNoFill() == 0 && cell->GetFillColor() != CFilledObj::kNoColor) {
-                    x.writeEmptyElement(kW, "shd");
-                    x.writeAttribute(kW, "val", QStringLiteral("clear"));
-                    x.writeAttribute(kW, "color", QStringLiteral("auto"));
-                    x.writeAttribute(kW, "fill", QString::fromLatin1(HexColor(cell->GetFillColor())));
+                    x.writeEmptyElement(kW, QStringLiteral("shd"));
+                    x.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));
+                    x.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("auto"));
+                    x.writeAttribute(kW, QStringLiteral("fill"), QString::fromLatin1(HexColor(cell->GetFillColor())));
                 }
                 static const char* const kV[] = { "top", "center", "bottom" };
-                x.writeEmptyElement(kW, "vAlign");
-                x.writeAttribute(kW, "val", QString::fromLatin1(kV[std::clamp(ca.verAlignment, 0, 2)]));
+                x.writeEmptyElement(kW, QStringLiteral("vAlign"));
+                x.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(kV[std::clamp(ca.verAlignment, 0, 2)]));
             }
             x.writeEndElement(); // tcPr
             if (cell && !continues) {

@@ -1,5 +1,6 @@
 // Paragraphs and runs: character and paragraph attributes as
 // WordprocessingML properties.
+#include "export/docx/docx_namespaces.h"
 #include "export/docx/docx_writer.h"
 
 #include "model/font_size.h"
@@ -14,7 +15,6 @@ namespace mirel::docx {
 
 namespace {
 
-constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 } // namespace
 
@@ -32,10 +32,10 @@ int HalfPoints(int sizeCode)
 
 namespace {
 
-void Val(QXmlStreamWriter& x, const char* element, const QString& value)
+void Val(XmlOut& x, const char* element, const QString& value)
 {
     x.writeEmptyElement(kW, element);
-    x.writeAttribute(kW, "val", value);
+    x.writeAttribute(kW, QStringLiteral("val"), value);
 }
 
 } // namespace
@@ -74,42 +74,48 @@ QString CellsToText(std::string_view cells)
 
 void PartWriter::WriteRunProperties(const SentenceAttributes& a, bool paragraphMark)
 {
-    QXmlStreamWriter& x = xml_;
-    x.writeStartElement(kW, "rPr");
-    const QString face = GbkToQStringCounted(a.faceName).text;
+    XmlOut& x = xml_;
+    x.writeStartElement(kW, QStringLiteral("rPr"));
+    // Runs mostly share a few faces: the last one's name is kept converted.
+    if (a.faceName != faceGbk_) {
+        faceGbk_ = a.faceName;
+        face_ = GbkToQStringCounted(a.faceName).text;
+        if (!face_.isEmpty())
+            ctx_.faces.insert(face_.toStdString());
+    }
+    const QString& face = face_;
     if (!face.isEmpty()) {
-        ctx_.faces.insert(face.toStdString());
-        x.writeEmptyElement(kW, "rFonts");
-        x.writeAttribute(kW, "ascii", face);
-        x.writeAttribute(kW, "hAnsi", face);
-        x.writeAttribute(kW, "eastAsia", face);
-        x.writeAttribute(kW, "cs", face);
+        x.writeEmptyElement(kW, QStringLiteral("rFonts"));
+        x.writeAttribute(kW, QStringLiteral("ascii"), face);
+        x.writeAttribute(kW, QStringLiteral("hAnsi"), face);
+        x.writeAttribute(kW, QStringLiteral("eastAsia"), face);
+        x.writeAttribute(kW, QStringLiteral("cs"), face);
     }
     if (a.weight >= 600) {
-        x.writeEmptyElement(kW, "b");
-        x.writeEmptyElement(kW, "bCs");
+        x.writeEmptyElement(kW, QStringLiteral("b"));
+        x.writeEmptyElement(kW, QStringLiteral("bCs"));
     }
     if (a.italic) {
-        x.writeEmptyElement(kW, "i");
-        x.writeEmptyElement(kW, "iCs");
+        x.writeEmptyElement(kW, QStringLiteral("i"));
+        x.writeEmptyElement(kW, QStringLiteral("iCs"));
     }
     if (a.strikeOut)
-        x.writeEmptyElement(kW, "strike");
+        x.writeEmptyElement(kW, QStringLiteral("strike"));
     switch (a.effect) {
     case 1:
-        x.writeEmptyElement(kW, "shadow");
+        x.writeEmptyElement(kW, QStringLiteral("shadow"));
         break;
     case 2:
     case 4:
     case 5:
-        x.writeEmptyElement(kW, "emboss");
+        x.writeEmptyElement(kW, QStringLiteral("emboss"));
         break;
     case 3:
-        x.writeEmptyElement(kW, "outline");
+        x.writeEmptyElement(kW, QStringLiteral("outline"));
         break;
     case 6:
     case 7:
-        x.writeEmptyElement(kW, "imprint");
+        x.writeEmptyElement(kW, QStringLiteral("imprint"));
         break;
     default:
         break;
@@ -126,10 +132,10 @@ void PartWriter::WriteRunProperties(const SentenceAttributes& a, bool paragraphM
     if (a.underline)
         Val(x, "u", QStringLiteral("single"));
     if (a.backColor != 0xFFFFFF) {
-        x.writeEmptyElement(kW, "shd");
-        x.writeAttribute(kW, "val", QStringLiteral("clear"));
-        x.writeAttribute(kW, "color", QStringLiteral("auto"));
-        x.writeAttribute(kW, "fill", QString::fromLatin1(HexColor(a.backColor)));
+        x.writeEmptyElement(kW, QStringLiteral("shd"));
+        x.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));
+        x.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("auto"));
+        x.writeAttribute(kW, QStringLiteral("fill"), QString::fromLatin1(HexColor(a.backColor)));
     }
     if (a.senType == 1 || a.senType == 2)
         Val(x, "vertAlign", a.senType == 1 ? QStringLiteral("superscript") : QStringLiteral("subscript"));
@@ -144,13 +150,13 @@ void PartWriter::WriteRunProperties(const SentenceAttributes& a, bool paragraphM
 
 void PartWriter::WriteTextRun(const SentenceAttributes& a, const QString& text)
 {
-    QXmlStreamWriter& x = xml_;
-    x.writeStartElement(kW, "r");
+    XmlOut& x = xml_;
+    x.writeStartElement(kW, QStringLiteral("r"));
     WriteRunProperties(a);
     qsizetype start = 0;
     auto flushText = [&](qsizetype end) {
         if (end > start) {
-            x.writeStartElement(kW, "t");
+            x.writeStartElement(kW, QStringLiteral("t"));
             x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
             x.writeCharacters(text.mid(start, end - start));
             x.writeEndElement();
@@ -159,7 +165,7 @@ void PartWriter::WriteTextRun(const SentenceAttributes& a, const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\t')) {
             flushText(i);
-            x.writeEmptyElement(kW, "tab");
+            x.writeEmptyElement(kW, QStringLiteral("tab"));
             start = i + 1;
         }
     }
@@ -182,33 +188,33 @@ void PartWriter::BeginParagraph(const ParagraphAttributes& para, const SentenceA
     markAttrs_ = markAttrs;
     extras_ = extras;
     inParagraph_ = true;
-    QXmlStreamWriter& x = xml_;
-    x.writeStartElement(kW, "p");
-    x.writeStartElement(kW, "pPr");
+    XmlOut& x = xml_;
+    x.writeStartElement(kW, QStringLiteral("p"));
+    x.writeStartElement(kW, QStringLiteral("pPr"));
     if (extras.pageBreakBefore || pendingBreak_)
-        x.writeEmptyElement(kW, "pageBreakBefore");
+        x.writeEmptyElement(kW, QStringLiteral("pageBreakBefore"));
     pendingBreak_ = false;
     // Our rows break where layout puts them: no widow and orphan rule.
     Val(x, "widowControl", QStringLiteral("0"));
     Val(x, "autoSpaceDE", QStringLiteral("0"));
     Val(x, "autoSpaceDN", QStringLiteral("0"));
-    x.writeEmptyElement(kW, "spacing");
-    x.writeAttribute(kW, "before", QStringLiteral("0"));
-    x.writeAttribute(kW, "after", QStringLiteral("0"));
+    x.writeEmptyElement(kW, QStringLiteral("spacing"));
+    x.writeAttribute(kW, QStringLiteral("before"), QStringLiteral("0"));
+    x.writeAttribute(kW, QStringLiteral("after"), QStringLiteral("0"));
     if (extras.pitch > 0) {
-        x.writeAttribute(kW, "line", QString::number(Twips(extras.pitch)));
-        x.writeAttribute(kW, "lineRule", extras.atLeast ? QStringLiteral("atLeast") : QStringLiteral("exact"));
+        x.writeAttribute(kW, QStringLiteral("line"), QString::number(Twips(extras.pitch)));
+        x.writeAttribute(kW, QStringLiteral("lineRule"), extras.atLeast ? QStringLiteral("atLeast") : QStringLiteral("exact"));
     }
     if (!extras.tableCell && para.firstLineIndent != 0) {
-        x.writeEmptyElement(kW, "ind");
+        x.writeEmptyElement(kW, QStringLiteral("ind"));
         if (para.firstLineIndent > 0) {
             const int chars = std::min(para.firstLineIndent, 100);
             const SentenceAttributes& run = firstRun ? *firstRun : markAttrs;
             const int em = (SizeToHundredthsMm(run.sizeCode) + 5) / 10 + run.charMargin;
-            x.writeAttribute(kW, "firstLineChars", QString::number(chars * 100));
-            x.writeAttribute(kW, "firstLine", QString::number(Twips(int64_t(chars) * em)));
+            x.writeAttribute(kW, QStringLiteral("firstLineChars"), QString::number(chars * 100));
+            x.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(Twips(int64_t(chars) * em)));
         } else {
-            x.writeAttribute(kW, "firstLine", QString::number(Twips(-int64_t(para.firstLineIndent))));
+            x.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(Twips(-int64_t(para.firstLineIndent))));
         }
     }
     static const char* const kJustify[] = { "left", "center", "right", "both", "distribute" };
@@ -259,7 +265,7 @@ void PartWriter::AddSentence(const CSentence& s)
 void PartWriter::AddDrawingRun(const CBasicObj& obj, bool anchored, int pageLeft, int pageTop)
 {
     FlushRun();
-    xml_.writeStartElement(kW, "r");
+    xml_.writeStartElement(kW, QStringLiteral("r"));
     WriteDrawing(obj, anchored, pageLeft, pageTop);
     xml_.writeEndElement();
 }

@@ -7,7 +7,7 @@
 #include "text/attributes.h"
 
 #include <QString>
-#include <QXmlStreamWriter>
+#include "export/docx/docx_xml.h"
 
 #include <functional>
 #include <string>
@@ -31,12 +31,12 @@ struct ParagraphExtras {
     bool atLeast = false; // rows of different heights or holding objects
     // Writes a section's properties at the end of the paragraph's (the
     // last paragraph of a work form).
-    std::function<void(QXmlStreamWriter&)> section;
+    std::function<void(XmlOut&)> section;
 };
 
 class PartWriter {
 public:
-    PartWriter(QXmlStreamWriter& xml, DocxContext& ctx)
+    PartWriter(XmlOut& xml, DocxContext& ctx)
         : xml_(xml)
         , ctx_(ctx)
     {
@@ -66,7 +66,7 @@ public:
     // on the page (page coordinates of its rectangle given by the caller).
     void WriteDrawing(const CBasicObj& obj, bool anchored, int pageLeft, int pageTop);
 
-    QXmlStreamWriter& Xml() { return xml_; }
+    XmlOut& Xml() { return xml_; }
     DocxContext& Context() { return ctx_; }
 
 private:
@@ -79,7 +79,7 @@ private:
     void WriteAnchorStart(const CBasicObj& obj, int pageLeft, int pageTop, int64_t cx, int64_t cy);
     std::string PictureOf(const CBasicObj& obj, int64_t* cx, int64_t* cy);
 
-    QXmlStreamWriter& xml_;
+    XmlOut& xml_;
     DocxContext& ctx_;
     bool inParagraph_ = false;
     // The next paragraph begins a page (a table's first cell).
@@ -92,6 +92,8 @@ private:
     const SentenceAttributes* runAttrs_ = nullptr;
     SentenceAttributes runCopy_;
     QString runText_;
+    std::string faceGbk_ = "\x01"; // no face converted yet
+    QString face_;
 };
 
 // The line pitch of a paragraph's rows [first, last) of `obj` (body: the
