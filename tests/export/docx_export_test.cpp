@@ -194,6 +194,9 @@ TEST(DocxPackage, TablesKeepMergesShownNumbersAndFormulaResults)
     auto report = ReportDocument();
     const Package r = Save(*report);
     EXPECT_EQ(Count(r.body, "w:tbl"), 2);
+    // Readers join tables that follow each other directly: the room between
+    // them is a paragraph.
+    EXPECT_EQ(r.parts.at("word/document.xml").find("</w:tbl><w:tbl>"), std::string::npos);
     const std::string text = AllText(r.body);
     EXPECT_NE(text.find("1,234.50"), std::string::npos) << "the number as its format shows it";
     EXPECT_NE(text.find("323.5"), std::string::npos) << "the formula's result";
@@ -280,4 +283,49 @@ TEST(DocxPackage, WhatHasNoPlaceIsCountedInTheMessage)
     CMirelData plain;
     EXPECT_FALSE(DocxBytes(plain, &clean, &error).empty());
     EXPECT_EQ(clean.Summary(), "");
+}
+
+TEST(DocxPackage, MarkupCharactersAndTabsReadBackAsWritten)
+{
+    CMirelData doc;
+    CWorkForm& wf = *doc.GetWorkForm(0);
+    AddParagraph(wf, "a<b&c>\"d'e", {}, {});
+    AddParagraph(wf, "左\t右", Face("Times \"New\" & <Roman>", 12), {});
+    LayOut(doc);
+    const Package p = Save(doc);
+    EXPECT_EQ(AllText(p.body), "a<b&c>\"d'e左右");
+    EXPECT_EQ(Count(p.body, "w:tab"), 1);
+    EXPECT_EQ(Count(p.body, "w:rFonts", "w:ascii", "Times \"New\" & <Roman>"), 2); // the run and its mark
+}
+
+TEST(DocxPackage, EveryWorkFormIsASectionWithItsOwnPageSetup)
+{
+    CMirelData doc;
+    CWorkForm& first = *doc.GetWorkForm(0);
+    AddParagraph(first, "第一张工作表", {}, {});
+    CWorkForm& second = *doc.AddWorkForm(doc.CreateWorkForm(doc.NextWorkFormId(), "工作表2"));
+    second.pageWidth = 2970;
+    second.pageHeight = 2100;
+    second.GetPage(0)->LayoutColumns(nullptr);
+    AddParagraph(second, "第二张工作表", {}, {});
+    LayOut(doc);
+    const Package p = Save(doc);
+    ASSERT_EQ(Count(p.body, "w:sectPr"), 2);
+    EXPECT_EQ(Count(p.body, "w:pgSz", "w:orient", "landscape"), 1);
+    // The first section ends inside a paragraph; the last one closes the body.
+    size_t firstSection = 0;
+    for (size_t i = 0; i < p.body.size(); ++i)
+        if (p.body[i].name == "w:sectPr") {
+            firstSection = i;
+            break;
+        }
+    bool inParagraphProperties = false;
+    for (size_t i = firstSection; i-- > 0;)
+        if (p.body[i].name == "w:pPr" || p.body[i].name == "w:p") {
+            inParagraphProperties = p.body[i].name == "w:pPr";
+            break;
+        }
+    EXPECT_TRUE(inParagraphProperties);
+    const std::string text = AllText(p.body);
+    EXPECT_LT(text.find("第一张工作表"), text.find("第二张工作表"));
 }
