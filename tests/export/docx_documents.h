@@ -4,6 +4,7 @@
 // editing operations of the model (text through the body flow, tables
 // through their structure commands) and laid out as the program does.
 #include "graphics/image.h"
+#include "graphics/circle.h"
 #include "graphics/rectangle.h"
 #include "model/mirel_data.h"
 #include "model/page.h"

@@ -329,3 +329,45 @@ TEST(DocxPackage, EveryWorkFormIsASectionWithItsOwnPageSetup)
     const std::string text = AllText(p.body);
     EXPECT_LT(text.find("第一张工作表"), text.find("第二张工作表"));
 }
+
+TEST(DocxPackage, InlineObjectsStayInTheirParagraphAndFiguresBecomeOurPictures)
+{
+    EnsureGuiApp();
+    CMirelData doc;
+    CWorkForm& wf = *doc.GetWorkForm(0);
+    AddParagraph(wf, "前文", {}, {});
+    CTextObj& column = *wf.GetPage(0)->TextColumn(0);
+    // An inline picture and an inline table after "前文".
+    std::unique_ptr<CBasicObj> picture = std::make_unique<CFrameImage>();
+    static_cast<CFrameImage&>(*picture).SetPicture(nullptr, PictureDib(64, 48, QColor(0, 128, 0)));
+    picture->SetRect(0, 0, 200, 150);
+    TextPosition at = InsertInlineObject(column, column.EndPosition(), picture, {});
+    std::unique_ptr<CBasicObj> table = CTableFrame::Create(2, 2, { 0, 0, 400, 160 });
+    SetCellText(static_cast<CTableFrame&>(*table), 1, 1, "表内");
+    at = InsertInlineObject(column, at, table, {});
+    TextFlow(wf).Insert(TextFlow(wf).Length(), Cells("后文"), {});
+    // A circle has no Word shape of ours: it goes as our drawing of it.
+    auto circle = std::make_unique<CCircle>();
+    circle->SetRect(500, 500, 900, 900);
+    wf.GetPage(0)->AddObject(std::move(circle));
+    LayOut(doc);
+    const Package p = Save(doc);
+    EXPECT_EQ(Count(p.body, "wp:inline"), 1);
+    EXPECT_EQ(Count(p.body, "w:tbl"), 1);
+    EXPECT_EQ(Count(p.body, "wp:anchor"), 1);
+    const std::string text = AllText(p.body);
+    EXPECT_LT(text.find("前文"), text.find("表内"));
+    EXPECT_LT(text.find("表内"), text.find("后文"));
+    // The circle's picture: drawn by us, transparent around the figure.
+    int pictures = 0;
+    for (const auto& [name, bytes] : p.parts) {
+        if (!name.starts_with("word/media/"))
+            continue;
+        ++pictures;
+        const QImage image = QImage::fromData(QByteArray::fromStdString(bytes));
+        ASSERT_FALSE(image.isNull()) << name;
+        if (image.width() > 100)
+            EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 0) << "inside the circle's ring";
+    }
+    EXPECT_EQ(pictures, 2);
+}
