@@ -1,6 +1,7 @@
 // The .docx package as written: its parts and relationships, runs and
 // paragraphs, tables with merges and shown text, pictures, headers with
 // page numbers, the section, and what is left behind counted.
+#include "export/docx/docx_context.h"
 #include "export/docx/docx_export.h"
 
 #include "docx_documents.h"
@@ -370,4 +371,25 @@ TEST(DocxPackage, InlineObjectsStayInTheirParagraphAndFiguresBecomeOurPictures)
             EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 0) << "inside the circle's ring";
     }
     EXPECT_EQ(pictures, 2);
+}
+
+TEST(DocxPackage, TablesNestedWithoutEndAreCutAndCounted)
+{
+    CMirelData doc;
+    CWorkForm& wf = *doc.GetWorkForm(0);
+    // Thirty tables, each in the first cell of the one around it.
+    std::unique_ptr<CBasicObj> inner = CTableFrame::Create(1, 1, { 0, 0, 200, 80 });
+    for (int depth = 0; depth < 30; ++depth) {
+        std::unique_ptr<CTableFrame> outer = CTableFrame::Create(1, 2, { 0, 0, 400, 80 });
+        CTableCell& cell = *outer->CellAt(0, 0);
+        InsertInlineObject(cell, cell.EndPosition(), inner, {});
+        ASSERT_EQ(inner, nullptr);
+        inner = std::move(outer);
+    }
+    CTextObj& column = *wf.GetPage(0)->TextColumn(0);
+    InsertInlineObject(column, column.EndPosition(), inner, {});
+    LayOut(doc);
+    const Package p = Save(doc);
+    EXPECT_EQ(Count(p.body, "w:tbl"), mirel::docx::DocxContext::kMaxNesting);
+    EXPECT_EQ(p.report.dropped.at("嵌套过深的对象"), 1);
 }

@@ -62,6 +62,10 @@ public:
     int pageBreaks = 0;
 
     void Drop(const std::string& what, int n = 1) { dropped[what] += n; }
+    // Tables in cells and text boxes in tables nest; a crafted document may
+    // nest them without end. Deeper than this they are left behind, counted.
+    static constexpr int kMaxNesting = 12;
+    int nesting = 0;
     int NextDrawingId() { return ++drawingId_; }
     // Adds the picture to word/media and to the current part's
     // relationships; returns the relationship id.

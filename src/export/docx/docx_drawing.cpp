@@ -250,7 +250,14 @@ void PartWriter::WriteShape(const CBasicObj& obj, const char* geometry, int64_t 
     if (box) {
         x.writeStartElement(kWps, QStringLiteral("txbx"));
         x.writeStartElement(kW, QStringLiteral("txbxContent"));
-        PartWriter(xml_, ctx_).WriteTextObject(*box, false);
+        if (ctx_.nesting < DocxContext::kMaxNesting) {
+            ++ctx_.nesting;
+            PartWriter(xml_, ctx_).WriteTextObject(*box, false);
+            --ctx_.nesting;
+        } else {
+            ctx_.Drop("嵌套过深的对象");
+            x.writeEmptyElement(kW, QStringLiteral("p"));
+        }
         x.writeEndElement();
         x.writeEndElement();
     }

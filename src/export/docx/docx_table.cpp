@@ -80,6 +80,11 @@ void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreak
         ctx_.Drop("过大的表格");
         return;
     }
+    if (ctx_.nesting >= DocxContext::kMaxNesting) {
+        ctx_.Drop("嵌套过深的对象");
+        return;
+    }
+    ++ctx_.nesting;
     // Grid lines from the rows' and columns' first cells.
     std::vector<int> colLeft(cols + 1), rowTop(rows + 1);
     int right = 0, bottom = 0;
@@ -219,6 +224,7 @@ void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreak
         x.writeEndElement(); // tr
     }
     x.writeEndElement(); // tbl
+    --ctx_.nesting;
 }
 
 } // namespace mirel::docx
