@@ -70,7 +70,8 @@ void AddTablesAndPictures(CWorkForm& wf, int tables, int pictures)
         CTableFrame& table = *static_cast<CTableFrame*>(page.AddObject(std::move(t)));
         for (int r = 0; r < 6; ++r)
             for (int c = 0; c < 5; ++c)
-                table.CellAt(r, c)->ReplaceText(nullptr, Utf8ToGbk(r == 0 ? "项目名称" : std::to_string(r * 1000 + c * 37 + n)).text);
+                table.CellAt(r, c)->ReplaceText(
+                    nullptr, Utf8ToGbk(r == 0 ? "项目名称" : std::to_string(r * 1000 + c * 37 + n)).text);
     }
     for (int n = 0; n < pictures; ++n) {
         CTablePage& page = *wf.GetPage((n * pages + pages / 2) / pictures);
@@ -125,4 +126,7 @@ BENCHMARK(BM_DocxBytes300Pages)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -196,7 +196,8 @@ bool MainWindow::SaveAs()
     if (chosen.isEmpty())
         return false;
     if (type == QString::fromUtf8(kDocxFilter) || chosen.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
-        return SaveAsDocx(chosen.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".docx"));
+        return SaveAsDocx(
+            chosen.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".docx"));
     if (!chosen.endsWith(QStringLiteral(".qwd"), Qt::CaseInsensitive)
         && !chosen.endsWith(QStringLiteral(".mrl"), Qt::CaseInsensitive))
         chosen += QStringLiteral(".qwd");

@@ -3,8 +3,8 @@
 // a form with merged cells and a page with pictures, built through the
 // editing operations of the model (text through the body flow, tables
 // through their structure commands) and laid out as the program does.
-#include "graphics/image.h"
 #include "graphics/circle.h"
+#include "graphics/image.h"
 #include "graphics/rectangle.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
@@ -50,8 +50,8 @@ inline void EnsureGuiApp()
 inline std::string Prose(int sentences, int seed)
 {
     static const char* const parts[] = { "根据上级部门的统一部署", "各单位要高度重视", "认真做好年度工作总结",
-        "切实加强组织领导", "确保各项任务落到实处", "按照2026年工作计划", "进一步完善管理制度",
-        "提高服务质量和效率", "做好数据统计与分析", "及时报送有关材料", "采用PDF格式提交", "推进信息化建设" };
+        "切实加强组织领导", "确保各项任务落到实处", "按照2026年工作计划", "进一步完善管理制度", "提高服务质量和效率",
+        "做好数据统计与分析", "及时报送有关材料", "采用PDF格式提交", "推进信息化建设" };
     std::string s;
     for (int i = 0; i < sentences; ++i) {
         s += parts[(seed * 7 + i * 5) % 12];
@@ -71,8 +71,8 @@ inline SentenceAttributes Face(const char* utf8Face, int sizeCode, int weight = 
 }
 
 // Appends a paragraph (a paragraph mark first unless the body is empty).
-inline void AddParagraph(CWorkForm& wf, const std::string& utf8, const SentenceAttributes& attrs,
-    const ParagraphAttributes& para)
+inline void AddParagraph(
+    CWorkForm& wf, const std::string& utf8, const SentenceAttributes& attrs, const ParagraphAttributes& para)
 {
     TextFlow flow(wf);
     const int start = flow.Length();
@@ -172,7 +172,8 @@ inline std::unique_ptr<CMirelData> ReportDocument()
             SetCellText(table, r, 2, std::to_string(800 + r * 111));
             table.CellAt(r, 1)->SetFormat(nullptr, std::make_unique<CAttrib_Amount>(1, 2, 0));
             // A formula's cell shows its result.
-            table.CellAt(r, 3)->MutableAttributes().formula = "B" + std::to_string(r + 1) + "-C" + std::to_string(r + 1);
+            table.CellAt(r, 3)->MutableAttributes().formula
+                = "B" + std::to_string(r + 1) + "-C" + std::to_string(r + 1);
             SetCellText(table, r, 3, std::to_string(1000 + r * 234 + n - 800 - r * 111) + ".5");
         }
         y += 5 * 80 + 120;

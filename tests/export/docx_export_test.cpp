@@ -1,16 +1,16 @@
 // The .docx package as written: its parts and relationships, runs and
 // paragraphs, tables with merges and shown text, pictures, headers with
 // page numbers, the section, and what is left behind counted.
+#include "docx_documents.h"
+#include "docx_reading.h"
 #include "export/docx/docx_context.h"
 #include "export/docx/docx_export.h"
 
-#include "docx_documents.h"
-#include "docx_reading.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace mirel;
 using namespace mirel::test;
@@ -63,9 +63,9 @@ const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment)
 
 TEST(DocxPackage, EveryDocumentGivesWellFormedPartsWhoseReferencesResolve)
 {
-    const std::vector<std::pair<const char*, std::function<std::unique_ptr<CMirelData>()>>> docs {
-        { "notice", NoticeDocument }, { "report", ReportDocument }, { "form", FormDocument },
-        { "pictures", PictureDocument } };
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<CMirelData>()>>> docs { { "notice",
+                                                                                                       NoticeDocument },
+        { "report", ReportDocument }, { "form", FormDocument }, { "pictures", PictureDocument } };
     for (const auto& [name, make] : docs) {
         SCOPED_TRACE(name);
         auto doc = make();
@@ -392,4 +392,35 @@ TEST(DocxPackage, TablesNestedWithoutEndAreCutAndCounted)
     const Package p = Save(doc);
     EXPECT_EQ(Count(p.body, "w:tbl"), mirel::docx::DocxContext::kMaxNesting);
     EXPECT_EQ(p.report.dropped.at("嵌套过深的对象"), 1);
+}
+
+// The crafted documents of the archive reader's seeds (damaged values that
+// the reader still accepts): each that opens saves as a package whose parts
+// are all well formed.
+TEST(DocxPackage, CraftedDocumentsThatOpenSaveAsWellFormedPackages)
+{
+    EnsureGuiApp();
+    namespace fs = std::filesystem;
+    const fs::path seeds = fs::path(MIREL_SOURCE_DIR) / "fuzz" / "corpus" / "archive_reader";
+    int saved = 0;
+    for (const auto& entry : fs::directory_iterator(seeds)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        CMirelData doc;
+        if (!ReadNativeBytes(bytes, doc, {}, false).ok())
+            continue;
+        std::string error;
+        const std::string package = DocxBytes(doc, nullptr, &error);
+        ASSERT_FALSE(package.empty()) << error;
+        for (const auto& [part, content] : ZipEntries(package)) {
+            if (!part.ends_with(".xml") && !part.ends_with(".rels"))
+                continue;
+            std::string xmlError;
+            Elements(content, &xmlError);
+            EXPECT_EQ(xmlError, "") << part;
+        }
+        ++saved;
+    }
+    EXPECT_GE(saved, 5);
 }

@@ -3,11 +3,10 @@
 // through libzip and the XML through QXmlStreamReader.
 #include <QString>
 #include <QXmlStreamReader>
-#include <zip.h>
-
 #include <map>
 #include <string>
 #include <vector>
+#include <zip.h>
 
 namespace mirel::test {
 
@@ -73,8 +72,8 @@ inline std::vector<XmlElement> Elements(const std::string& xml, std::string* err
     return out;
 }
 
-inline int Count(const std::vector<XmlElement>& els, const std::string& name,
-    const std::string& attr = {}, const std::string& value = {})
+inline int Count(const std::vector<XmlElement>& els, const std::string& name, const std::string& attr = {},
+    const std::string& value = {})
 {
     int n = 0;
     for (const XmlElement& e : els)

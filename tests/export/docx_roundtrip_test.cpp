@@ -2,16 +2,15 @@
 // consumers: LibreOffice gives the same text and the same number of pages
 // as our own PDF export, python-docx the same tables and cells.
 #include "docx_documents.h"
-
 #include "persist/native_file.h"
 #include "support/scratch_dir.h"
 #include "table/table_text.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
 #include <set>
 #include <sys/wait.h>
 
@@ -112,16 +111,19 @@ std::string FontConfig()
     std::string conf = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
                        "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
                        "<dir>/usr/local/share/lanzhou/fonts</dir>\n";
-    const std::pair<const char*, const char*> faces[] = { { "宋体", "Noto Serif CJK SC" },
-        { "黑体", "Noto Sans CJK SC" }, { "楷体", "FandolKai" }, { "楷体_GB2312", "FandolKai" },
-        { "仿宋", "FandolFang" }, { "仿宋_GB2312", "FandolFang" } };
+    const std::pair<const char*, const char*> faces[]
+        = { { "宋体", "Noto Serif CJK SC" }, { "黑体", "Noto Sans CJK SC" }, { "楷体", "FandolKai" },
+              { "楷体_GB2312", "FandolKai" }, { "仿宋", "FandolFang" }, { "仿宋_GB2312", "FandolFang" } };
     for (const auto& [name, font] : faces)
         conf += std::string("<alias binding=\"same\"><family>") + name + "</family><prefer><family>" + font
             + "</family></prefer></alias>\n";
     return conf + "</fontconfig>\n";
 }
 
-bool Available(const char* program) { return Execute({ "sh", "-c", std::string("command -v ") + program }).exitCode == 0; }
+bool Available(const char* program)
+{
+    return Execute({ "sh", "-c", std::string("command -v ") + program }).exitCode == 0;
+}
 
 class DocxRoundTrip : public ::testing::Test {
 protected:
@@ -137,9 +139,9 @@ protected:
 TEST_F(DocxRoundTrip, LibreOfficeAndPythonDocxReadWhatWeSaved)
 {
     ScratchDir dir("docx-roundtrip");
-    const std::vector<std::pair<std::string, std::function<std::unique_ptr<CMirelData>()>>> docs {
-        { "notice", NoticeDocument }, { "report", ReportDocument }, { "form", FormDocument },
-        { "pictures", PictureDocument } };
+    const std::vector<std::pair<std::string, std::function<std::unique_ptr<CMirelData>()>>> docs { { "notice",
+                                                                                                       NoticeDocument },
+        { "report", ReportDocument }, { "form", FormDocument }, { "pictures", PictureDocument } };
     std::map<std::string, std::string> tables;
     std::vector<std::string> docxFiles;
     for (const auto& [name, make] : docs) {
@@ -147,7 +149,8 @@ TEST_F(DocxRoundTrip, LibreOfficeAndPythonDocxReadWhatWeSaved)
         tables[name] = OurTables(*doc);
         ASSERT_TRUE(SaveNativeFile(dir.P(name + ".qwd"), *doc).ok());
         for (const char* format : { "docx", "pdf", "txt" }) {
-            const Ran run = Execute({ LANZHOU_BINARY, "--convert-to", format, "--outdir", dir.P("ours"), dir.P(name + ".qwd") });
+            const Ran run
+                = Execute({ LANZHOU_BINARY, "--convert-to", format, "--outdir", dir.P("ours"), dir.P(name + ".qwd") });
             ASSERT_EQ(run.exitCode, 0) << run.out;
         }
         docxFiles.push_back(dir.P("ours/" + name + ".docx"));
@@ -158,7 +161,8 @@ TEST_F(DocxRoundTrip, LibreOfficeAndPythonDocxReadWhatWeSaved)
     const std::string profile = "-env:UserInstallation=file://" + dir.P("lo-profile");
     ScratchDir::Write(dir.P("fonts.conf"), FontConfig());
     for (const char* format : { "pdf", "txt:Text (encoded):UTF8" }) {
-        std::vector<std::string> argv { "env", "FONTCONFIG_FILE=" + dir.P("fonts.conf"), "soffice", profile, "--headless", "--convert-to", format, "--outdir", dir.P("lo") };
+        std::vector<std::string> argv { "env", "FONTCONFIG_FILE=" + dir.P("fonts.conf"), "soffice", profile,
+            "--headless", "--convert-to", format, "--outdir", dir.P("lo") };
         argv.insert(argv.end(), docxFiles.begin(), docxFiles.end());
         const Ran run = Execute(argv);
         ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -168,8 +172,11 @@ TEST_F(DocxRoundTrip, LibreOfficeAndPythonDocxReadWhatWeSaved)
         const std::u32string ours = Visible(ScratchDir::Read(dir.P("ours/" + name + ".txt")));
         const std::u32string theirs = Visible(ScratchDir::Read(dir.P("lo/" + name + ".txt")));
         ASSERT_GT(ours.size(), 20u);
-        EXPECT_GE(Kept(ours, theirs), 0.99) << QString::fromStdU32String(theirs).toStdString();
+        const double kept = Kept(ours, theirs);
+        EXPECT_GE(kept, 0.99) << QString::fromStdU32String(theirs).toStdString();
         const int ourPages = PdfPages(dir.P("ours/" + name + ".pdf"));
+        std::cout << name << ": " << ours.size() << " characters, " << kept * 100
+                  << " % of them in LibreOffice's text, " << ourPages << " pages" << std::endl;
         EXPECT_GT(ourPages, 0);
         EXPECT_EQ(PdfPages(dir.P("lo/" + name + ".pdf")), ourPages);
         const Ran read = Execute({ "/usr/bin/python3", MIREL_SOURCE_DIR "/tests/export/read_docx_tables.py",

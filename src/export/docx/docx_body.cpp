@@ -95,9 +95,8 @@ TextArea BodyTextArea(const CWorkForm& wf)
             const int64_t n = width / em;
             const int64_t emTwips = int64_t(HalfPoints(run->sizeCode)) * 10 + Twips(run->charMargin);
             const int64_t need = n * emTwips + 4;
-            const int64_t have = (Twips(wf.pageWidth) - a.leftTwips - a.rightTwips
-                                     - (count - 1) * Twips(wf.columnGap))
-                / count;
+            const int64_t have
+                = (Twips(wf.pageWidth) - a.leftTwips - a.rightTwips - (count - 1) * Twips(wf.columnGap)) / count;
             if (need > have)
                 a.rightTwips = std::max<int64_t>(0, a.rightTwips - (need - have) * count);
         }

@@ -13,10 +13,19 @@
 namespace mirel::docx {
 
 // Document units (0.1 mm) to the units of the format.
-inline int64_t Twips(int64_t units) { return (units * 1440 + (units >= 0 ? 127 : -127)) / 254; }
-inline int64_t Emu(int64_t units) { return units * 3600; } // 36000 a millimetre
+inline int64_t Twips(int64_t units)
+{
+    return (units * 1440 + (units >= 0 ? 127 : -127)) / 254;
+}
+inline int64_t Emu(int64_t units)
+{
+    return units * 3600;
+} // 36000 a millimetre
 // Line widths in eighths of a point.
-inline int64_t EighthPoints(int64_t units) { return (units * 576 + 127) / 254; }
+inline int64_t EighthPoints(int64_t units)
+{
+    return (units * 576 + 127) / 254;
+}
 
 // The colour of a COLORREF (0x00BBGGRR) as "RRGGBB".
 std::string HexColor(uint32_t colorref);

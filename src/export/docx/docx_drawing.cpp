@@ -4,7 +4,6 @@
 // one paint path of pages.
 #include "export/docx/docx_namespaces.h"
 #include "export/docx/docx_writer.h"
-
 #include "graphics/image.h"
 #include "graphics/rectangle.h"
 #include "model/picture.h"
@@ -15,14 +14,12 @@
 
 #include <QBuffer>
 #include <QImage>
-
 #include <algorithm>
 #include <vector>
 
 namespace mirel::docx {
 
 namespace {
-
 
 // Objects drawn as pictures are drawn at this resolution.
 constexpr int kRenderDpi = 200;
@@ -79,7 +76,10 @@ QImage RenderedObject(const CBasicObj& obj)
     return image;
 }
 
-bool IsPlainRectangle(const CBasicObj& obj) { return &obj.GetClass() == &CRectangle::kClass; }
+bool IsPlainRectangle(const CBasicObj& obj)
+{
+    return &obj.GetClass() == &CRectangle::kClass;
+}
 
 // A text box we write as a Word text box: free text objects and text
 // frames, not the kinds that draw more than their text and border.
@@ -369,7 +369,8 @@ void PartWriter::WriteDrawing(const CBasicObj& obj, bool anchored, int pageLeft,
     x.writeEmptyElement(kWp, QStringLiteral("docPr"));
     x.writeAttribute(QStringLiteral("id"), QString::number(id));
     const std::string name = obj.GetName();
-    x.writeAttribute(QStringLiteral("name"), name.empty() ? QStringLiteral("Object %1").arg(id) : GbkToQStringCounted(name).text);
+    x.writeAttribute(
+        QStringLiteral("name"), name.empty() ? QStringLiteral("Object %1").arg(id) : GbkToQStringCounted(name).text);
     x.writeEmptyElement(kWp, QStringLiteral("cNvGraphicFramePr"));
     if (geometry)
         WriteShape(obj, geometry, cx, cy);

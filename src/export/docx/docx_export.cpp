@@ -1,8 +1,8 @@
 #include "export/docx/docx_export.h"
 
 #include "export/docx/docx_body.h"
-#include "export/docx/docx_parts.h"
 #include "export/docx/docx_namespaces.h"
+#include "export/docx/docx_parts.h"
 #include "export/docx/docx_writer.h"
 #include "export/docx/zip_package.h"
 #include "model/mirel_data.h"
@@ -17,8 +17,10 @@ namespace mirel {
 
 namespace {
 
-
-std::string Bytes(const QByteArray& a) { return std::string(a.constData(), static_cast<size_t>(a.size())); }
+std::string Bytes(const QByteArray& a)
+{
+    return std::string(a.constData(), static_cast<size_t>(a.size()));
+}
 
 struct SectionParts {
     std::string header, footer, firstHeader, firstFooter; // relationship ids
@@ -59,12 +61,15 @@ void WriteSection(docx::XmlOut& x, const CWorkForm& wf, const SectionParts& part
         headerHeight = h->GetRow(h->RowCount() - 1)->GetRect().bottom;
     if (const CPageHeadFoot* f = wf.GetFooter(); f && f->RowCount())
         footerHeight = f->GetRow(f->RowCount() - 1)->GetRect().bottom;
-    x.writeAttribute(docx::kW, QStringLiteral("header"), QString::number(std::max<int64_t>(0, Twips(wf.headMargin - headerHeight))));
-    x.writeAttribute(docx::kW, QStringLiteral("footer"), QString::number(std::max<int64_t>(0, Twips(wf.footMargin - footerHeight))));
+    x.writeAttribute(
+        docx::kW, QStringLiteral("header"), QString::number(std::max<int64_t>(0, Twips(wf.headMargin - headerHeight))));
+    x.writeAttribute(
+        docx::kW, QStringLiteral("footer"), QString::number(std::max<int64_t>(0, Twips(wf.footMargin - footerHeight))));
     x.writeAttribute(docx::kW, QStringLiteral("gutter"), QStringLiteral("0"));
     if (wf.pageNumberFormat != 0) {
         x.writeEmptyElement(docx::kW, QStringLiteral("pgNumType"));
-        x.writeAttribute(docx::kW, QStringLiteral("start"), QString::number(wf.pageNumberStart - (wf.firstPageUnnumbered ? 1 : 0)));
+        x.writeAttribute(
+            docx::kW, QStringLiteral("start"), QString::number(wf.pageNumberStart - (wf.firstPageUnnumbered ? 1 : 0)));
     }
     x.writeEmptyElement(docx::kW, QStringLiteral("cols"));
     const int columns = std::clamp(wf.columnCount, 1, 5);
@@ -116,8 +121,8 @@ std::string DocxBytes(CMirelData& doc, DocxReport* report, std::string* error)
         auto addPart = [&](bool header, bool firstPage) {
             docx::PartRelations rels;
             const QByteArray xml = docx::HeaderFooterPart(wf, header, firstPage, ctx, rels);
-            const std::string name
-                = header ? "header" + std::to_string(++headers) + ".xml" : "footer" + std::to_string(++footers) + ".xml";
+            const std::string name = header ? "header" + std::to_string(++headers) + ".xml"
+                                            : "footer" + std::to_string(++footers) + ".xml";
             zip.Add("word/" + name, Bytes(xml));
             if (!rels.All().empty())
                 zip.Add("word/_rels/" + name + ".rels", Bytes(docx::PartRelationsXml(rels)));

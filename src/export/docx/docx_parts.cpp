@@ -22,7 +22,7 @@ void Val(XmlOut& x, const char* element, const QString& value)
 
 void StartXml(XmlOut& x)
 {
-        x.writeStartDocument();
+    x.writeStartDocument();
 }
 
 void TextRun(XmlOut& x, const QString& text)
@@ -95,7 +95,8 @@ void PageNumberParagraph(XmlOut& x, const CWorkForm& wf)
         between = QStringLiteral("/");
         break;
     }
-    static const char* const kJc[] = { "left", "center", "right", "left", "center", "right", "right", "left", "center" };
+    static const char* const kJc[]
+        = { "left", "center", "right", "left", "center", "right", "right", "left", "center" };
     x.writeStartElement(kW, QStringLiteral("p"));
     x.writeStartElement(kW, QStringLiteral("pPr"));
     Val(x, "jc", QString::fromLatin1(kJc[std::clamp(wf.pageNumberPosition, 0, 8)]));
@@ -151,7 +152,8 @@ void Watermark(XmlOut& x, const CWorkForm& wf)
             .arg(double(points), 0, 'f', 1)
             .arg(wf.watermarkHorizontal ? QString() : QStringLiteral("rotation:315;")));
     x.writeAttribute(kO, QStringLiteral("allowincell"), QStringLiteral("f"));
-    x.writeAttribute(QStringLiteral("fillcolor"), QStringLiteral("#") + QString::fromLatin1(HexColor(wf.watermarkColor)));
+    x.writeAttribute(
+        QStringLiteral("fillcolor"), QStringLiteral("#") + QString::fromLatin1(HexColor(wf.watermarkColor)));
     x.writeAttribute(QStringLiteral("stroked"), QStringLiteral("f"));
     x.writeEmptyElement(kV, QStringLiteral("textpath"));
     x.writeAttribute(QStringLiteral("style"), QStringLiteral("font-family:\"%1\";font-size:1pt").arg(face));
@@ -321,7 +323,8 @@ QByteArray Settings(int protectType)
     if (protectType == 1 || protectType == 2) {
         // The mode travels; our protection password is not Word's and stays behind.
         x.writeEmptyElement(kW, QStringLiteral("documentProtection"));
-        x.writeAttribute(kW, QStringLiteral("edit"), protectType == 1 ? QStringLiteral("readOnly") : QStringLiteral("forms"));
+        x.writeAttribute(
+            kW, QStringLiteral("edit"), protectType == 1 ? QStringLiteral("readOnly") : QStringLiteral("forms"));
         x.writeAttribute(kW, QStringLiteral("enforcement"), QStringLiteral("1"));
     }
     Val(x, "defaultTabStop", QStringLiteral("420"));
@@ -363,14 +366,20 @@ QByteArray FontTable(const std::set<std::string>& faces)
     return QByteArray::fromStdString(x.Take());
 }
 
-bool PageNumberInHeader(const CWorkForm& wf) { return wf.pageNumberPosition >= 0 && wf.pageNumberPosition <= 2; }
+bool PageNumberInHeader(const CWorkForm& wf)
+{
+    return wf.pageNumberPosition >= 0 && wf.pageNumberPosition <= 2;
+}
 
 bool NeedsHeader(const CWorkForm& wf)
 {
     return wf.GetHeader() || !wf.watermarkText.empty() || (wf.pageNumberFormat != 0 && PageNumberInHeader(wf));
 }
 
-bool NeedsFooter(const CWorkForm& wf) { return wf.GetFooter() || (wf.pageNumberFormat != 0 && !PageNumberInHeader(wf)); }
+bool NeedsFooter(const CWorkForm& wf)
+{
+    return wf.GetFooter() || (wf.pageNumberFormat != 0 && !PageNumberInHeader(wf));
+}
 
 QByteArray HeaderFooterPart(const CWorkForm& wf, bool header, bool firstPage, DocxContext& ctx, PartRelations& rels)
 {

@@ -3,10 +3,9 @@
 // with: content types, package relationships, styles with the document
 // defaults (宋体 五号), settings, the font table, and headers and footers.
 #include "export/docx/docx_context.h"
-
-#include <QByteArray>
 #include "export/docx/docx_xml.h"
 
+#include <QByteArray>
 #include <string>
 #include <vector>
 

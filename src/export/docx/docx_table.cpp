@@ -4,7 +4,6 @@
 // and a formula its result.
 #include "export/docx/docx_namespaces.h"
 #include "export/docx/docx_writer.h"
-
 #include "table/table_classes.h"
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 namespace mirel::docx {
 
 namespace {
-
 
 // Tables beyond these bounds are written cut down, the rest counted.
 constexpr int kMaxGridCells = 2'000'000;
@@ -172,7 +170,8 @@ void PartWriter::WriteTable(const CTableFrame& table, int indent, bool pageBreak
             x.writeStartElement(kW, QStringLiteral("tc"));
             x.writeStartElement(kW, QStringLiteral("tcPr"));
             x.writeEmptyElement(kW, QStringLiteral("tcW"));
-            x.writeAttribute(kW, QStringLiteral("w"), QString::number(Twips(std::max(1, colLeft[c + across] - colLeft[c]))));
+            x.writeAttribute(
+                kW, QStringLiteral("w"), QString::number(Twips(std::max(1, colLeft[c + across] - colLeft[c]))));
             x.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
             if (across > 1) {
                 x.writeEmptyElement(kW, QStringLiteral("gridSpan"));

@@ -2,19 +2,18 @@
 // WordprocessingML properties.
 #include "export/docx/docx_namespaces.h"
 #include "export/docx/docx_writer.h"
-
 #include "model/font_size.h"
-#include <algorithm>
 #include "platform/gbk.h"
 #include "table/table_classes.h"
 #include "text/sentence.h"
 #include "text/text_obj.h"
 #include "text/text_row.h"
 
+#include <algorithm>
+
 namespace mirel::docx {
 
 namespace {
-
 
 } // namespace
 
@@ -203,7 +202,8 @@ void PartWriter::BeginParagraph(const ParagraphAttributes& para, const SentenceA
     x.writeAttribute(kW, QStringLiteral("after"), QStringLiteral("0"));
     if (extras.pitch > 0) {
         x.writeAttribute(kW, QStringLiteral("line"), QString::number(Twips(extras.pitch)));
-        x.writeAttribute(kW, QStringLiteral("lineRule"), extras.atLeast ? QStringLiteral("atLeast") : QStringLiteral("exact"));
+        x.writeAttribute(
+            kW, QStringLiteral("lineRule"), extras.atLeast ? QStringLiteral("atLeast") : QStringLiteral("exact"));
     }
     if (!extras.tableCell && para.firstLineIndent != 0) {
         x.writeEmptyElement(kW, QStringLiteral("ind"));
@@ -332,7 +332,11 @@ void PartWriter::WriteTextObject(const CTextObj& obj, bool tableCell)
         r = end;
     }
     if (!wrote) {
-        BeginParagraph(obj.DefaultParagraph(), obj.TypingAttributes(), nullptr, [&] { ParagraphExtras e; e.tableCell = tableCell; return e; }());
+        BeginParagraph(obj.DefaultParagraph(), obj.TypingAttributes(), nullptr, [&] {
+            ParagraphExtras e;
+            e.tableCell = tableCell;
+            return e;
+        }());
         EndParagraph();
     }
 }

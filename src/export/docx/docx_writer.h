@@ -4,11 +4,10 @@
 // (docx_table.cpp), pictures, text boxes and shapes (docx_drawing.cpp).
 // The body's walk over pages lives in docx_body.cpp.
 #include "export/docx/docx_context.h"
+#include "export/docx/docx_xml.h"
 #include "text/attributes.h"
 
 #include <QString>
-#include "export/docx/docx_xml.h"
-
 #include <functional>
 #include <string>
 #include <vector>

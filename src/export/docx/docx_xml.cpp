@@ -2,7 +2,10 @@
 
 namespace mirel::docx {
 
-XmlOut::XmlOut() { out_.reserve(1 << 16); }
+XmlOut::XmlOut()
+{
+    out_.reserve(1 << 16);
+}
 
 void XmlOut::writeNamespace(const QString& uri, const QString& prefix)
 {
@@ -10,7 +13,10 @@ void XmlOut::writeNamespace(const QString& uri, const QString& prefix)
     known_.push_back(pending_.back());
 }
 
-void XmlOut::writeDefaultNamespace(const QString& uri) { writeNamespace(uri, QString()); }
+void XmlOut::writeDefaultNamespace(const QString& uri)
+{
+    writeNamespace(uri, QString());
+}
 
 const std::string& XmlOut::Prefix(const QString& ns)
 {

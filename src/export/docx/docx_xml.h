@@ -4,7 +4,6 @@
 // knows its few namespaces by their prefixes, which makes a long body
 // several times cheaper to write than through QXmlStreamWriter.
 #include <QString>
-
 #include <string>
 #include <vector>
 

@@ -1,8 +1,7 @@
 #include "export/docx/zip_package.h"
 
-#include <zip.h>
-
 #include <memory>
+#include <zip.h>
 
 namespace mirel::docx {
 
@@ -71,8 +70,8 @@ std::string ZipPackage::Finish(std::string* error) const
             zip_discard(archive);
             return fail(why);
         }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), p.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-            p.compress ? 1 : 0);
+        zip_set_file_compression(
+            archive, static_cast<zip_uint64_t>(index), p.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, p.compress ? 1 : 0);
     }
     if (zip_close(archive) < 0) {
         const std::string why = zip_strerror(archive);
