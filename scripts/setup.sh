@@ -20,6 +20,7 @@ packages=(
   locales-all
   libreoffice-writer-nogui libreoffice-draw-nogui
   libjpeg62-turbo-dev imagemagick qt6-image-formats-plugins
+  libzip-dev python3-docx
   time
 )
 

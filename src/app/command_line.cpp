@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/document_text.h"
+#include "export/docx/docx_export.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/document_source.h"
@@ -27,7 +28,7 @@ constexpr int kExportDpi = 150;
 
 bool IsKnownFormat(const std::string& f)
 {
-    return f == "qwd" || f == "png" || f == "pdf" || f == "txt";
+    return f == "qwd" || f == "png" || f == "pdf" || f == "txt" || f == "docx";
 }
 
 bool IsRemoteName(const std::string& name)
@@ -105,6 +106,19 @@ bool ConvertOne(const CommandLine& cmd, const std::string& input)
             Fail(out.string(), written.message);
             return false;
         }
+        std::cout << out.string() << '\n';
+        return true;
+    }
+    if (cmd.format == "docx") {
+        const fs::path out = OutputPath(cmd, input, ".docx");
+        DocxReport report;
+        const FileOutcome saved = SaveDocx(out.string(), doc, &report);
+        if (!saved.ok()) {
+            Fail(out.string(), saved.message);
+            return false;
+        }
+        if (const std::string left = report.Summary(); !left.empty())
+            std::cerr << out.string() << ": " << left << std::endl;
         std::cout << out.string() << '\n';
         return true;
     }
@@ -194,7 +208,7 @@ std::string UsageText()
 {
     return "usage: lanzhou [FILE...]\n"
            "       lanzhou --new FILE.qwd\n"
-           "       lanzhou --convert-to qwd|pdf|png|txt [--outdir DIR] [--mirror] FILE...\n"
+           "       lanzhou --convert-to qwd|pdf|png|txt|docx [--outdir DIR] [--mirror] FILE...\n"
            "       --mirror prints pdf and png pages as left-right mirrored pictures\n"
            "       FILE may be a path, an http:// or https:// address, or FTP:NAME with\n"
            "       --ftp-server HOST[:PORT] --ftp-user USER --ftp-password PASSWORD [--ftp-active]\n"

@@ -10,7 +10,7 @@ namespace mirel {
 struct CommandLine {
     enum class Action { Window, New, Convert, Dump, Help, Invalid };
     Action action = Action::Window;
-    std::string format; // for Convert: qwd, png, pdf or txt
+    std::string format; // for Convert: qwd, png, pdf, txt or docx
     std::string ftpServer, ftpUser, ftpPassword; // for "FTP:" names
     bool ftpActive = false;
     bool mirror = false; // for Convert to pdf or png: pages as mirrored pictures

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/autosave.h"
+#include "export/docx/docx_export.h"
 #include "model/mirel_data.h"
 #include "platform/prompt.h"
 #include "render/page_renderer.h"
@@ -42,7 +43,8 @@ constexpr char kTitleWithFile[] = "岚舟文字 V1.1   ";
 constexpr char kAskSave[] = "文件已被修改，是否保存？";
 constexpr char kHint[] = "提示！";
 constexpr char kOpenFilter[] = "岚舟文字（*.qwd;*.rtf;*.txt） (*.qwd *.rtf *.txt);;Mirel文件 (*.mrl);;所有文件 (*)";
-constexpr char kSaveFilter[] = "岚舟文字（*.qwd） (*.qwd)";
+constexpr char kSaveFilter[] = "岚舟文字（*.qwd） (*.qwd);;Word文档（*.docx） (*.docx)";
+constexpr char kDocxFilter[] = "Word文档（*.docx） (*.docx)";
 
 } // namespace
 
@@ -188,10 +190,14 @@ bool MainWindow::Save()
 
 bool MainWindow::SaveAs()
 {
+    QString type;
     QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("另存为"), QString::fromStdString(currentFile_), QString::fromUtf8(kSaveFilter));
+        this, QStringLiteral("另存为"), QString::fromStdString(currentFile_), QString::fromUtf8(kSaveFilter), &type);
     if (chosen.isEmpty())
         return false;
+    if (type == QString::fromUtf8(kDocxFilter) || chosen.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))
+        return SaveAsDocx(
+            chosen.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".docx"));
     if (!chosen.endsWith(QStringLiteral(".qwd"), Qt::CaseInsensitive)
         && !chosen.endsWith(QStringLiteral(".mrl"), Qt::CaseInsensitive))
         chosen += QStringLiteral(".qwd");
@@ -207,6 +213,21 @@ bool MainWindow::SaveAs()
     SaveAppSettings(AppSettingsFile(), settings_, false);
     RebuildRecentMenu();
     UpdateCaption();
+    return true;
+}
+
+// A Word document is an export: the document keeps its own name and
+// stays modified until it is saved as itself.
+bool MainWindow::SaveAsDocx(const QString& path)
+{
+    DocxReport report;
+    const FileOutcome saved = SaveDocx(path.toStdString(), *control_->Frame()->GetDocumentData(), &report);
+    if (!saved.ok()) {
+        CurrentPrompt().MessageBox(kHint, saved.message, PromptIcon::Error, PromptButtons::Ok);
+        return false;
+    }
+    if (const std::string left = report.Summary(); !left.empty())
+        CurrentPrompt().MessageBox(kHint, left, PromptIcon::Information, PromptButtons::Ok);
     return true;
 }
 

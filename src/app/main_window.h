@@ -69,6 +69,8 @@ public:
     bool Save();
     bool SaveAs();
     bool ExportPdf(const std::string& path = {});
+    // Saves a copy as a Word document (.docx); tells what it had to leave out.
+    bool SaveAsDocx(const QString& path);
 
     // Named actions, for tests: the menu text without "&", e.g. "保存(S)".
     QAction* Action(const QString& text) const;

@@ -112,7 +112,7 @@ TEST_F(CommandLine, UsageErrors)
     };
     const Case cases[] = {
         { { "--convert-to" }, 2 },
-        { { "--convert-to", "docx", "x.qwd" }, 2 },
+        { { "--convert-to", "odt", "x.qwd" }, 2 },
         { { "--dump" }, 2 },
         { { "--bogus", "x" }, 2 },
         { { "--help" }, 0 },
