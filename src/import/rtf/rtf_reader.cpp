@@ -396,9 +396,23 @@ bool Reader::CharacterWord(std::string_view w, bool has, int p)
         c.colour = std::max(p, 0);
     } else if (w == "v") {
         c.hidden = on;
+    } else if (w == "dbch") {
+        c.associatedDouble = true;
+    } else if (w == "loch" || w == "hich" || w == "rtlch" || w == "ltrch") {
+        c.associatedDouble = false;
+    } else if (w == "af" || w == "afs" || w == "ab" || w == "ai") {
+        if (!c.associatedDouble)
+            return true;
+        if (w == "af")
+            c.doubleFont = p;
+        else if (w == "afs")
+            c.doubleHalfPoints = has && p > 0 ? std::min(p, 3276) : 24;
+        else if (w == "ab")
+            c.doubleBold = on ? 1 : 0;
+        else
+            c.doubleItalic = on ? 1 : 0;
     } else if (w == "cs" || w == "dn" || w == "up" || w == "expnd" || w == "expndtw" || w == "cb"
-        || w == "highlight" || w == "lang" || w == "langfe" || w == "loch" || w == "hich" || w == "dbch"
-        || w == "af" || w == "afs") {
+        || w == "highlight" || w == "lang" || w == "langfe") {
         return true; // noted only
     } else {
         return false;

@@ -46,6 +46,13 @@ struct CharProps {
     bool bold = false, italic = false, underline = false, strike = false, hidden = false;
     int script = 0; // 1 superscript, 2 subscript
     int colour = 0;
+    // Double-byte text may have a face and size of its own: "\dbch" makes
+    // the associated properties that follow (\af, \afs, \ab, \ai) its own.
+    bool associatedDouble = false;
+    int doubleFont = -1; // -1: as single-byte text
+    int doubleHalfPoints = -1;
+    int doubleBold = -1;
+    int doubleItalic = -1;
 };
 
 struct ParaProps {
@@ -121,7 +128,7 @@ private:
     void ParagraphEnd();
     int CodePageOfFont(int font) const;
     int CurrentCodePage() const;
-    SentenceAttributes Attributes() const;
+    SentenceAttributes Attributes(bool doubleByte = false) const;
     ParagraphAttributes Paragraph() const;
     void FontTableWord(std::string_view w, bool has, int p);
     void FontTableText(std::string_view bytes);

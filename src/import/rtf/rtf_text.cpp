@@ -41,19 +41,28 @@ int Reader::CurrentCodePage() const
     return CodePageOfFont(font < 0 ? defaultFont_ : font);
 }
 
-SentenceAttributes Reader::Attributes() const
+SentenceAttributes Reader::Attributes(bool doubleByte) const
 {
     const CharProps& c = groups_.back().chr;
     SentenceAttributes a;
-    const auto it = fonts_.find(c.font < 0 ? defaultFont_ : c.font);
+    int font = c.font < 0 ? defaultFont_ : c.font;
+    int halfPoints = c.halfPoints;
+    bool bold = c.bold, italic = c.italic;
+    if (doubleByte) {
+        font = c.doubleFont >= 0 ? c.doubleFont : font;
+        halfPoints = c.doubleHalfPoints > 0 ? c.doubleHalfPoints : halfPoints;
+        bold = c.doubleBold >= 0 ? c.doubleBold != 0 : bold;
+        italic = c.doubleItalic >= 0 ? c.doubleItalic != 0 : italic;
+    }
+    const auto it = fonts_.find(font);
     if (it != fonts_.end() && !it->second.face.empty())
         a.faceName = it->second.face;
-    a.weight = c.bold ? 700 : 400;
-    a.italic = c.italic ? 1 : 0;
+    a.weight = bold ? 700 : 400;
+    a.italic = italic ? 1 : 0;
     a.underline = c.underline ? 1 : 0;
     a.strikeOut = c.strike ? 1 : 0;
     a.senType = c.script;
-    a.sizeCode = import::HalfPointsToSizeCode(c.halfPoints);
+    a.sizeCode = import::HalfPointsToSizeCode(halfPoints);
     if (c.colour > 0 && static_cast<std::size_t>(c.colour) < colours_.size())
         a.color = colours_[static_cast<std::size_t>(c.colour)];
     return a;
@@ -143,7 +152,25 @@ void Reader::FlushText()
     if (gbk.empty())
         return;
     import::TextAppender& target = Target();
-    target.Text(gbk, Attributes());
+    const CharProps& c = Top().chr;
+    if (c.doubleFont < 0 && c.doubleHalfPoints <= 0 && c.doubleBold < 0 && c.doubleItalic < 0) {
+        target.Text(gbk, Attributes());
+    } else {
+        // Double-byte characters take the double-byte face and size;
+        // single-byte ones (spaces, digits, Latin letters) the others.
+        const SentenceAttributes single = Attributes(false);
+        const SentenceAttributes dual = Attributes(true);
+        std::size_t i = 0;
+        while (i < gbk.size()) {
+            const bool wide = static_cast<unsigned char>(gbk[i]) >= 0x80;
+            std::size_t j = i;
+            while (j < gbk.size() && (static_cast<unsigned char>(gbk[j]) >= 0x80) == wide)
+                j += wide ? 2 : 1;
+            j = std::min(j, gbk.size());
+            target.Text(std::string_view(gbk).substr(i, j - i), wide ? dual : single);
+            i = j;
+        }
+    }
     if (&target == body_.get())
         bodyParagraphUsed_ = true;
 }
