@@ -203,14 +203,14 @@ void GbkText::AddByte(unsigned char byte, int codePage)
             ++lost_;
             return;
         }
-        AddAscii(static_cast<char>(byte));
+        Put(static_cast<char>(byte));
         return;
     }
     FlushLead();
     // A trail byte of a double-byte code page may be ASCII: it stays with its lead.
     if (byte < 0x80 && !(IsDoubleByteCodePage(codePage) && !pending_.empty())) {
         FlushPending();
-        AddAscii(static_cast<char>(byte));
+        Put(static_cast<char>(byte));
         return;
     }
     if (!pending_.empty() && pendingPage_ != codePage)
@@ -261,7 +261,7 @@ void GbkText::AddUnicode(char32_t c)
         ++lost_;
     }
     if (c < 0x80) {
-        AddAscii(static_cast<char>(c));
+        Put(static_cast<char>(c));
         return;
     }
     if (c == 0xA0) { // no-break space
@@ -278,6 +278,13 @@ void GbkText::AddUnicode(char32_t c)
 }
 
 void GbkText::AddAscii(char c)
+{
+    FlushPending();
+    FlushLead();
+    Put(c);
+}
+
+void GbkText::Put(char c)
 {
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
         return;

@@ -45,6 +45,7 @@ public:
     std::size_t Lost() const { return lost_; }
 
 private:
+    void Put(char c);
     void FlushPending();
     void FlushLead();
 

@@ -106,7 +106,7 @@ void Reader::Read(std::string_view data)
         cell_.reset();
     }
     if (body_)
-        body_->Finish(Paragraph());
+        body_->Finish(endParagraph_.value_or(Paragraph()));
     stats_.lostCharacters += text_.Lost() + fontName_.Lost();
     import::ApplyPageSetup(wf_, page_);
     tokens_ = nullptr;
@@ -138,6 +138,8 @@ void Reader::CloseGroup()
         CommitFont(); // an entry of its own group without ";"
     if (closing.dest == Dest::ColourTable && groups_[groups_.size() - 2].dest != Dest::ColourTable && !autoColour_)
         ColourTableText(";");
+    if (groups_.size() == 2 && !endParagraph_)
+        endParagraph_ = Paragraph();
     groups_.pop_back();
     unicodeSkipLeft_ = 0;
 }

@@ -175,6 +175,9 @@ private:
     int unicodeSkipLeft_ = 0;
     std::unique_ptr<import::TextAppender> body_;
     bool bodyParagraphUsed_ = false;
+    // The paragraph properties in force when the document's group closed:
+    // those of a last paragraph without "\par".
+    std::optional<ParagraphAttributes> endParagraph_;
 
     // Tables.
     import::RowSpec rowDef_;

@@ -236,8 +236,17 @@ void Reader::CommitFont()
     if (fontNumber_ < 0)
         return;
     std::string name = fontName_.Take();
-    if (name.size() > kMaxFaceBytes)
-        name.resize(kMaxFaceBytes);
+    if (name.size() > kMaxFaceBytes) {
+        // Cut on a character boundary.
+        std::size_t keep = 0;
+        while (keep < name.size()) {
+            const std::size_t step = static_cast<unsigned char>(name[keep]) >= 0x80 ? 2 : 1;
+            if (keep + step > kMaxFaceBytes)
+                break;
+            keep += step;
+        }
+        name.resize(keep);
+    }
     if (fonts_.size() < kMaxFonts || fonts_.count(fontNumber_))
         fonts_[fontNumber_] = FontEntry { import::MapFaceName(name), fontCodePage_ };
     fontNameDone_ = true;
