@@ -10,18 +10,21 @@ namespace mirel::bench {
 
 inline std::string ChineseRtf(int paragraphs, int tables)
 {
-    static const char16_t kHanzi[] = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而"
-                                     u"方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开";
+    static const char16_t kHanzi[]
+        = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而"
+          u"方后多定行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应"
+          u"开";
     const int hanziCount = static_cast<int>(sizeof(kHanzi) / sizeof(kHanzi[0])) - 1;
     uint32_t seed = 2026;
     auto next = [&] {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) & 0x7FFF);
     };
-    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
-                      "{\\f1\\fnil\\fcharset134 \\'b7\\'c2\\'cb\\'ce_GB2312;}{\\f2\\fnil\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}"
-                      "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
-                      "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
+    std::string rtf
+        = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+          "{\\f1\\fnil\\fcharset134 \\'b7\\'c2\\'cb\\'ce_GB2312;}{\\f2\\fnil\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}"
+          "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+          "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\n";
     const int tableEvery = tables > 0 ? std::max(1, paragraphs / tables) : paragraphs + 1;
     int tablesLeft = tables;
     for (int p = 0; p < paragraphs; ++p) {
@@ -44,7 +47,8 @@ inline std::string ChineseRtf(int paragraphs, int tables)
             for (int row = 0; row < 6; ++row) {
                 rtf += "\\trowd\\trgaph108\\trleft-108\\trrh0";
                 for (int c = 1; c <= 4; ++c)
-                    rtf += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+                    rtf += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs"
+                           "\\brdrw10"
                            "\\cellx"
                         + std::to_string(c * 2000);
                 rtf += "\\pard\\intbl";

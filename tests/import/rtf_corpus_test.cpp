@@ -7,13 +7,13 @@
 #include "rtf_support.h"
 
 #include <QString>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace mirel::test {
 namespace {
@@ -76,8 +76,8 @@ protected:
         ASSERT_GE(lock, 0);
         ::flock(lock, LOCK_EX);
         std::error_code ec;
-        const bool fresh = fs::exists(stamp, ec)
-            && fs::last_write_time(stamp, ec) >= fs::last_write_time(RTF_CORPUS_SCRIPT, ec);
+        const bool fresh
+            = fs::exists(stamp, ec) && fs::last_write_time(stamp, ec) >= fs::last_write_time(RTF_CORPUS_SCRIPT, ec);
         if (!fresh) {
             fs::remove_all(dir_, ec);
             const std::string command = std::string("bash '") + RTF_CORPUS_SCRIPT + "' '" + dir_.string() + "'";
@@ -136,9 +136,8 @@ TEST_P(RtfCorpus, OpensWithItsTextTablesAndPictures)
 }
 
 INSTANTIATE_TEST_SUITE_P(LibreOffice, RtfCorpus,
-    ::testing::Combine(::testing::ValuesIn(kDocuments), ::testing::ValuesIn(kKinds)), [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
-    });
+    ::testing::Combine(::testing::ValuesIn(kDocuments), ::testing::ValuesIn(kKinds)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param); });
 
 } // namespace
 } // namespace mirel::test

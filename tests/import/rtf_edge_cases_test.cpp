@@ -22,8 +22,9 @@ const CharacterCase kCharacterCases[] = {
     { "Defaults", "{\\rtf1 abc}", "abc", "宋体", 12, 0, 400 },
     { "OddHalfPointsRoundUp", "{\\rtf1\\fs21 abc}", "abc", "宋体", 11, 0, 400 },
     { "BareSizeIsTwelvePoints", "{\\rtf1\\fs40\\fs abc}", "abc", "宋体", 12, 0, 400 },
-    { "ColourTableAutoAndBlack", "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\cf1 abc\\cf2 red}",
-        "abc", "宋体", 12, 0, 400 },
+    { "ColourTableAutoAndBlack",
+        "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\cf1 abc\\cf2 red}", "abc", "宋体", 12, 0,
+        400 },
     { "ColourTableRed", "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\cf1 abc\\cf2 red}", "red",
         "宋体", 12, 0x0000FF, 400 },
     // Entries are not merged: a repeated colour keeps the indices after it.
@@ -37,8 +38,9 @@ const CharacterCase kCharacterCases[] = {
     { "Superscript", "{\\rtf1 x{\\super 2}}", "2", "宋体", 12, 0, 400, 0, 0, 1 },
     { "GroupRestoresFormat", "{\\rtf1{\\b\\fs48 big}small}", "small", "宋体", 12, 0, 400 },
     { "PlainResets", "{\\rtf1\\b\\fs48\\plain small}", "small", "宋体", 12, 0, 400 },
-    { "FontTableFace", "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 \\'b7\\'c2\\'cb\\'ce_GB2312;}}\\f1 x}",
-        "x", "仿宋_GB2312", 12, 0, 400 },
+    { "FontTableFace",
+        "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset134 \\'b7\\'c2\\'cb\\'ce_GB2312;}}\\f1 x}", "x",
+        "仿宋_GB2312", 12, 0, 400 },
     { "DefaultFontFromDeff", "{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}} x}", "x", "Courier New", 12, 0,
         400 },
     { "EnglishNameOfAChineseFace", "{\\rtf1{\\fonttbl{\\f0\\fnil SimHei;}}\\f0 x}", "x", "黑体", 12, 0, 400 },
@@ -47,10 +49,12 @@ const CharacterCase kCharacterCases[] = {
     { "UnknownFontKeepsTheDefault", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f7 x}", "x", "宋体", 12, 0, 400 },
     // Double-byte text takes the face and size given after \dbch.
     { "DoubleByteFace",
-        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}\\f0\\fs24\\dbch\\af4\\afs44 \\u20013?}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}\\f0\\fs24\\dbch\\af4\\afs44 "
+        "\\u20013?}",
         "中", "黑体", 22, 0, 400 },
     { "SingleByteBesideDoubleByte",
-        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}\\f0\\fs24\\dbch\\af4\\afs44 A\\u20013?}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}\\f0\\fs24\\dbch\\af4\\afs44 "
+        "A\\u20013?}",
         "A", "Arial", 12, 0, 400 },
 };
 
@@ -158,8 +162,8 @@ TEST_P(PageSetup, GoesToTheWorkForm)
     EXPECT_EQ(column->GetRect().right, c.width - c.right);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, PageSetup, ::testing::ValuesIn(kPageCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, PageSetup, ::testing::ValuesIn(kPageCases), [](const auto& info) { return std::string(info.param.name); });
 
 struct TextCase {
     const char* name;
@@ -201,8 +205,8 @@ TEST_P(TextDecoding, GivesTheCharacters)
     EXPECT_EQ(in.result.stats.lostCharacters, c.lost);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, TextDecoding, ::testing::ValuesIn(kTextCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, TextDecoding, ::testing::ValuesIn(kTextCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtfDocument, TextIsAppendedAndLaidOut)
 {

@@ -34,9 +34,8 @@ const HostileCase kCases[] = {
     { "TruncatedInAPicture", [] { return std::string("{\\rtf1 kept{\\pict\\pngblip 89504e47"); }, true, "kept" },
     { "TruncatedInAnEscape", [] { return std::string("{\\rtf1 kept\\'d"); }, true, "kept" },
     { "TooManyClosingBraces", [] { return std::string("{\\rtf1 a}}}}} b}"); }, true, "a b" },
-    { "DeepNesting", [] { return "{\\rtf1 top" + Repeat("{", 200000) + "deep" + Repeat("}", 200000) + " end}"; },
-        true, "top end",
-        [](const Imported& in) { EXPECT_GT(in.result.stats.skippedGroups, 0); } },
+    { "DeepNesting", [] { return "{\\rtf1 top" + Repeat("{", 200000) + "deep" + Repeat("}", 200000) + " end}"; }, true,
+        "top end", [](const Imported& in) { EXPECT_GT(in.result.stats.skippedGroups, 0); } },
     { "DeepNestingNeverClosed", [] { return "{\\rtf1 top" + Repeat("{\\b ", 100000); }, true, "top" },
     { "HugeBinLength", [] { return std::string("{\\rtf1 a{\\pict\\bin999999999999 xyz}b}"); }, true, "a" },
     { "NegativeBinLength", [] { return std::string("{\\rtf1 a\\bin-5 b}"); }, true, "ab" },
@@ -62,8 +61,8 @@ const HostileCase kCases[] = {
             EXPECT_LE(in.Tables().front()->CellCount(), import::kMaxCellsPerRow);
         } },
     { "ManyRows",
-        [] { return "{\\rtf1" + Repeat("\\trowd\\trrh-200\\cellx500\\intbl r\\cell\\row", 20000) + "\\pard end}"; }, true,
-        "end",
+        [] { return "{\\rtf1" + Repeat("\\trowd\\trrh-200\\cellx500\\intbl r\\cell\\row", 20000) + "\\pard end}"; },
+        true, "end",
         [](const Imported& in) {
             // Continued by new tables before any row lies beyond a table's reach.
             ASSERT_GT(in.Tables().size(), 1u);
@@ -74,21 +73,24 @@ const HostileCase kCases[] = {
             }
             EXPECT_EQ(cells, 20000);
         } },
-    { "CellsBeyondTheTablesReach", [] { return std::string("{\\rtf1\\trowd\\cellx1000\\cellx999999\\intbl a\\cell b\\cell\\row}"); },
-        true, "a",
+    { "CellsBeyondTheTablesReach",
+        [] { return std::string("{\\rtf1\\trowd\\cellx1000\\cellx999999\\intbl a\\cell b\\cell\\row}"); }, true, "a",
         [](const Imported& in) {
             ASSERT_EQ(in.Tables().size(), 1u);
             EXPECT_EQ(in.Tables().front()->CellCount(), 1);
         } },
-    { "CellBoundariesBackwards", [] { return std::string("{\\rtf1\\trowd\\cellx3000\\cellx1000\\cellx-50\\intbl a\\cell b\\cell c\\cell\\row}"); },
+    { "CellBoundariesBackwards",
+        [] {
+            return std::string("{\\rtf1\\trowd\\cellx3000\\cellx1000\\cellx-50\\intbl a\\cell b\\cell c\\cell\\row}");
+        },
         true, "",
         [](const Imported& in) {
             ASSERT_EQ(in.Tables().size(), 1u);
             EXPECT_EQ(in.Tables().front()->CellCount(), 3);
         } },
     { "RowWithoutCells", [] { return std::string("{\\rtf1\\trowd\\row\\row\\cell a}"); }, true, "a" },
-    { "MergeContinuedWithoutStart", [] { return std::string("{\\rtf1\\trowd\\clvmrg\\clmrg\\cellx1000\\intbl a\\cell\\row}"); },
-        true, "",
+    { "MergeContinuedWithoutStart",
+        [] { return std::string("{\\rtf1\\trowd\\clvmrg\\clmrg\\cellx1000\\intbl a\\cell\\row}"); }, true, "",
         [](const Imported& in) { EXPECT_EQ(in.Tables().size(), 1u); } },
     { "ManyFonts", [] { return "{\\rtf1{\\fonttbl" + Repeat("{\\f1 x;}{\\f2 y;}", 50000) + "}\\f2 a}"; }, true, "a" },
     { "ManyFontNumbers",
@@ -141,8 +143,8 @@ TEST_P(RtfHostile, OpensWhatItCanOrRefuses)
         c.check(in);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, RtfHostile, ::testing::ValuesIn(kCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, RtfHostile, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirel::test

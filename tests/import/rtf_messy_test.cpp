@@ -46,17 +46,19 @@ TEST(RtfMessy, DestinationsTheReaderDoesNotKnowAreSkipped)
 
 TEST(RtfMessy, ListNumbersWrittenForOlderReadersAreKept)
 {
-    const Imported in = ImportRtf("{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00.;}}}}"
-                                  "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}First\\par"
-                                  "{\\listtext 2.\\tab}Second\\par}");
+    const Imported in
+        = ImportRtf("{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0{\\leveltext \\'02\\'00.;}}}}"
+                    "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}First\\par"
+                    "{\\listtext 2.\\tab}Second\\par}");
     ASSERT_TRUE(in.result.outcome.ok());
     EXPECT_EQ(in.PlainText(), "1.\tFirst\n2.\tSecond\n");
 }
 
 TEST(RtfMessy, OnlyTheUnicodeVersionOfATwoVersionGroupIsRead)
 {
-    const Imported in = ImportRtf("{\\rtf1{\\fonttbl{\\upr{\\f0\\fcharset0 ???;}{\\*\\ud{\\f0\\fcharset0 \\u40657?\\u20307?;}}}}"
-                                  "{\\upr{ansi version}{\\*\\ud{unicode \\u20013?}}}\\f0 x}");
+    const Imported in
+        = ImportRtf("{\\rtf1{\\fonttbl{\\upr{\\f0\\fcharset0 ???;}{\\*\\ud{\\f0\\fcharset0 \\u40657?\\u20307?;}}}}"
+                    "{\\upr{ansi version}{\\*\\ud{unicode \\u20013?}}}\\f0 x}");
     ASSERT_TRUE(in.result.outcome.ok());
     EXPECT_EQ(in.PlainText(), "unicode 中x");
     EXPECT_EQ(GbkToUtf8(in.RunWith("x").attrs.faceName).text, "黑体");
@@ -66,9 +68,8 @@ TEST(RtfMessy, APictureGivenTwiceIsTakenOnce)
 {
     const std::string png = PictureHex("PNG");
     const std::string wmfFallback = "0100090000036e00000000004500000000000300000000000000";
-    const Imported in
-        = ImportRtf("{\\rtf1 a{\\*\\shppict{\\pict\\picwgoal600\\pichgoal300\\pngblip " + png
-            + "}}{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 " + wmfFallback + "}}b}");
+    const Imported in = ImportRtf("{\\rtf1 a{\\*\\shppict{\\pict\\picwgoal600\\pichgoal300\\pngblip " + png
+        + "}}{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 " + wmfFallback + "}}b}");
     ASSERT_TRUE(in.result.outcome.ok());
     EXPECT_EQ(in.Pictures(), 1);
     EXPECT_EQ(in.PlainText(), "ab");
@@ -84,8 +85,9 @@ std::vector<PictureCase> PictureCases()
 {
     return {
         { "PngAtItsGoalSize", "{\\pict\\picwgoal1440\\pichgoal720\\pngblip " + PictureHex("PNG") + "}", 254, 127 },
-        { "JpegScaled", "{\\pict\\picwgoal1440\\pichgoal720\\picscalex50\\picscaley200\\jpegblip " + PictureHex("JPG") + "}",
-            127, 254 },
+        { "JpegScaled",
+            "{\\pict\\picwgoal1440\\pichgoal720\\picscalex50\\picscaley200\\jpegblip " + PictureHex("JPG") + "}", 127,
+            254 },
         { "DeviceIndependentBitmap", "{\\pict\\picwgoal2880\\pichgoal1440\\dibitmap0 " + PictureHex("BMP") + "}", 508,
             254 },
         { "BinaryData",
@@ -147,9 +149,10 @@ TEST(RtfMessy, FieldsShowTheirResult)
 
 TEST(RtfMessy, AnEmbeddedObjectShowsItsPicture)
 {
-    const Imported in = ImportRtf("{\\rtf1 a{\\object\\objemb{\\*\\objclass Excel.Sheet.8}{\\*\\objdata 0105000002000000}"
-                                  "{\\result{\\pict\\picwgoal1440\\pichgoal720\\pngblip "
-        + PictureHex("PNG") + "}}}b}");
+    const Imported in
+        = ImportRtf("{\\rtf1 a{\\object\\objemb{\\*\\objclass Excel.Sheet.8}{\\*\\objdata 0105000002000000}"
+                    "{\\result{\\pict\\picwgoal1440\\pichgoal720\\pngblip "
+            + PictureHex("PNG") + "}}}b}");
     ASSERT_TRUE(in.result.outcome.ok());
     EXPECT_EQ(in.Pictures(), 1);
     EXPECT_EQ(in.PlainText(), "ab");

@@ -86,12 +86,15 @@ TEST_F(RtfOpenTest, OtherSuitesFilesGoThroughTheConversion)
                    "  if [ \"$1\" = --outdir ]; then out=\"$2\"; fi\n"
                    "  shift\n"
                    "done\n"
-                   "echo \"$1\" > \"" + (dir_ / "given").string() + "\"\n"
-                   "base=$(basename \"$1\"); cat \"$1\" > \"$out/${base%.*}.rtf\"\n");
+                   "echo \"$1\" > \""
+        + (dir_ / "given").string()
+        + "\"\n"
+          "base=$(basename \"$1\"); cat \"$1\" > \"$out/${base%.*}.rtf\"\n");
     Write(Path("report.docx"), "{\\rtf1 from docx}");
     ASSERT_TRUE(files_.OpenFile(Path("report.docx"))) << LastMessage();
     EXPECT_EQ(BodyText(), "from docx");
-    EXPECT_EQ(fs::path(Read((dir_ / "given").string()).substr(0, Read((dir_ / "given").string()).size() - 1)).extension(),
+    EXPECT_EQ(
+        fs::path(Read((dir_ / "given").string()).substr(0, Read((dir_ / "given").string()).size() - 1)).extension(),
         ".docx");
     EXPECT_EQ(doc_.GetPathName(), Path("report.docx"));
     EXPECT_TRUE(TempLeftovers().empty());

@@ -58,8 +58,8 @@ TEST_P(RtfRowHeight, OfTheCells)
     EXPECT_EQ(r.bottom - r.top, GetParam().units);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rtf, RtfRowHeight, ::testing::ValuesIn(kHeights),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rtf, RtfRowHeight, ::testing::ValuesIn(kHeights), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RtfTables, MergedCellsAreJoined)
 {
@@ -132,8 +132,8 @@ TEST(RtfTables, VerticalPlacementOfCellText)
 
 TEST(RtfTables, CellTextKeepsItsFormatAndParagraphs)
 {
-    const Imported in
-        = ImportRtf("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + Row("\\cellx3000", { "\\qc\\cf1\\b one\\par two" }) + "}");
+    const Imported in = ImportRtf(
+        "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + Row("\\cellx3000", { "\\qc\\cf1\\b one\\par two" }) + "}");
     ASSERT_EQ(in.Tables().size(), 1u);
     const CTableCell& cell = *in.Tables().front()->GetCell(0);
     EXPECT_EQ(GbkToUtf8(cell.PlainText()).text, "one\r\ntwo");

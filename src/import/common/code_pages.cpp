@@ -18,7 +18,8 @@ struct ReverseGbk {
             for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F)
                     continue;
-                const char32_t c = GbkPairToCodePoint(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+                const char32_t c
+                    = GbkPairToCodePoint(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
                 if (c == 0xFFFD || c >= 0x10000 || c < 0x80)
                     continue;
                 if (pairs[c] == 0)
@@ -77,8 +78,8 @@ bool DecodeWithIconv(std::string_view bytes, int codePage, std::u16string& out)
     iconv_close(cd);
     const std::size_t n = (buffer.size() - outLeft) / 2;
     for (std::size_t i = 0; i < n; ++i)
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[2 * i])
-            | static_cast<unsigned char>(buffer[2 * i + 1]) << 8));
+        out.push_back(static_cast<char16_t>(
+            static_cast<unsigned char>(buffer[2 * i]) | static_cast<unsigned char>(buffer[2 * i + 1]) << 8));
     return true;
 }
 

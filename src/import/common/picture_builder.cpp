@@ -11,7 +11,8 @@ namespace {
 
 uint32_t U32(const std::string& b, std::size_t at)
 {
-    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8
+    return static_cast<uint32_t>(static_cast<unsigned char>(b[at]))
+        | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8
         | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16
         | static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }

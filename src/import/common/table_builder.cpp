@@ -88,9 +88,8 @@ std::unique_ptr<CTableFrame> BuildTable(std::vector<RowSpec>& rows, int tableNum
                 continue;
             }
             if (spec.vertical == Merge::Continued) {
-                auto it = std::find_if(open.begin(), open.end(), [&](const OpenMerge& m) {
-                    return std::abs(m.left - left) <= 2 && std::abs(m.right - right) <= 2;
-                });
+                auto it = std::find_if(open.begin(), open.end(),
+                    [&](const OpenMerge& m) { return std::abs(m.left - left) <= 2 && std::abs(m.right - right) <= 2; });
                 if (it != open.end()) {
                     const Rect r = it->cell->GetRect();
                     it->cell->SetRect(r.left, r.top, r.right, y + h);

@@ -18,7 +18,8 @@ bool LooksLikeRtf(std::string_view data)
 {
     if (data.starts_with("\xEF\xBB\xBF"))
         data.remove_prefix(3);
-    while (!data.empty() && (data.front() == ' ' || data.front() == '\t' || data.front() == '\r' || data.front() == '\n'))
+    while (
+        !data.empty() && (data.front() == ' ' || data.front() == '\t' || data.front() == '\r' || data.front() == '\n'))
         data.remove_prefix(1);
     return data.starts_with("{\\rtf");
 }

@@ -18,29 +18,27 @@ using namespace std::string_view_literals;
 // lists and revisions, document information, headers, footers and notes,
 // field instructions, the data of embedded objects and the second copies
 // of pictures kept for older readers.
-constexpr std::array kSkipped = { "aftncn"sv, "aftnsep"sv, "aftnsepc"sv, "annotation"sv, "atnauthor"sv,
-    "atndate"sv, "atnicn"sv, "atnid"sv, "atnparent"sv, "atnref"sv, "atntime"sv, "atrfend"sv, "atrfstart"sv,
-    "author"sv, "bkmkend"sv, "bkmkstart"sv, "blipuid"sv, "buptim"sv, "category"sv, "colorschememapping"sv,
-    "comment"sv, "company"sv, "creatim"sv, "datafield"sv, "datastore"sv, "defchp"sv, "defpap"sv, "do"sv,
-    "doccomm"sv, "docvar"sv, "dptxbxtext"sv, "falt"sv, "fchars"sv, "ffdeftext"sv, "ffentrymcr"sv,
-    "ffexitmcr"sv, "ffformat"sv, "ffhelptext"sv, "ffl"sv, "ffname"sv, "ffstattext"sv, "filetbl"sv,
-    "fldinst"sv, "fldtype"sv, "fname"sv, "fontemb"sv, "fontfile"sv, "footer"sv, "footerf"sv, "footerl"sv,
-    "footerr"sv, "footnote"sv, "formfield"sv, "ftncn"sv, "ftnsep"sv, "ftnsepc"sv, "generator"sv, "header"sv,
-    "headerf"sv, "headerl"sv, "headerr"sv, "hlinkbase"sv, "hyphen"sv, "info"sv, "keycode"sv, "keywords"sv,
-    "latentstyles"sv, "lchars"sv, "listoverridetable"sv, "listpicture"sv, "listtable"sv, "manager"sv,
-    "mmathPr"sv, "nesttableprops"sv, "nextfile"sv, "nonesttables"sv, "nonshppict"sv, "objalias"sv,
-    "objclass"sv, "objdata"sv, "objname"sv, "objsect"sv, "objtime"sv, "oldcprops"sv, "oldpprops"sv,
-    "oldsprops"sv, "oldtprops"sv, "operator"sv, "panose"sv, "password"sv, "passwordhash"sv, "pgdsctbl"sv,
-    "pgp"sv, "pgptbl"sv, "picprop"sv, "pn"sv, "pnseclvl"sv, "pntxta"sv, "pntxtb"sv, "printim"sv,
-    "private"sv, "protusertbl"sv, "revtbl"sv, "revtim"sv, "rsidtbl"sv, "rxe"sv, "shprslt"sv, "stylesheet"sv,
-    "subject"sv, "tc"sv, "template"sv, "themedata"sv, "title"sv, "txe"sv, "ud"sv, "userprops"sv,
-    "wgrffmtfilter"sv, "windowcaption"sv, "writereservation"sv, "writereservhash"sv, "xe"sv, "xform"sv,
-    "xmlattrname"sv, "xmlattrvalue"sv, "xmlclose"sv, "xmlname"sv, "xmlnstbl"sv, "xmlopen"sv };
+constexpr std::array kSkipped = { "aftncn"sv, "aftnsep"sv, "aftnsepc"sv, "annotation"sv, "atnauthor"sv, "atndate"sv,
+    "atnicn"sv, "atnid"sv, "atnparent"sv, "atnref"sv, "atntime"sv, "atrfend"sv, "atrfstart"sv, "author"sv, "bkmkend"sv,
+    "bkmkstart"sv, "blipuid"sv, "buptim"sv, "category"sv, "colorschememapping"sv, "comment"sv, "company"sv, "creatim"sv,
+    "datafield"sv, "datastore"sv, "defchp"sv, "defpap"sv, "do"sv, "doccomm"sv, "docvar"sv, "dptxbxtext"sv, "falt"sv,
+    "fchars"sv, "ffdeftext"sv, "ffentrymcr"sv, "ffexitmcr"sv, "ffformat"sv, "ffhelptext"sv, "ffl"sv, "ffname"sv,
+    "ffstattext"sv, "filetbl"sv, "fldinst"sv, "fldtype"sv, "fname"sv, "fontemb"sv, "fontfile"sv, "footer"sv,
+    "footerf"sv, "footerl"sv, "footerr"sv, "footnote"sv, "formfield"sv, "ftncn"sv, "ftnsep"sv, "ftnsepc"sv,
+    "generator"sv, "header"sv, "headerf"sv, "headerl"sv, "headerr"sv, "hlinkbase"sv, "hyphen"sv, "info"sv, "keycode"sv,
+    "keywords"sv, "latentstyles"sv, "lchars"sv, "listoverridetable"sv, "listpicture"sv, "listtable"sv, "manager"sv,
+    "mmathPr"sv, "nesttableprops"sv, "nextfile"sv, "nonesttables"sv, "nonshppict"sv, "objalias"sv, "objclass"sv,
+    "objdata"sv, "objname"sv, "objsect"sv, "objtime"sv, "oldcprops"sv, "oldpprops"sv, "oldsprops"sv, "oldtprops"sv,
+    "operator"sv, "panose"sv, "password"sv, "passwordhash"sv, "pgdsctbl"sv, "pgp"sv, "pgptbl"sv, "picprop"sv, "pn"sv,
+    "pnseclvl"sv, "pntxta"sv, "pntxtb"sv, "printim"sv, "private"sv, "protusertbl"sv, "revtbl"sv, "revtim"sv,
+    "rsidtbl"sv, "rxe"sv, "shprslt"sv, "stylesheet"sv, "subject"sv, "tc"sv, "template"sv, "themedata"sv, "title"sv,
+    "txe"sv, "ud"sv, "userprops"sv, "wgrffmtfilter"sv, "windowcaption"sv, "writereservation"sv, "writereservhash"sv,
+    "xe"sv, "xform"sv, "xmlattrname"sv, "xmlattrvalue"sv, "xmlclose"sv, "xmlname"sv, "xmlnstbl"sv, "xmlopen"sv };
 
 // Groups read like body text: their content is what the reader sees (a
 // field's result, an object's picture, a list number, a text box's text).
-constexpr std::array kContainers = { "field"sv, "fldrslt"sv, "object"sv, "result"sv, "pntext"sv,
-    "listtext"sv, "shppict"sv, "shptxt"sv, "shpgrp"sv };
+constexpr std::array kContainers
+    = { "field"sv, "fldrslt"sv, "object"sv, "result"sv, "pntext"sv, "listtext"sv, "shppict"sv, "shptxt"sv, "shpgrp"sv };
 
 bool In(std::string_view w, const auto& list)
 {
@@ -354,8 +352,8 @@ bool Reader::DocumentWord(std::string_view w, bool has, int p)
         page_.top = twips();
     } else if (w == "margb" || (w == "margbsxn" && !sectionSeen_)) {
         page_.bottom = twips();
-    } else if (w == "rtf" || w == "deflang" || w == "deflangfe" || w == "deftab" || w == "landscape"
-        || w == "gutter" || w == "facingp" || w == "titlepg") {
+    } else if (w == "rtf" || w == "deflang" || w == "deflangfe" || w == "deftab" || w == "landscape" || w == "gutter"
+        || w == "facingp" || w == "titlepg") {
         // noted by the format, nothing to apply
     } else {
         return false;
@@ -377,8 +375,8 @@ bool Reader::CharacterWord(std::string_view w, bool has, int p)
         c.bold = on;
     } else if (w == "i") {
         c.italic = on;
-    } else if (w == "ul" || w == "ulth" || w == "ulwave" || w == "ulhair" || w == "uldb" || w == "uldash"
-        || w == "uld" || w == "uldashd" || w == "uldashdd" || w == "ulw" || w == "ulthd" || w == "ulldash") {
+    } else if (w == "ul" || w == "ulth" || w == "ulwave" || w == "ulhair" || w == "uldb" || w == "uldash" || w == "uld"
+        || w == "uldashd" || w == "uldashdd" || w == "ulw" || w == "ulthd" || w == "ulldash") {
         c.underline = on;
     } else if (w == "ulnone") {
         c.underline = false;
@@ -413,8 +411,8 @@ bool Reader::CharacterWord(std::string_view w, bool has, int p)
             c.doubleBold = on ? 1 : 0;
         else
             c.doubleItalic = on ? 1 : 0;
-    } else if (w == "cs" || w == "dn" || w == "up" || w == "expnd" || w == "expndtw" || w == "cb"
-        || w == "highlight" || w == "lang" || w == "langfe") {
+    } else if (w == "cs" || w == "dn" || w == "up" || w == "expnd" || w == "expndtw" || w == "cb" || w == "highlight"
+        || w == "lang" || w == "langfe") {
         return true; // noted only
     } else {
         return false;
@@ -439,8 +437,8 @@ bool Reader::ParagraphWord(std::string_view w, bool has, int p)
         para.fontAlignment = 0;
     } else if (w == "facenter") {
         para.fontAlignment = 1;
-    } else if (w == "s" || w == "li" || w == "ri" || w == "sb" || w == "sa" || w == "sl" || w == "slmult"
-        || w == "lin" || w == "rin") {
+    } else if (w == "s" || w == "li" || w == "ri" || w == "sb" || w == "sa" || w == "sl" || w == "slmult" || w == "lin"
+        || w == "rin") {
         // stored only
     } else {
         return false;

@@ -18,18 +18,15 @@ constexpr std::size_t kMaxRowsPerTable = 5000;
 
 } // namespace
 
-import::TextAppender& Reader::Target()
-{
-    if (Top().para.inTable) {
-        if (!cellWriter_) {
-            cell_ = std::make_unique<CTableCell>();
-            cellWriter_ = std::make_unique<import::TextAppender>(*cell_);
-        }
-        return *cellWriter_;
-    }
-    if (!rows_.empty() || !cells_.empty() || cellWriter_)
-        FinishTable();
-    return *body_;
+import::TextAppender& Reader::Target(){
+    if (Top().para.inTable){ if (!cellWriter_){ cell_ = std::make_unique<CTableCell>();
+cellWriter_ = std::make_unique<import::TextAppender>(*cell_);
+} // namespace mirel::rtf
+return *cellWriter_;
+}
+if (!rows_.empty() || !cells_.empty() || cellWriter_)
+    FinishTable();
+return *body_;
 }
 
 bool Reader::TableWord(std::string_view w, bool has, int p)
@@ -66,13 +63,12 @@ bool Reader::TableWord(std::string_view w, bool has, int p)
         cellDef_.verAlignment = 2;
     } else if (w == "clbrdrt" || w == "clbrdrl" || w == "clbrdrb" || w == "clbrdrr") {
         import::CellLine& line = w == "clbrdrt" ? cellDef_.top
-            : w == "clbrdrl"                     ? cellDef_.left
-            : w == "clbrdrb"                     ? cellDef_.bottom
-                                                 : cellDef_.right;
+            : w == "clbrdrl"                    ? cellDef_.left
+            : w == "clbrdrb"                    ? cellDef_.bottom
+                                                : cellDef_.right;
         line = import::CellLine { true, 0, 10, 0 };
         borderTarget_ = &line;
-    } else if (w.starts_with("trbrdr") || w == "brdrt" || w == "brdrl" || w == "brdrb" || w == "brdrr"
-        || w == "box") {
+    } else if (w.starts_with("trbrdr") || w == "brdrt" || w == "brdrl" || w == "brdrb" || w == "brdrr" || w == "box") {
         borderTarget_ = nullptr; // lines of rows and paragraphs are not kept
     } else if (w.starts_with("brdr")) {
         if (!borderTarget_)
@@ -83,7 +79,8 @@ bool Reader::TableWord(std::string_view w, bool has, int p)
         else if (w == "brdrw")
             line.widthTwips = std::clamp(p, 0, 1000);
         else if (w == "brdrcf")
-            line.color = p > 0 && static_cast<std::size_t>(p) < colours_.size() ? colours_[static_cast<std::size_t>(p)] : 0;
+            line.color
+                = p > 0 && static_cast<std::size_t>(p) < colours_.size() ? colours_[static_cast<std::size_t>(p)] : 0;
         else if (w == "brdrth")
             line.style = 100;
         else if (w == "brdrdb")

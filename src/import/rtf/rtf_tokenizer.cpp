@@ -107,8 +107,8 @@ Token Tokenizer::Next()
         const char e = data_[pos_];
         if (e == '\\' || e == '{' || e == '}' || e == '\r' || e == '\n')
             break;
-        if (doubleByte_ && static_cast<unsigned char>(e) >= 0x81 && pos_ + 1 < data_.size()
-            && data_[pos_ + 1] != '\r' && data_[pos_ + 1] != '\n') {
+        if (doubleByte_ && static_cast<unsigned char>(e) >= 0x81 && pos_ + 1 < data_.size() && data_[pos_ + 1] != '\r'
+            && data_[pos_ + 1] != '\n') {
             pos_ += 2;
             continue;
         }

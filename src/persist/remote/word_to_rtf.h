@@ -25,8 +25,8 @@ struct WordConversionOptions {
 // Runs LibreOffice headless (no shell, its own throw-away profile) to write
 // "<stem>.rtf" for `docPath` into `outFolder`, and returns that path. Fails
 // with "创建Word服务失败!" (NotInstalled; kOfficeMissing, which names the
-// package, when no LibreOffice is found) when it cannot start, TimedOut when it has to be killed, ConversionFailed when it
-// ends without producing the RTF.
+// package, when no LibreOffice is found) when it cannot start, TimedOut when it has to be killed, ConversionFailed when
+// it ends without producing the RTF.
 RemoteResult<std::filesystem::path> ConvertWordToRtf(const std::filesystem::path& docPath,
     const std::filesystem::path& outFolder, const WordConversionOptions& options = {});
 
