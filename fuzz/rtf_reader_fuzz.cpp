@@ -59,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     CMirelData doc;
     const mirel::rtf::ImportResult result = mirel::rtf::ImportRtfBytes(input, doc);
-    if (!result.outcome.ok() && result.outcome.message.empty())
-        std::abort();
+    if (!result.outcome.ok()) {
+        if (result.outcome.message.empty())
+            std::abort();
+        return 0; // refused: the document was never laid out
+    }
     for (CTextObj* column : mirel::FlowChain(*doc.GetWorkForm(0))) {
         if (column->NeedsLayout())
             std::abort();

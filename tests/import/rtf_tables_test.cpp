@@ -193,3 +193,36 @@ TEST(RtfTables, CellsAreLaidOutAndTheTableSizedToThem)
 
 } // namespace
 } // namespace mirel::test
+
+namespace mirel::test {
+namespace {
+
+TEST(RtfTables, ALongTableContinuesOnTheNextPagesWithEveryRow)
+{
+    std::string rtf = "{\\rtf1 Before\\par ";
+    for (int i = 0; i < 60; ++i)
+        rtf += "\\trowd\\clbrdrr\\brdrs\\cellx3000\\clbrdrr\\brdrs\\cellx6000\\pard\\intbl row " + std::to_string(i)
+            + "\\cell value\\cell\\row ";
+    rtf += "\\pard After\\par}";
+    const Imported in = ImportRtf(rtf);
+    ASSERT_TRUE(in.result.outcome.ok());
+    const auto tables = in.Tables();
+    ASSERT_GE(tables.size(), 2u);
+    int cells = 0;
+    for (const CTableFrame* t : tables)
+        cells += t->CellCount();
+    EXPECT_EQ(cells, 120);
+    // No row holding a table reaches past the bottom of its column.
+    for (CTextObj* column : FlowChain(in.Form())) {
+        const int limit = column->GetRect().bottom - column->GetRect().top;
+        for (const auto& row : column->Rows())
+            EXPECT_LE(row->GetRect().bottom, limit);
+    }
+    const std::string text = in.PlainText();
+    EXPECT_NE(text.find("row 59\tvalue"), std::string::npos);
+    EXPECT_LT(text.find("row 29\t"), text.find("row 30\t"));
+    EXPECT_NE(text.find("After"), std::string::npos);
+}
+
+} // namespace
+} // namespace mirel::test

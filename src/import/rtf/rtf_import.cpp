@@ -1,6 +1,7 @@
 #include "import/rtf/rtf_import.h"
 
 #include "import/common/document_builder.h"
+#include "import/common/table_pages.h"
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/document_source.h"
@@ -44,6 +45,7 @@ ImportResult ImportRtfBytes(std::string_view data, CMirelData& fresh)
         reader.Read(data);
         result.stats = reader.Stats();
         import::LayOutImported(*wf);
+        import::ContinueTallTables(*wf);
     } catch (const std::bad_alloc&) {
         // What was read stays; the user is told it is not all.
         result.outcome = { FileOutcome::Status::Failed, Message(61706) };
