@@ -30,7 +30,7 @@ struct OpenMerge {
 
 } // namespace
 
-std::unique_ptr<CTableFrame> BuildTable(std::vector<RowSpec>& rows, int tableNumber)
+std::unique_ptr<CTableFrame> BuildTable(std::vector<RowDefinition>& rows, int tableNumber)
 {
     auto table = std::make_unique<CTableFrame>();
     table->tableNumber = static_cast<uint16_t>(std::clamp(tableNumber, 0, 0xFFFF));
@@ -38,7 +38,7 @@ std::unique_ptr<CTableFrame> BuildTable(std::vector<RowSpec>& rows, int tableNum
     table->borderWidth = 2;
 
     int origin = 0; // the leftmost boundary of all rows, so no cell starts left of the table
-    for (const RowSpec& row : rows)
+    for (const RowDefinition& row : rows)
         origin = std::min(origin, row.leftTwips);
 
     std::vector<CTableCell*> placed;
@@ -46,13 +46,13 @@ std::unique_ptr<CTableFrame> BuildTable(std::vector<RowSpec>& rows, int tableNum
     int y = 0;
     bool anyLine = false;
     int cellsLeft = kMaxCellsPerTable;
-    for (RowSpec& row : rows) {
+    for (RowDefinition& row : rows) {
         int h = TwipsToUnits(std::abs(static_cast<int64_t>(row.heightTwips)));
         if (h < 10)
             h = TwipsToUnits(480);
         // Text cells beyond the definitions get definitions of the last width.
         while (row.cells.size() < row.contents.size() && row.cells.size() < kMaxCellsPerRow) {
-            CellSpec extra = row.cells.empty() ? CellSpec {} : row.cells.back();
+            CellDefinition extra = row.cells.empty() ? CellDefinition {} : row.cells.back();
             const int prev = row.cells.empty() ? row.leftTwips : row.cells.back().rightTwips;
             const int width = row.cells.size() >= 2
                 ? row.cells.back().rightTwips - row.cells[row.cells.size() - 2].rightTwips
@@ -68,32 +68,32 @@ std::unique_ptr<CTableFrame> BuildTable(std::vector<RowSpec>& rows, int tableNum
         OpenMerge* previousMerge = nullptr;
         int boundary = TwipsToUnits(static_cast<int64_t>(row.leftTwips) - origin);
         for (std::size_t i = 0; i < n; ++i) {
-            const CellSpec& spec = row.cells[i];
+            const CellDefinition& def = row.cells[i];
             std::unique_ptr<CTableCell> content
                 = i < row.contents.size() ? std::move(row.contents[i]) : std::unique_ptr<CTableCell>();
             const int left = boundary;
-            const int right = std::max(TwipsToUnits(static_cast<int64_t>(spec.rightTwips) - origin), left + 10);
+            const int right = std::max(TwipsToUnits(static_cast<int64_t>(def.rightTwips) - origin), left + 10);
             boundary = right;
             if (right >= CTableFrame::kSizeLimit)
                 continue;
-            anyLine = anyLine || spec.right.present || spec.bottom.present || spec.left.present || spec.top.present;
+            anyLine = anyLine || def.right.present || def.bottom.present || def.left.present || def.top.present;
 
-            if (spec.horizontal == Merge::Continued && previousInRow) {
+            if (def.horizontal == Merge::Continued && previousInRow) {
                 // Joins the cell on its left.
                 const Rect r = previousInRow->GetRect();
                 previousInRow->SetRect(r.left, r.top, right, r.bottom);
-                previousInRow->MutableAttributes().rightLineStyle = LineStyleOf(spec.right);
+                previousInRow->MutableAttributes().rightLineStyle = LineStyleOf(def.right);
                 if (previousMerge)
                     previousMerge->right = right;
                 continue;
             }
-            if (spec.vertical == Merge::Continued) {
+            if (def.vertical == Merge::Continued) {
                 auto it = std::find_if(open.begin(), open.end(),
                     [&](const OpenMerge& m) { return std::abs(m.left - left) <= 2 && std::abs(m.right - right) <= 2; });
                 if (it != open.end()) {
                     const Rect r = it->cell->GetRect();
                     it->cell->SetRect(r.left, r.top, r.right, y + h);
-                    it->cell->MutableAttributes().bottomLineStyle = LineStyleOf(spec.bottom);
+                    it->cell->MutableAttributes().bottomLineStyle = LineStyleOf(def.bottom);
                     nextOpen.push_back(*it);
                     open.erase(it);
                     previousInRow = nullptr;
@@ -107,18 +107,18 @@ std::unique_ptr<CTableFrame> BuildTable(std::vector<RowSpec>& rows, int tableNum
                 content = std::make_unique<CTableCell>();
             content->SetRect(left, y, right, y + h);
             CellAttributes& a = content->MutableAttributes();
-            a.verAlignment = std::clamp(spec.verAlignment, 0, 2);
-            a.rightLineStyle = LineStyleOf(spec.right);
-            a.bottomLineStyle = LineStyleOf(spec.bottom);
-            a.rightLineColor = spec.right.color;
-            a.bottomLineColor = spec.bottom.color;
-            content->rightLineWidth = LineWidthOf(spec.right);
-            content->bottomLineWidth = LineWidthOf(spec.bottom);
+            a.verAlignment = std::clamp(def.verAlignment, 0, 2);
+            a.rightLineStyle = LineStyleOf(def.right);
+            a.bottomLineStyle = LineStyleOf(def.bottom);
+            a.rightLineColor = def.right.color;
+            a.bottomLineColor = def.bottom.color;
+            content->rightLineWidth = LineWidthOf(def.right);
+            content->bottomLineWidth = LineWidthOf(def.bottom);
             CTableCell* cell = table->AddCell(std::move(content));
             placed.push_back(cell);
             previousInRow = cell;
             previousMerge = nullptr;
-            nextOpen.push_back({ cell, left, right, spec.bottom });
+            nextOpen.push_back({ cell, left, right, def.bottom });
             previousMerge = &nextOpen.back();
         }
         open = std::move(nextOpen);

@@ -27,7 +27,7 @@ struct CellLine {
 
 enum class Merge { None, First, Continued };
 
-struct CellSpec {
+struct CellDefinition {
     int rightTwips = 0; // the cell's right boundary, from the row's origin
     Merge vertical = Merge::None;
     Merge horizontal = Merge::None;
@@ -35,10 +35,10 @@ struct CellSpec {
     CellLine left, top, right, bottom;
 };
 
-struct RowSpec {
+struct RowDefinition {
     int leftTwips = 0; // where the first cell starts
     int heightTwips = 480;
-    std::vector<CellSpec> cells;
+    std::vector<CellDefinition> cells;
     // The cells' text in order; missing ones are empty cells, surplus ones
     // (more text cells than definitions) get definitions of the last width.
     std::vector<std::unique_ptr<CTableCell>> contents;
@@ -50,6 +50,6 @@ inline constexpr int kMaxCellsPerTable = 100000;
 
 // The table of the rows (which give up their cells); null when no cell
 // could be placed. The table's cells are laid out, so its size is final.
-std::unique_ptr<CTableFrame> BuildTable(std::vector<RowSpec>& rows, int tableNumber);
+std::unique_ptr<CTableFrame> BuildTable(std::vector<RowDefinition>& rows, int tableNumber);
 
 } // namespace mirel::import

@@ -180,10 +180,10 @@ private:
     std::optional<ParagraphAttributes> endParagraph_;
 
     // Tables.
-    import::RowSpec rowDef_;
-    import::CellSpec cellDef_;
+    import::RowDefinition rowDef_;
+    import::CellDefinition cellDef_;
     import::CellLine* borderTarget_ = nullptr;
-    std::vector<import::RowSpec> rows_;
+    std::vector<import::RowDefinition> rows_;
     std::vector<std::unique_ptr<CTableCell>> cells_; // of the row being written
     std::unique_ptr<CTableCell> cell_;
     std::unique_ptr<import::TextAppender> cellWriter_;

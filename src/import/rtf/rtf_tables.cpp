@@ -34,8 +34,8 @@ bool Reader::TableWord(std::string_view w, bool has, int p)
     using import::Merge;
     ParaProps& para = Top().para;
     if (w == "trowd") {
-        rowDef_ = import::RowSpec {};
-        cellDef_ = import::CellSpec {};
+        rowDef_ = import::RowDefinition {};
+        cellDef_ = import::CellDefinition {};
         borderTarget_ = nullptr;
     } else if (w == "trleft") {
         rowDef_.leftTwips = std::clamp(p, -100000, 100000);
@@ -45,7 +45,7 @@ bool Reader::TableWord(std::string_view w, bool has, int p)
         cellDef_.rightTwips = std::clamp(p, -100000, 1000000);
         if (rowDef_.cells.size() < import::kMaxCellsPerRow)
             rowDef_.cells.push_back(cellDef_);
-        cellDef_ = import::CellSpec {};
+        cellDef_ = import::CellDefinition {};
         borderTarget_ = nullptr;
     } else if (w == "clvmgf") {
         cellDef_.vertical = Merge::First;
@@ -131,7 +131,7 @@ void Reader::EndRow()
 {
     if (cellWriter_)
         EndCell();
-    import::RowSpec row;
+    import::RowDefinition row;
     row.leftTwips = rowDef_.leftTwips;
     row.heightTwips = rowDef_.heightTwips;
     row.cells = rowDef_.cells;
