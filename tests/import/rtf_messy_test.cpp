@@ -181,3 +181,45 @@ TEST(RtfMessy, MacintoshAndOldWordHabits)
 
 } // namespace
 } // namespace mirel::test
+
+namespace mirel::test {
+namespace {
+
+TEST(RtfMessy, RowDefinitionsGivenAgainAfterTheCells)
+{
+    // Newer word processors repeat a row's definition in a group after its
+    // cells, just before \row.
+    const std::string def
+        = "\\trowd\\irow0\\irowband0\\ltrrow\\trgaph108\\trleft-108\\clvertalt\\clbrdrt\\brdrs\\brdrw4"
+          "\\clbrdrr\\brdrs\\brdrw4\\cellx4261\\clvertalt\\clbrdrr\\brdrs\\brdrw4\\cellx8522";
+    const Imported in = ImportRtf(
+        "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f13\\fbidi\\fnil\\fcharset134\\fprq2{\\*\\panose "
+        "02010600030101010101}\\'cb\\'ce\\'cc\\'e5{\\*\\falt SimSun};}}\\ltrrow"
+        + def
+        + "\\pard\\plain\\ltrpar\\ql\\intbl\\wrapdefault{\\rtlch\\fcs1\\af13\\ltrch\\fcs0\\f13\\hich\\af13\\dbch\\af13"
+          "\\loch\\f13 \\'d6\\'d0\\cell}{B\\cell}\\pard\\plain\\ltrpar\\intbl{\\insrsid1 "
+        + def + "\\row}\\pard\\plain\\ltrpar\\ql{\\f13 after}\\par}");
+    ASSERT_TRUE(in.result.outcome.ok());
+    ASSERT_EQ(in.Tables().size(), 1u);
+    const CTableFrame& t = *in.Tables().front();
+    EXPECT_EQ(t.CellCount(), 2);
+    EXPECT_EQ(GbkToUtf8(t.CellAt(0, 0)->PlainText()).text, "中");
+    EXPECT_EQ(GbkToUtf8(t.CellAt(0, 0)->GetRow(0)->GetSentence(0)->Attributes().faceName).text, "宋体");
+    EXPECT_EQ(t.CellAt(0, 0)->Attributes().verAlignment, 0);
+    EXPECT_EQ(t.CellAt(0, 1)->GetRect().right - t.CellAt(0, 0)->GetRect().left, 8630 * 254 / 1440);
+    EXPECT_NE(in.PlainText().find("after"), std::string::npos);
+}
+
+TEST(RtfMessy, WordPadFile)
+{
+    const Imported in = ImportRtf(
+        "{\\rtf1\\ansi\\ansicpg936\\deff0\\nouicompat\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fcharset134 "
+        "\\'cb\\'ce\\'cc\\'e5;}}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+        "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang2052\\'d6\\'d0\\'ce\\'c4\\par\r\n}\r\n\0");
+    ASSERT_TRUE(in.result.outcome.ok());
+    EXPECT_EQ(in.PlainText(), "中文\n");
+    EXPECT_EQ(in.RunWith("中文").attrs.sizeCode, 11);
+}
+
+} // namespace
+} // namespace mirel::test
