@@ -11,6 +11,8 @@ set(MIREL_LAYERS
   "graphics"
   "persist"
   "render"
+  "import/common"
+  "import/rtf"
   "view/dialogs"
   "view/page"
   "view/undo"

@@ -43,7 +43,21 @@ std::string DocumentPlainText(CMirelData& doc)
         if (w > 0)
             text.push_back('\f');
         const TextFlow flow(*doc.GetWorkForm(w));
-        std::string body = GbkToUtf8(PlainGbk(flow.Cells(0, flow.Length()))).text;
+        // A table carried in the text (an imported document's) gives its
+        // rows where it stands.
+        std::string gbk;
+        for (const FlowRun& run : flow.Runs(0, flow.Length())) {
+            const auto* inlineTable = run.object ? DynamicCast<CTableFrame>(run.object.get()) : nullptr;
+            if (!inlineTable) {
+                gbk += PlainGbk(run.cells);
+                continue;
+            }
+            if (!gbk.empty() && gbk.back() != '\n')
+                gbk.push_back('\n');
+            for (const std::string& row : TableTextRows(*inlineTable))
+                gbk += row + '\n';
+        }
+        std::string body = GbkToUtf8(gbk).text;
         if (!body.empty() && body.back() != '\n')
             body.push_back('\n');
         const CWorkForm& wf = *doc.GetWorkForm(w);

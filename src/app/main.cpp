@@ -4,6 +4,7 @@
 #include "app/desktop_look.h"
 #include "app/main_window.h"
 #include "app/qt_texts.h"
+#include "import/rtf/rtf_import.h"
 #include "persist/file_dialogs.h"
 #include "persist/save_temporaries.h"
 #include "platform/prompt.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     // before anything opens a file, through the open dispatch's hooks
     // (SetRtfImporter, SetXmlImporter in persist/document_source.h); the
     // window and the converter then open those files like any other.
+    mirel::rtf::InstallRtfImporter();
     std::vector<std::string> args(argv + 1, argv + argc);
     const mirel::CommandLine cmd = mirel::ParseCommandLine(args);
     // What an earlier run that was killed left behind: private folders of

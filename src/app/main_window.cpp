@@ -42,7 +42,9 @@ constexpr char kTitle[] = "岚舟文字 V1.1 ";
 constexpr char kTitleWithFile[] = "岚舟文字 V1.1   ";
 constexpr char kAskSave[] = "文件已被修改，是否保存？";
 constexpr char kHint[] = "提示！";
-constexpr char kOpenFilter[] = "岚舟文字（*.qwd;*.rtf;*.txt） (*.qwd *.rtf *.txt);;Mirel文件 (*.mrl);;所有文件 (*)";
+constexpr char kOpenFilter[] = "岚舟文字（*.qwd;*.rtf;*.txt） (*.qwd *.rtf *.txt);;"
+                               "Word文件 (*.doc *.docx);;其他文字处理文件（*.odt;*.wps） (*.odt *.wps);;"
+                               "Mirel文件 (*.mrl);;所有文件 (*)";
 constexpr char kSaveFilter[] = "岚舟文字（*.qwd） (*.qwd);;Word文档（*.docx） (*.docx)";
 constexpr char kDocxFilter[] = "Word文档（*.docx） (*.docx)";
 

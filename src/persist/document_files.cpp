@@ -61,7 +61,7 @@ bool IsSaveName(const std::string& name)
 // that cannot be read, a Word conversion that cannot start.
 PromptIcon IconOf(const PreparedSource& source, const FileOutcome& outcome)
 {
-    if (source.kind == DocumentKind::Text || outcome.message == remote_msg::kWordServiceFailed)
+    if (source.kind == DocumentKind::Text || outcome.message.starts_with(remote_msg::kWordServiceFailed))
         return PromptIcon::Error;
     return PromptIcon::Warning;
 }

@@ -115,7 +115,8 @@ FileOutcome ConvertWordSource(PreparedSource& source, const SourceSettings& sett
     TempFolder& folder = *source.conversionFolder;
     if (!folder.ok())
         return Failure(open_msg::kCopyTempFailed);
-    const fs::path copy = folder.path() / "~qwd.doc";
+    // The copy keeps the extension: it tells LibreOffice the kind of file.
+    const fs::path copy = folder.path() / ("~qwd." + LowerExtension(source.displayName));
     std::error_code ec;
     if (!fs::copy_file(source.localPath, copy, ec) || ec)
         return Failure(open_msg::kCopyTempFailed);
@@ -151,7 +152,7 @@ DocumentKind KindOfFileName(std::string_view fileName)
         return DocumentKind::Text;
     if (ext == "rtf")
         return DocumentKind::Rtf;
-    if (ext == "doc")
+    if (ext == "doc" || ext == "docx" || ext == "odt" || ext == "wps")
         return DocumentKind::Word;
     if (ext == "xml" || ext == "xst")
         return DocumentKind::Xml;

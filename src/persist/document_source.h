@@ -28,7 +28,7 @@ enum class DocumentKind {
     Native, // "qwd", "mrl"
     Text, // "txt"
     Rtf, // "rtf"
-    Word, // "doc": converted to RTF first
+    Word, // "doc", and "docx", "odt", "wps" of other suites: converted to RTF first
     Xml, // "xml", "xst"
     Unknown, // anything else, and names without an extension
 };

@@ -13,6 +13,7 @@ inline constexpr std::string_view kCopyTempFailed = "复制临时文件失败！
 // The file dialogs.
 inline constexpr std::string_view kOpenFilter
     = "Qoda办公组件文件(*.qwd)|*.qwd|Mirel文件(*.mrl)|*.mrl|Word文件(*.doc)|*.doc|"
+      "Word文件(*.docx)|*.docx|ODT文件(*.odt)|*.odt|WPS文件(*.wps)|*.wps|"
       "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||";
 inline constexpr std::string_view kSaveDefaultExtension = "qwd|mrl";
 inline constexpr std::string_view kOpenCaption = "打开";

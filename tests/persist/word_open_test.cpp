@@ -94,7 +94,7 @@ TEST_F(WordOpenTest, WithoutLibreOfficeTheServiceCannotBeCreated)
     const Snapshot before = Take();
     EXPECT_FALSE(files_.OpenFile(Path("letter.doc")));
     ASSERT_FALSE(prompt_.Calls().empty());
-    EXPECT_EQ(prompt_.Calls().back().text, remote_msg::kWordServiceFailed);
+    EXPECT_EQ(prompt_.Calls().back().text, kOfficeMissing);
     EXPECT_EQ(prompt_.Calls().back().icon, PromptIcon::Error);
     EXPECT_EQ(Take(), before);
     EXPECT_TRUE(importedFrom_.empty());

@@ -27,7 +27,8 @@ TEST(WordToRtf, WithoutLibreOfficeTheServiceCannotBeCreated)
     RemoteResult<fs::path> got = ConvertWordToRtf(folder.path() / "letter.doc", folder.path(), options);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error().kind, RemoteErrorKind::NotInstalled);
-    EXPECT_EQ(got.error().message, remote_msg::kWordServiceFailed);
+    EXPECT_EQ(got.error().message, kOfficeMissing);
+    EXPECT_NE(got.error().message.find("libreoffice-writer-nogui"), std::string::npos);
     EXPECT_EQ(test::ListFolder(folder.path()), std::set<std::string> { "letter.doc" });
 
     // A folder holding something else of that name does not count.
@@ -38,7 +39,7 @@ TEST(WordToRtf, WithoutLibreOfficeTheServiceCannotBeCreated)
     EXPECT_TRUE(FindOfficeProgram(options.searchPath).empty());
     got = ConvertWordToRtf(folder.path() / "letter.doc", folder.path(), options);
     ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error().message, remote_msg::kWordServiceFailed);
+    EXPECT_EQ(got.error().message, kOfficeMissing);
 }
 
 TEST(WordToRtf, MissingInputIsRefusedBeforeStartingAnything)

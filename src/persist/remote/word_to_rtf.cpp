@@ -4,6 +4,7 @@
 #include "persist/remote/temp_folder.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -83,7 +84,7 @@ RemoteResult<std::filesystem::path> ConvertWordToRtf(
     }
     const std::filesystem::path program = FindOfficeProgram(options.searchPath);
     if (program.empty()) {
-        return MakeRemoteError(K::NotInstalled, remote_msg::kWordServiceFailed, "LibreOffice (soffice) not found");
+        return MakeRemoteError(K::NotInstalled, kOfficeMissing, "LibreOffice (soffice) not found");
     }
     const std::filesystem::path outDir = std::filesystem::absolute(outFolder, ec);
     if (ec || !std::filesystem::is_directory(outDir, ec)) {
@@ -119,6 +120,13 @@ RemoteResult<std::filesystem::path> ConvertWordToRtf(
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // LibreOffice's own temporary files go into the throw-away folder too,
+    // so that a killed converter leaves nothing behind.
+    const std::filesystem::path officeTemp = profile.path() / "tmp";
+    std::filesystem::create_directories(officeTemp, ec);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), ToQString(officeTemp));
+    process.setProcessEnvironment(environment);
 
     process.start();
     if (!process.waitForStarted(30'000)) {

@@ -6,9 +6,15 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace mirel {
+
+// What the user is told when no LibreOffice is found: the system's text,
+// then the package to install.
+inline constexpr std::string_view kOfficeMissing
+    = "创建Word服务失败!\n打开Word、ODT和WPS文件需要LibreOffice：请安装软件包 libreoffice-writer-nogui。";
 
 struct WordConversionOptions {
     std::chrono::milliseconds timeout { 120'000 };
@@ -18,9 +24,9 @@ struct WordConversionOptions {
 
 // Runs LibreOffice headless (no shell, its own throw-away profile) to write
 // "<stem>.rtf" for `docPath` into `outFolder`, and returns that path. Fails
-// with "创建Word服务失败!" (NotInstalled) when no LibreOffice is found or it
-// cannot start, TimedOut when it has to be killed, ConversionFailed when it
-// ends without producing the RTF.
+// with "创建Word服务失败!" (NotInstalled; kOfficeMissing, which names the
+// package, when no LibreOffice is found) when it cannot start, TimedOut when it has to be killed, ConversionFailed when
+// it ends without producing the RTF.
 RemoteResult<std::filesystem::path> ConvertWordToRtf(const std::filesystem::path& docPath,
     const std::filesystem::path& outFolder, const WordConversionOptions& options = {});
 
