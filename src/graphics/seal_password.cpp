@@ -1,0 +1,50 @@
+#include "graphics/seal_password.h"
+
+#include "graphics/seals.h"
+#include "platform/gbk.h"
+#include "platform/messages.h"
+#include "platform/prompt.h"
+
+namespace mirel {
+
+bool ConfirmSealPassword(const std::string& expected, std::string_view caption, std::string_view label)
+{
+    Prompt& prompt = CurrentPrompt();
+    for (;;) {
+        const std::optional<std::string> entry = prompt.AskText(caption, label, "", true, 0);
+        if (!entry)
+            return false;
+        if (Utf8ToGbk(*entry).text == expected)
+            return true;
+        ShowComponentMessage(Message(41668), PromptIcon::Error);
+    }
+}
+
+bool MayCopyObject(const CBasicObj& obj, std::string_view caption)
+{
+    const std::string password = obj.GetPassword();
+    if (password.empty())
+        return true;
+    return ConfirmSealPassword(password, caption.empty() ? std::string_view(Message(41688)) : caption,
+        "请输入印章使用密码:");
+}
+
+bool MayEditSeal(const CBasicObj& obj)
+{
+    std::string password;
+    int32_t mark = 0;
+    if (const auto* seal = DynamicCast<CSeal>(&obj)) {
+        password = seal->EditPassword();
+        mark = seal->MarkNumber();
+    } else if (const auto* square = DynamicCast<CRectSeal>(&obj)) {
+        password = square->GetPassword();
+        mark = square->MarkNumber();
+    }
+    if (password.empty())
+        return true;
+    const std::string label
+        = "&P.请输入密码：\n注意：密码有大小写之分。\n本印章防伪标识为：" + std::to_string(mark);
+    return ConfirmSealPassword(password, Message(41688), label);
+}
+
+} // namespace mirel
