@@ -270,6 +270,23 @@ void CSeal::Draw(ViewContext& view, Surface& dc) const
     CBasicObj::Draw(view, dc);
 }
 
+Rect CSeal::GetBoundRect() const
+{
+    const Rect r = GetRect().Normalized();
+    Rect out = ring_ ? mirel::InflatedWithin(r, mirel::OutlineReach(ring_->Outline())) : r;
+    auto join = [&](const CBasicObj& part) {
+        const Rect p = part.GetBoundRect().Normalized().Offset(r.left, r.top);
+        out = { std::min(out.left, p.left), std::min(out.top, p.top), std::max(out.right, p.right),
+            std::max(out.bottom, p.bottom) };
+    };
+    if (star_)
+        join(*star_);
+    for (const auto& line : chars_)
+        for (const auto& c : line)
+            join(*c);
+    return out;
+}
+
 std::vector<CRotateChar*> CSeal::Chars(Line line) const
 {
     std::vector<CRotateChar*> out;

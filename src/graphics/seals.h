@@ -58,6 +58,9 @@ public:
     void CopyFrom(const CBasicObj& other) override;
     void ForEachInner(const std::function<void(CBasicObj&)>& fn) override;
     void Draw(ViewContext& view, Surface& dc) const override;
+    // The seal's rectangle widened to what its parts reach: half the ring's
+    // line, characters standing out of the ring.
+    Rect GetBoundRect() const override;
 
     // --- parts ---
     CDrawRect* Ring() const { return ring_.get(); }
