@@ -5,6 +5,8 @@
 #include "platform/messages.h"
 #include "platform/prompt.h"
 
+#include <vector>
+
 namespace mirel {
 
 bool ConfirmSealPassword(const std::string& expected, std::string_view caption, std::string_view label)
@@ -20,13 +22,29 @@ bool ConfirmSealPassword(const std::string& expected, std::string_view caption, 
     }
 }
 
+namespace {
+
+// The passwords of an object and of every object held inside it (a seal
+// in a group read from a file), as deep as a file may nest them.
+void CollectPasswords(CBasicObj& obj, std::vector<std::string>& out, int depth)
+{
+    if (std::string pw = obj.GetPassword(); !pw.empty())
+        out.push_back(std::move(pw));
+    if (depth < 64)
+        obj.ForEachInner([&](CBasicObj& inner) { CollectPasswords(inner, out, depth + 1); });
+}
+
+} // namespace
+
 bool MayCopyObject(const CBasicObj& obj, std::string_view caption)
 {
-    const std::string password = obj.GetPassword();
-    if (password.empty())
-        return true;
-    return ConfirmSealPassword(password, caption.empty() ? std::string_view(Message(41688)) : caption,
-        "请输入印章使用密码:");
+    std::vector<std::string> passwords;
+    CollectPasswords(const_cast<CBasicObj&>(obj), passwords, 0);
+    for (const std::string& password : passwords)
+        if (!ConfirmSealPassword(password, caption.empty() ? std::string_view(Message(41688)) : caption,
+                "请输入印章使用密码:"))
+            return false;
+    return true;
 }
 
 bool MayEditSeal(const CBasicObj& obj)
