@@ -30,10 +30,11 @@ void ArrangeOnCircle(const std::vector<CRotateChar*>& chars, int cx, int cy, int
     const int n = static_cast<int>(chars.size());
     if (n == 0)
         return;
-    const int half = MulDiv(step, n - 1, 2);
-    int angle = 0;
-    int next = step;
-    int turnBase = 0;
+    // In 64 bits: a record read from a file may hold any radius and step.
+    const int64_t half = MulDiv(step, n - 1, 2);
+    int64_t angle = 0;
+    int64_t next = step;
+    int64_t turnBase = 0;
     switch (place) {
     case CirclePlace::Top:
         angle = 2700 - half;
@@ -41,12 +42,12 @@ void ArrangeOnCircle(const std::vector<CRotateChar*>& chars, int cx, int cy, int
         break;
     case CirclePlace::Bottom:
         angle = 900 + half;
-        next = -step;
+        next = -int64_t(step);
         turnBase = 900;
         break;
     case CirclePlace::Left:
         angle = 1800 + half;
-        next = -step;
+        next = -int64_t(step);
         turnBase = 1800;
         break;
     case CirclePlace::Right:
@@ -55,15 +56,16 @@ void ArrangeOnCircle(const std::vector<CRotateChar*>& chars, int cx, int cy, int
         break;
     }
     for (CRotateChar* c : chars) {
-        const double a = angle * std::numbers::pi / 1800.0;
+        const double a = static_cast<double>(angle) * std::numbers::pi / 1800.0;
         const Rect r = c->GetRect();
-        const int w = r.Width();
-        const int h = r.Height();
-        const int x = cx + static_cast<int>(radius * std::cos(a));
-        const int y = cy + static_cast<int>(radius * std::sin(a));
-        c->SetRectDirect(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h);
+        const int64_t w = int64_t(r.right) - r.left;
+        const int64_t h = int64_t(r.bottom) - r.top;
+        const int64_t x = cx + static_cast<int64_t>(radius * std::cos(a));
+        const int64_t y = cy + static_cast<int64_t>(radius * std::sin(a));
+        c->SetRectDirect(Rect::Held(x - w / 2), Rect::Held(y - h / 2), Rect::Held(x - w / 2 + w),
+            Rect::Held(y - h / 2 + h));
         if (c->IsRotatable())
-            c->SetAngle(turnBase - angle);
+            c->SetAngle(Rect::Held(turnBase - angle));
         angle += next;
     }
 }
@@ -96,6 +98,22 @@ void BoundedString(Archive& ar, std::string& s, const char* what)
     s = ar.ReadString();
     if (s.size() > mirel::kMaxSealStringBytes)
         throw ArchiveError(ArchiveError::Kind::BadRecord, std::string("seal ") + what + " longer than a seal keeps");
+}
+
+// Sizes in 64 bits: a rectangle read from a file may span more than int.
+int64_t Wide(const Rect& r)
+{
+    return int64_t(r.right) - r.left;
+}
+
+int64_t Tall(const Rect& r)
+{
+    return int64_t(r.bottom) - r.top;
+}
+
+int32_t Held(int64_t v)
+{
+    return Rect::Held(v);
 }
 
 // 宋体
@@ -309,7 +327,9 @@ void CSeal::Touch(ViewContext* view)
 void CSeal::Arrange(Line line)
 {
     const Rect r = GetRect();
-    mirel::ArrangeOnCircle(Chars(line), r.Width() / 2, r.Height() / 2, radius_[line], step_[line],
+    const int cx = Held(Wide(r) / 2);
+    const int cy = Held(Tall(r) / 2);
+    mirel::ArrangeOnCircle(Chars(line), cx, cy, radius_[line], step_[line],
         line == Upper ? mirel::CirclePlace::Top : mirel::CirclePlace::Bottom);
 }
 
@@ -461,7 +481,7 @@ void CSeal::SetBottomText(ViewContext* view, int which, const std::string& gbk)
     const Rect r = GetRect();
     if (!box) {
         box = std::make_unique<CTextFrame>();
-        box->SetRectDirect(0, r.Height() - 130, r.Width(), r.Height());
+        box->SetRectDirect(0, Held(Tall(r) - 130), Held(Wide(r)), Held(Tall(r)));
         box->SetParent(this);
     }
     mirel::SentenceAttributes attrs = box->TypingAttributes();
@@ -495,7 +515,7 @@ void CSeal::SetBottomTop(ViewContext* view, int which, int top)
         return;
     Invalidate(view);
     const Rect r = box->GetRect();
-    box->SetRectDirect(r.left, top, r.right, top + r.Height());
+    box->SetRectDirect(r.left, top, r.right, Held(top + Tall(r)));
     Touch(view);
 }
 
@@ -537,28 +557,29 @@ void CSeal::SetRect(int l, int t, int r, int b)
     const Rect before = GetRect();
     CBasicObj::SetRect(l, t, r, b);
     const Rect after = GetRect();
-    if (after.Width() != before.Width() || after.Height() != before.Height())
-        FitParts(before.Width(), before.Height());
+    if (Wide(after) != Wide(before) || Tall(after) != Tall(before))
+        FitParts(Held(Wide(before)), Held(Tall(before)));
 }
 
 void CSeal::FitParts(int oldWidth, int oldHeight)
 {
     const Rect r = GetRect();
-    const int w = r.Width();
-    const int h = r.Height();
+    const int64_t w = Wide(r);
+    const int64_t h = Tall(r);
     if (ring_)
-        ring_->SetRectDirect(0, 0, w, h);
+        ring_->SetRectDirect(0, 0, Held(w), Held(h));
     if (star_) {
         const Rect s = star_->GetRect();
-        const int sw = s.Width();
-        const int sh = s.Height();
-        star_->SetRectDirect(w / 2 - sw / 2, h / 2 - sh / 2, w / 2 - sw / 2 + sw, h / 2 - sh / 2 + sh);
+        const int64_t sw = Wide(s);
+        const int64_t sh = Tall(s);
+        star_->SetRectDirect(Held(w / 2 - sw / 2), Held(h / 2 - sh / 2), Held(w / 2 - sw / 2 + sw),
+            Held(h / 2 - sh / 2 + sh));
     }
     for (auto& b : bottom_)
         if (b) {
             const Rect br = b->GetRect();
-            const int fromBottom = oldHeight - br.top;
-            b->SetRectDirect(0, h - fromBottom, w, h - fromBottom + br.Height());
+            const int64_t fromBottom = int64_t(oldHeight) - br.top;
+            b->SetRectDirect(0, Held(h - fromBottom), Held(w), Held(h - fromBottom + Tall(br)));
             if (w != oldWidth)
                 b->SetNeedsLayout(true);
         }
@@ -572,13 +593,18 @@ void CSeal::SetRingRadius(ViewContext* view, int radius)
         return;
     Invalidate(view);
     const Rect r = GetRect();
-    const int cx = r.left + r.Width() / 2;
-    const int cy = r.top + r.Height() / 2;
-    SetRect(cx - radius, cy - radius, cx + radius, cy + radius);
+    const int64_t cx = r.left + Wide(r) / 2;
+    const int64_t cy = r.top + Tall(r) / 2;
+    SetRect(Held(cx - radius), Held(cy - radius), Held(cx + radius), Held(cy + radius));
     for (auto& b : bottom_)
         if (b)
             mirel::RelayoutAll(*b, view);
     Touch(view);
+}
+
+int CSeal::RingRadius() const
+{
+    return Held(Wide(GetRect()) / 2);
 }
 
 int CSeal::RingLineStyle() const
@@ -596,7 +622,7 @@ void CSeal::SetRingLineStyle(ViewContext* view, int style)
 
 int CSeal::StarRadius() const
 {
-    return star_ ? star_->GetRect().Width() / 2 : 150;
+    return star_ ? Held(Wide(star_->GetRect()) / 2) : 150;
 }
 
 void CSeal::SetStarRadius(ViewContext* view, int radius)
@@ -605,8 +631,8 @@ void CSeal::SetStarRadius(ViewContext* view, int radius)
         return;
     Invalidate(view);
     const Rect r = GetRect();
-    star_->SetRectDirect(r.Width() / 2 - radius, r.Height() / 2 - radius, r.Width() / 2 + radius,
-        r.Height() / 2 + radius);
+    star_->SetRectDirect(Held(Wide(r) / 2 - radius), Held(Tall(r) / 2 - radius), Held(Wide(r) / 2 + radius),
+        Held(Tall(r) / 2 + radius));
     Touch(view);
 }
 
@@ -620,7 +646,8 @@ void CSeal::ShowStar(ViewContext* view, bool on)
     } else {
         const Rect r = GetRect();
         star_ = std::make_unique<CDrawRect>(CDrawRect::Star5);
-        star_->SetRectDirect(r.Width() / 4, r.Height() / 4, 3 * r.Width() / 4, 3 * r.Height() / 4);
+        star_->SetRectDirect(
+            Held(Wide(r) / 4), Held(Tall(r) / 4), Held(3 * Wide(r) / 4), Held(3 * Tall(r) / 4));
         star_->SetOutline({ 5, SealColor(), 2 });
         star_->SetNoFill(nullptr, 0);
         star_->SetFillColor(nullptr, SealColor());

@@ -110,7 +110,7 @@ public:
     // --- ring and star ---
     // The ring's radius is half the seal's width: the seal, ring and star
     // keep their centre's place relative to the corner and the lines follow.
-    int RingRadius() const { return GetRect().Width() / 2; }
+    int RingRadius() const;
     void SetRingRadius(ViewContext* view, int radius);
     int RingLineStyle() const;
     void SetRingLineStyle(ViewContext* view, int style);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <random>
 
 using namespace mirel;
 using mirel::test::Read;
@@ -374,4 +375,48 @@ TEST(SealPassword, CopyAndEditAskUntilRightOrCancelled)
         EXPECT_EQ(wrong, c.wrongMessages);
         EXPECT_EQ(prompt.PendingAnswers(), 0u);
     }
+}
+
+TEST(Seal, DamagedBytesAreReadOrRefusedNeverCrash)
+{
+    // A seal with every part, and a square seal; bytes changed at random
+    // positions, a record cut anywhere. What reads back is arranged and
+    // measured as a user's edit would.
+    auto seal = CSeal::MakeNew(0, 0);
+    seal->SetLowerText(nullptr, Gbk("专用章"));
+    seal->SetBottomText(nullptr, 1, Gbk("一"));
+    seal->SetBottomText(nullptr, 2, Gbk("二"));
+    seal->SetPassword("pw");
+    const std::string records[] = { Write(*seal), Write(*CRectSeal::MakeNew(0, 0)) };
+    std::mt19937 rng(29);
+    int read = 0;
+    for (const std::string& original : records)
+        for (int round = 0; round < 1500; ++round) {
+            std::string bytes = original;
+            const int changes = 1 + static_cast<int>(rng() % 4);
+            for (int i = 0; i < changes; ++i) {
+                const size_t at = rng() % bytes.size();
+                bytes[at] = static_cast<char>(rng() % 3 == 0 ? 0xFF : rng());
+            }
+            if (rng() % 5 == 0)
+                bytes.resize(rng() % bytes.size());
+            Archive ar(bytes);
+            std::unique_ptr<CBasicObj> obj;
+            try {
+                obj = ar.ReadOwned<CBasicObj>();
+            } catch (const ArchiveError&) {
+                continue;
+            }
+            if (!obj)
+                continue;
+            ++read;
+            (void)obj->GetBoundRect();
+            if (auto* s = DynamicCast<CSeal>(obj.get())) {
+                s->Arrange(CSeal::Upper);
+                s->Arrange(CSeal::Lower);
+                s->SetRingRadius(nullptr, 200);
+                (void)s->GetBoundRect();
+            }
+        }
+    EXPECT_GT(read, 0);
 }
