@@ -357,7 +357,7 @@ void CSeal::SetLineText(ViewContext* view, Line line, const std::string& gbk)
                                                     : nullptr;
     CRotateChar defaults;
     if (!model) {
-        defaults.SetFontSize(nullptr, 16);
+        defaults.SetFontSize(nullptr, 14);
         defaults.SetWeight(nullptr, 700);
         defaults.SetTextColor(nullptr, mirel::kSealRed);
         model = &defaults;
