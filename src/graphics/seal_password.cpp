@@ -41,8 +41,8 @@ bool MayCopyObject(const CBasicObj& obj, std::string_view caption)
     std::vector<std::string> passwords;
     CollectPasswords(const_cast<CBasicObj&>(obj), passwords, 0);
     for (const std::string& password : passwords)
-        if (!ConfirmSealPassword(password, caption.empty() ? std::string_view(Message(41688)) : caption,
-                "请输入印章使用密码:"))
+        if (!ConfirmSealPassword(
+                password, caption.empty() ? std::string_view(Message(41688)) : caption, "请输入印章使用密码:"))
             return false;
     return true;
 }
@@ -60,8 +60,7 @@ bool MayEditSeal(const CBasicObj& obj)
     }
     if (password.empty())
         return true;
-    const std::string label
-        = "&P.请输入密码：\n注意：密码有大小写之分。\n本印章防伪标识为：" + std::to_string(mark);
+    const std::string label = "&P.请输入密码：\n注意：密码有大小写之分。\n本印章防伪标识为：" + std::to_string(mark);
     return ConfirmSealPassword(password, Message(41688), label);
 }
 

@@ -62,8 +62,8 @@ void ArrangeOnCircle(const std::vector<CRotateChar*>& chars, int cx, int cy, int
         const int64_t h = int64_t(r.bottom) - r.top;
         const int64_t x = cx + static_cast<int64_t>(radius * std::cos(a));
         const int64_t y = cy + static_cast<int64_t>(radius * std::sin(a));
-        c->SetRectDirect(Rect::Held(x - w / 2), Rect::Held(y - h / 2), Rect::Held(x - w / 2 + w),
-            Rect::Held(y - h / 2 + h));
+        c->SetRectDirect(
+            Rect::Held(x - w / 2), Rect::Held(y - h / 2), Rect::Held(x - w / 2 + w), Rect::Held(y - h / 2 + h));
         if (c->IsRotatable())
             c->SetAngle(Rect::Held(turnBase - angle));
         angle += next;
@@ -72,8 +72,7 @@ void ArrangeOnCircle(const std::vector<CRotateChar*>& chars, int cx, int cy, int
 
 int32_t DrawSealMark()
 {
-    static std::mt19937 generator(
-        static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    static std::mt19937 generator(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     return std::uniform_int_distribution<int32_t>(100000000, 999999999)(generator);
 }
 
@@ -353,8 +352,8 @@ void CSeal::SetLineText(ViewContext* view, Line line, const std::string& gbk)
     // The new characters take the line's present font (or the first
     // line's for an empty second line, or the defaults of a new seal).
     const CRotateChar* model = !chars_[line].empty() ? chars_[line].front().get()
-        : !chars_[1 - line].empty()                 ? chars_[1 - line].front().get()
-                                                    : nullptr;
+        : !chars_[1 - line].empty()                  ? chars_[1 - line].front().get()
+                                                     : nullptr;
     CRotateChar defaults;
     if (!model) {
         defaults.SetFontSize(nullptr, 14);
@@ -572,8 +571,8 @@ void CSeal::FitParts(int oldWidth, int oldHeight)
         const Rect s = star_->GetRect();
         const int64_t sw = Wide(s);
         const int64_t sh = Tall(s);
-        star_->SetRectDirect(Held(w / 2 - sw / 2), Held(h / 2 - sh / 2), Held(w / 2 - sw / 2 + sw),
-            Held(h / 2 - sh / 2 + sh));
+        star_->SetRectDirect(
+            Held(w / 2 - sw / 2), Held(h / 2 - sh / 2), Held(w / 2 - sw / 2 + sw), Held(h / 2 - sh / 2 + sh));
     }
     for (auto& b : bottom_)
         if (b) {
@@ -631,8 +630,8 @@ void CSeal::SetStarRadius(ViewContext* view, int radius)
         return;
     Invalidate(view);
     const Rect r = GetRect();
-    star_->SetRectDirect(Held(Wide(r) / 2 - radius), Held(Tall(r) / 2 - radius), Held(Wide(r) / 2 + radius),
-        Held(Tall(r) / 2 + radius));
+    star_->SetRectDirect(
+        Held(Wide(r) / 2 - radius), Held(Tall(r) / 2 - radius), Held(Wide(r) / 2 + radius), Held(Tall(r) / 2 + radius));
     Touch(view);
 }
 
@@ -646,8 +645,7 @@ void CSeal::ShowStar(ViewContext* view, bool on)
     } else {
         const Rect r = GetRect();
         star_ = std::make_unique<CDrawRect>(CDrawRect::Star5);
-        star_->SetRectDirect(
-            Held(Wide(r) / 4), Held(Tall(r) / 4), Held(3 * Wide(r) / 4), Held(3 * Tall(r) / 4));
+        star_->SetRectDirect(Held(Wide(r) / 4), Held(Tall(r) / 4), Held(3 * Wide(r) / 4), Held(3 * Tall(r) / 4));
         star_->SetOutline({ 5, SealColor(), 2 });
         star_->SetNoFill(nullptr, 0);
         star_->SetFillColor(nullptr, SealColor());

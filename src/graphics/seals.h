@@ -34,8 +34,7 @@ enum class CirclePlace { Top = 0, Bottom = 1, Left = 2, Right = 3 };
 // line centred on its place, `step` between neighbours; each character's
 // centre goes to the circle and its angle turns its feet towards the centre
 // (top) or its head (bottom), upright at the middle of the line.
-void ArrangeOnCircle(
-    const std::vector<CRotateChar*>& chars, int cx, int cy, int radius, int step, CirclePlace place);
+void ArrangeOnCircle(const std::vector<CRotateChar*>& chars, int cx, int cy, int radius, int step, CirclePlace place);
 
 // A new seal's anti-counterfeit mark: pseudo-random, seeded from the clock.
 int32_t DrawSealMark();

@@ -80,7 +80,8 @@ TEST(SealCircle, LinesStandOnTheirCircle)
         ArrangeOnCircle(chars, cx, cy, radius, c.step, c.place);
         for (int i = 0; i < c.count; ++i) {
             const double a = c.angles[i] * std::numbers::pi / 1800.0;
-            const Point want { cx + static_cast<int>(radius * std::cos(a)), cy + static_cast<int>(radius * std::sin(a)) };
+            const Point want { cx + static_cast<int>(radius * std::cos(a)),
+                cy + static_cast<int>(radius * std::sin(a)) };
             const Point got = Centre(*chars[i]);
             // The rectangle's halves are whole units: within one of the point.
             EXPECT_NEAR(got.x, want.x, 1) << "character " << i;
@@ -97,9 +98,9 @@ TEST(SealCircle, OneLowerCharacterSitsExactlyBelowTheCentre)
     const auto lower = seal->Chars(CSeal::Lower);
     ASSERT_EQ(lower.size(), 1u);
     const Rect r = lower[0]->GetRect();
-    // Centred on x = 195 and on y = 195 + 150, upright.
-    EXPECT_EQ(r.left + r.right, 2 * 195);
-    EXPECT_NEAR((r.top + r.bottom) / 2.0, 195 + 150, 0.5);
+    // Its centre (in whole units, as placed) on x = 195 and y = 195 + 150, upright.
+    EXPECT_EQ(r.left + r.Width() / 2, 195);
+    EXPECT_EQ(r.top + r.Height() / 2, 195 + 150);
     EXPECT_EQ(lower[0]->GetAngle(), 0);
 }
 

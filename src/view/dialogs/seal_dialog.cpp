@@ -35,8 +35,8 @@ QString FromGbk(const std::string& gbk)
 // The faces documents name first, then the installed families.
 QStringList FaceNames()
 {
-    QStringList faces { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
-        QStringLiteral("仿宋"), QStringLiteral("隶书") };
+    QStringList faces { QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
+        QStringLiteral("隶书") };
     for (const QString& f : QFontDatabase::families())
         if (!faces.contains(f))
             faces << f;
@@ -101,8 +101,8 @@ SealDialog::SealDialog(CSeal& seal, ViewContext* view, QWidget* parent)
     auto* ringGrid = new QGridLayout(ring);
     ringRadius_ = Spin(10, 5000, seal.RingRadius());
     ringStyle_ = new QComboBox;
-    static const std::pair<const char*, int> kStyles[] = { { "实线", 0 }, { "虚线", 1 }, { "点线", 2 },
-        { "点划线", 3 }, { "双点划线", 4 }, { "两像素实线", 100 }, { "三像素实线", 101 }, { "外粗内细", 104 } };
+    static const std::pair<const char*, int> kStyles[] = { { "实线", 0 }, { "虚线", 1 }, { "点线", 2 }, { "点划线", 3 },
+        { "双点划线", 4 }, { "两像素实线", 100 }, { "三像素实线", 101 }, { "外粗内细", 104 } };
     for (const auto& [name, code] : kStyles)
         ringStyle_->addItem(QString::fromUtf8(name), code);
     ringStyle_->setCurrentIndex(std::max(0, ringStyle_->findData(seal.RingLineStyle())));

@@ -6,7 +6,6 @@
 // shows it, and so does the preview inside the dialog); "其它>>" widens the
 // dialog to its right half (the lower line and the straight texts).
 #include <QDialog>
-
 #include <functional>
 #include <optional>
 #include <string>

@@ -9,10 +9,10 @@
 #include "text/text_frame.h"
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
-#include "view/tools/seal_commands.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/object_tools.h"
 #include "view/tools/rotate_char_tool.h"
+#include "view/tools/seal_commands.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 

@@ -180,7 +180,8 @@ bool SetSelectedSealPassword(CTableView& view)
     return true;
 }
 
-std::vector<CBasicObj*> ConfirmCopies(CTableView& view, const std::vector<CBasicObj*>& objects, std::string_view caption)
+std::vector<CBasicObj*> ConfirmCopies(
+    CTableView& view, const std::vector<CBasicObj*>& objects, std::string_view caption)
 {
     std::vector<CBasicObj*> kept;
     for (CBasicObj* obj : objects) {
@@ -219,8 +220,10 @@ void InstallSealCommands(CTableView& view)
 {
     CommandTable& commands = view.Commands();
     auto editable = [&view] { return ProtectionOf(view) == 0 && view.GetCurrentPage(); };
-    commands.Add(Command { kRoundSealCommand, "圆形印章(&C)...", [&view] { InsertRoundSeal(view); }, editable, nullptr });
-    commands.Add(Command { kSquareSealCommand, "方形印章(&R)...", [&view] { InsertSquareSeal(view); }, editable, nullptr });
+    commands.Add(
+        Command { kRoundSealCommand, "圆形印章(&C)...", [&view] { InsertRoundSeal(view); }, editable, nullptr });
+    commands.Add(
+        Command { kSquareSealCommand, "方形印章(&R)...", [&view] { InsertSquareSeal(view); }, editable, nullptr });
     commands.Add(Command { kEditSealCommand, "&E.编辑印章...",
         [&view] {
             if (auto* seal = DynamicCast<CSeal>(SelectedSeal(view)))

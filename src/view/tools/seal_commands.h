@@ -20,8 +20,6 @@ class CTableView;
 
 namespace mirel {
 
-
-
 inline constexpr int kRoundSealCommand = 33231;
 inline constexpr int kSquareSealCommand = 33232;
 inline constexpr int kEditSealCommand = 33225;

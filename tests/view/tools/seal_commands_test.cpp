@@ -169,9 +169,8 @@ TEST_F(SealCommandsTest, SealIsCopiedOnlyAfterItsPasswordByEveryPath)
     };
     const Case cases[] = { { "refused", std::nullopt, false }, { "given", std::string("印"), true } };
     enum Path { Keys, Cut, Duplicate, Group, Delete, CopyPageCommand, Export };
-    const std::pair<Path, const char*> paths[] = { { Keys, "Ctrl+C" }, { Cut, "Ctrl+X" },
-        { Duplicate, "Ctrl+drag" }, { Group, "group" }, { Delete, "delete" }, { CopyPageCommand, "copy page" },
-        { Export, "page picture" } };
+    const std::pair<Path, const char*> paths[] = { { Keys, "Ctrl+C" }, { Cut, "Ctrl+X" }, { Duplicate, "Ctrl+drag" },
+        { Group, "group" }, { Delete, "delete" }, { CopyPageCommand, "copy page" }, { Export, "page picture" } };
     for (const auto& [path, pathName] : paths)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(pathName) + ", " + c.name);
