@@ -68,43 +68,32 @@ std::string CSeal::LineText(Line line) const
 
 void CSeal::SetLineWeight(ViewContext* view, Line line, int weight)
 {
-    EachChar(chars_[line], [&](CRotateChar& c) { c.SetWeight(nullptr, weight); });
-    Arrange(line);
-    Touch(view);
+    ForLine(view, line, true, [&](CRotateChar& c) { c.SetWeight(nullptr, weight); });
 }
 
 void CSeal::SetLineItalic(ViewContext* view, Line line, int italic)
 {
-    EachChar(chars_[line], [&](CRotateChar& c) { c.SetItalic(nullptr, italic); });
-    Arrange(line);
-    Touch(view);
+    ForLine(view, line, true, [&](CRotateChar& c) { c.SetItalic(nullptr, italic); });
 }
 
 void CSeal::SetLineColor(ViewContext* view, Line line, uint32_t color)
 {
-    EachChar(chars_[line], [&](CRotateChar& c) { c.SetTextColor(nullptr, color); });
-    Touch(view);
+    ForLine(view, line, false, [&](CRotateChar& c) { c.SetTextColor(nullptr, color); });
 }
 
 void CSeal::SetLineSize(ViewContext* view, Line line, int sizeCode)
 {
-    EachChar(chars_[line], [&](CRotateChar& c) { c.SetFontSize(nullptr, sizeCode); });
-    Arrange(line);
-    Touch(view);
+    ForLine(view, line, true, [&](CRotateChar& c) { c.SetFontSize(nullptr, sizeCode); });
 }
 
 void CSeal::SetLineFace(ViewContext* view, Line line, const std::string& gbk)
 {
-    EachChar(chars_[line], [&](CRotateChar& c) { c.SetFaceName(nullptr, gbk); });
-    Arrange(line);
-    Touch(view);
+    ForLine(view, line, true, [&](CRotateChar& c) { c.SetFaceName(nullptr, gbk); });
 }
 
 void CSeal::SetLineScale(ViewContext* view, Line line, int percent)
 {
-    EachChar(chars_[line], [&](CRotateChar& c) { c.SetHorzScale(nullptr, percent); });
-    Arrange(line);
-    Touch(view);
+    ForLine(view, line, true, [&](CRotateChar& c) { c.SetHorzScale(nullptr, percent); });
 }
 
 int CSeal::LineWeight(Line line) const

@@ -143,6 +143,16 @@ private:
     void AdoptPart(CBasicObj* part);
     void Touch(ViewContext* view);
     void FitParts(int oldWidth, int oldHeight);
+    // Applies fn to every character of a line, arranges the line again
+    // (when its characters changed size) and shows the change.
+    template <class Fn> void ForLine(ViewContext* view, Line line, bool arrange, Fn&& fn)
+    {
+        for (auto& c : chars_[line])
+            fn(*c);
+        if (arrange)
+            Arrange(line);
+        Touch(view);
+    }
     std::vector<std::unique_ptr<CRotateChar>>& LineOf(Line line) { return chars_[line]; }
 
     std::unique_ptr<CDrawRect> ring_;
