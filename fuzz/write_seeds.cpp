@@ -16,6 +16,7 @@
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "persist/object_clip.h"
+#include "seal_seeds.h"
 #include "support/crafted_documents.h"
 #include "text/format_text.h"
 #include "text/sentence.h"
@@ -538,5 +539,9 @@ int main(int argc, char** argv)
     }
     for (const auto& [name, bytes] : MetafileSeeds())
         WriteFile(dir / "corpus" / "metafile" / name, bytes);
+    for (const auto& [name, bytes] : test::SealDocumentSeeds())
+        WriteFile(docs / name, bytes);
+    for (const auto& [name, bytes] : test::SealClipSeeds())
+        WriteFile(dir / "corpus" / "object_clip" / name, bytes);
     return 0;
 }

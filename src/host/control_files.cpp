@@ -20,6 +20,7 @@
 #include "view/page/view_hooks.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
+#include "view/tools/seal_commands.h"
 
 #include <QImage>
 #include <algorithm>
@@ -121,7 +122,13 @@ bool MirelControl::ExportPageImage(const std::string& file, int page, int zoom, 
     zoom = std::clamp(zoom, mirel::kMinZoom, mirel::kMaxZoom);
     const CTableView* view = View();
     const int dpi = std::max(1, (view ? view->DpiY() : 96) * zoom / 100);
-    QImage image = mirel::RenderPageImage(*wf, page - 1, dpi);
+    QImage image;
+    {
+        // A picture of the page is a copy: seals whose password is not
+        // given are left out of it.
+        const mirel::WithheldSeals withheld(View(), { wf->GetPage(page - 1) });
+        image = mirel::RenderPageImage(*wf, page - 1, dpi);
+    }
     if (mirror)
         image = image.mirrored(true, false);
     if (!mirel::WritePageImageFile(image, file)) {

@@ -11,6 +11,7 @@
 #include "view/tools/frame_commands.h"
 #include "view/tools/object_tools.h"
 #include "view/tools/picture_commands.h"
+#include "view/tools/seal_commands.h"
 
 namespace mirel {
 
@@ -21,6 +22,7 @@ void InstallViewFeatures(CTableView& view)
     InstallObjectTools(view);
     InstallFrameCommands(view);
     InstallFieldNameCommand(view);
+    InstallSealCommands(view);
     InstallObjectClipboard(view);
     InstallPictureCommands(view); // chains paste for pictures
     InstallTextEditing(view);

@@ -85,4 +85,7 @@ TEST(FuzzSeeds, ObjectClipSeedsAreReadAndDrawnWithoutHarm)
     ASSERT_GE(read.size(), 5u);
     // The outline whose points lie beyond the int range is read and drawn.
     EXPECT_TRUE(read.at("outline-points-beyond-int"));
+    // Seals with every part, and an older round seal without the later fields.
+    for (const char* seal : { "round-seal", "round-seal-schema-2001", "square-seal" })
+        EXPECT_TRUE(read.at(seal)) << seal;
 }

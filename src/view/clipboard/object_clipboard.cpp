@@ -14,6 +14,7 @@
 #include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/object_tools.h"
+#include "view/tools/seal_commands.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
@@ -86,9 +87,16 @@ Point PastePoint(const CTableView& view)
 
 bool CopyObjects(CTableView& view)
 {
-    const std::vector<const CBasicObj*> objects = Copyable(view);
+    std::vector<const CBasicObj*> objects = Copyable(view);
     if (objects.empty())
         return false;
+    // A seal with a password is copied only when it is given; the others go
+    // on (all refused: an empty list and a 1 x 1 picture).
+    std::vector<CBasicObj*> asked;
+    for (const CBasicObj* obj : objects)
+        asked.push_back(const_cast<CBasicObj*>(obj));
+    const std::vector<CBasicObj*> kept = ConfirmCopies(view, asked);
+    objects.assign(kept.begin(), kept.end());
     auto data = std::make_unique<QMimeData>();
     data->setData(kObjectMime, Bytes(WriteObjectList(objects)));
     // A picture for other programs, at 100 % on the view's resolution.
@@ -248,6 +256,8 @@ bool CopyPage(CTableView& view)
         for (const QString& format : old->formats())
             if (format != QLatin1String(kPngMime) && format != QLatin1String(kTablePageMime))
                 data->setData(format, old->data(format));
+    // Seals whose password is not given stay out of the copy.
+    const WithheldSeals withheld(&view, { const_cast<CTablePage*>(page) });
     data->setData(kTablePageMime, Bytes(WritePageRecord(*page)));
     std::vector<const CBasicObj*> objects;
     for (const auto& obj : page->Objects())

@@ -13,6 +13,7 @@
 #include "view/frame/work_form_actions.h"
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
+#include "view/tools/seal_commands.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -69,6 +70,11 @@ bool COFrame::CopyActiveWorkForm()
 {
     if (Protected() || !active_)
         return false;
+    // Seals whose password is not given stay out of the copy.
+    std::vector<CTablePage*> pages;
+    for (int i = 0; i < active_->PageCount(); ++i)
+        pages.push_back(active_->GetPage(i));
+    const mirel::WithheldSeals withheld(ActiveView(), pages);
     const std::string bytes = mirel::WriteWorkFormRecord(*active_);
     auto data = new QMimeData;
     data->setData(mirel::kWorkFormMime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));

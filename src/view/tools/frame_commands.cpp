@@ -18,6 +18,7 @@
 #include "view/text/text_tool.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/frame_sheet.h"
+#include "view/tools/seal_commands.h"
 #include "view/undo/undo_manager.h"
 
 #include <QDateTime>
@@ -272,9 +273,13 @@ bool ToggleHeadFoot(CTableView& view, bool header)
 bool GroupSelection(CTableView& view)
 {
     CTablePage* page = nullptr;
-    const std::vector<CBasicObj*> members = SelectedOnPage(view, page);
+    std::vector<CBasicObj*> members = SelectedOnPage(view, page);
     CWorkForm* wf = view.GetWorkForm();
     if (!Editable(view) || members.size() < 2 || !wf)
+        return false;
+    // A seal with a password joins a group only when it is given.
+    members = ConfirmCopies(view, members);
+    if (members.size() < 2)
         return false;
     for (CBasicObj* obj : members)
         if (obj->GetLock() == 2)

@@ -12,6 +12,7 @@
 #include "view/tools/draw_tools.h"
 #include "view/tools/object_tools.h"
 #include "view/tools/rotate_char_tool.h"
+#include "view/tools/seal_commands.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
@@ -310,6 +311,8 @@ bool DeleteSelectedObjects(CTableView& view)
         else
             doomed.push_back(obj);
     }
+    // A seal with a password goes only when it is given.
+    doomed = ConfirmCopies(view, doomed, "对象密码");
     return RemoveObjects(view, doomed) > 0;
 }
 

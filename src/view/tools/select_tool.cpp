@@ -1,6 +1,7 @@
 // The selection tool: picks objects, moves them (copies with Control),
 // resizes one by its handles and selects with a rubber band.
 #include "graphics/groups.h"
+#include "graphics/seals.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
 #include "model/page.h"
@@ -19,6 +20,7 @@
 #include "view/tools/draw_tools.h"
 #include "view/tools/frame_commands.h"
 #include "view/tools/rotate_char_tool.h"
+#include "view/tools/seal_commands.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
 
@@ -43,7 +45,8 @@ TButton*& PressedButton()
 // Objects whose text the text tool edits on a click: they keep clicks for it.
 bool KeepsClicksForText(const CBasicObj& obj)
 {
-    return obj.IsKindOf(CTextObj::kClass) || obj.IsKindOf(CTableFrame::kClass);
+    // A square seal is selected by a click; a double click edits its text.
+    return (obj.IsKindOf(CTextObj::kClass) && !obj.IsKindOf(CRectSeal::kClass)) || obj.IsKindOf(CTableFrame::kClass);
 }
 
 // The text frame the text tool edits (a free frame on a page, not a header,
@@ -215,7 +218,7 @@ QRect CSelectTool::FeedbackRect(const CTableView& view, Point now) const
 void CSelectTool::DuplicateSelection(CTableView& view)
 {
     std::vector<CBasicObj*> copies;
-    for (CBasicObj* obj : Movable(view, Drag().page)) {
+    for (CBasicObj* obj : ConfirmCopies(view, Movable(view, Drag().page))) {
         std::unique_ptr<CBasicObj> copy = obj->Clone();
         copy->SetLock(-2);
         copies.push_back(Drag().page->AddObject(std::move(copy)));
@@ -512,6 +515,8 @@ void CSelectTool::OnLButtonDblClk(CTableView& view, unsigned flags, Point gridPo
             view.Deselect(hit);
         return;
     }
+    if (OpenSealOnDoubleClick(view, ObjectUnder(view, page, p), gridPoint))
+        return;
     // A rotated character is edited through its entry.
     if (auto* rotated = DynamicCast<CRotateChar>(ObjectUnder(view, page, p))) {
         EditRotateChar(view, *rotated);
