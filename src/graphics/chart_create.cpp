@@ -213,10 +213,16 @@ std::unique_ptr<CTableChart> CreateChart(CTableFrame& table, const ChartChoice& 
         for (int l = firstLine; l < b.Lines(); ++l)
             for (int e = firstEntry; e < b.Entries(); ++e)
                 if (const CTableCell* cell = b.At(l, e); cell && plot->AddSlice(reference(cell), NumberOf(cell))) {
+                    // A slice is named by its category when one line is
+                    // charted, by its series when each line gives one value.
                     const size_t i = static_cast<size_t>(e - firstEntry);
-                    sliceNames.push_back(b.Lines() - firstLine == 1 && i < categories.size()
-                            ? categories[i]
-                            : SeriesName(static_cast<int>(sliceNames.size())));
+                    const size_t n = static_cast<size_t>(l - firstLine);
+                    if (b.Lines() - firstLine == 1 && i < categories.size())
+                        sliceNames.push_back(categories[i]);
+                    else if (b.Entries() - firstEntry == 1 && n < names.size())
+                        sliceNames.push_back(names[n]);
+                    else
+                        sliceNames.push_back(SeriesName(static_cast<int>(sliceNames.size())));
                 }
         chart->AppendChild(std::move(plot));
         chart->AppendChild(Title());
