@@ -6,6 +6,8 @@
 // long and wide string forms, big counts and indices) and the crafted
 // inputs of past faults. The dictionary holds every class name, its class
 // descriptor and the tags of the reference protocol.
+#include "graphics/chart_create.h"
+#include "graphics/charts.h"
 #include "graphics/groups.h"
 #include "model/bmp_image.h"
 #include "model/class_registry.h"
@@ -21,6 +23,7 @@
 #include "text/format_text.h"
 #include "text/sentence.h"
 #include "text/text_obj.h"
+#include "table/table_classes.h"
 #include "text/text_row.h"
 
 #include <QBuffer>
@@ -501,6 +504,26 @@ std::string FarPointsDocument()
     return NativeBytes(doc);
 }
 
+// A budget table with a bar chart and a pie chart made from it.
+std::unique_ptr<CMirelData> ChartsDocument()
+{
+    auto doc = std::make_unique<CMirelData>();
+    CTablePage& page = *doc->GetWorkForm(0)->GetPage(0);
+    auto* table = static_cast<CTableFrame*>(
+        page.AddObject(CTableFrame::Create(3, 3, { 200, 200, 800, 440 })));
+    table->tableNumber = 1;
+    const char* cells[3][3] = { { "", "Q1", "Q2" }, { "\xB9\xAB", "3", "7" }, { "\xCE\xC4", "12", "-5" } };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            table->CellAt(r, c)->ReplaceText(nullptr, cells[r][c]);
+    for (const ChartChoice choice : { ChartChoice { false, 5 }, ChartChoice { true, kChartChoicePie } }) {
+        table->SelectCellsInRect({ 0, 0, 600, 240 });
+        if (std::unique_ptr<CTableChart> chart = CreateChart(*table, choice, nullptr))
+            page.AddObject(std::move(chart));
+    }
+    return doc;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -524,6 +547,7 @@ int main(int argc, char** argv)
         { "box-shared-with-a-list.qwd", test::BoxSharedWithAListDocument() },
         { "shared-attribute-record.qwd", test::SharedAttributeRecordDocument() },
         { "outline-points-beyond-int.qwd", FarPointsDocument() },
+        { "charts.qwd", NativeBytes(*ChartsDocument()) },
     };
     for (const auto& [name, bytes] : documents)
         WriteFile(docs / name, bytes);
@@ -531,6 +555,13 @@ int main(int argc, char** argv)
     WriteFile(clips / "replaced-inline-object", test::ReplacedInlineObjectFormatText());
     const std::unique_ptr<CDrawObj> outline = FarPointsOutline();
     WriteFile(dir / "corpus" / "object_clip" / "outline-points-beyond-int", WriteObjectList({ outline.get() }));
+    {
+        const std::unique_ptr<CMirelData> charts = ChartsDocument();
+        std::vector<const CBasicObj*> objects;
+        for (const auto& obj : charts->GetWorkForm(0)->GetPage(0)->Objects())
+            objects.push_back(obj.get());
+        WriteFile(dir / "corpus" / "object_clip" / "charts", WriteObjectList(objects));
+    }
     WriteFile(dir / "archive.dict", Dictionary());
     for (const auto& [name, bytes] : PictureSeeds()) {
         if (name.ends_with(".bmp"))

@@ -5,6 +5,7 @@
 #include "graphics/solid_figures.h"
 #include "model/archive.h"
 #include "model/view_context.h"
+#include "table/formula/cell_readers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +60,27 @@ void CRectangle::Draw(ViewContext& view, Surface& dc) const
 CDataRectangle::CDataRectangle()
 {
     noFill_ = 0;
+    mirel::AddCellReader(this);
+}
+
+CDataRectangle::~CDataRectangle()
+{
+    mirel::RemoveCellReader(this);
+}
+
+void CDataRectangle::SetSource(std::string s)
+{
+    source_ = std::move(s);
+    mirel::CellReadersChanged();
+}
+
+int CDataRectangle::RefreshData(ViewContext* view)
+{
+    const std::optional<double> v = mirel::ReadSourceValue(*this, source_, view);
+    if (!v || *v == value_)
+        return 0;
+    value_ = *v;
+    return 1;
 }
 
 void CDataRectangle::Serialize(mirel::Archive& ar)
@@ -72,6 +94,8 @@ void CDataRectangle::Serialize(mirel::Archive& ar)
     mirel::Field(ar, markFlag_);
     if (HasMarker())
         mirel::Field(ar, markerShape_);
+    if (ar.IsLoading())
+        mirel::CellReadersChanged();
 }
 
 void CDataRectangle::CopyFrom(const CBasicObj& other)
@@ -79,7 +103,8 @@ void CDataRectangle::CopyFrom(const CBasicObj& other)
     CRectangle::CopyFrom(other);
     if (const auto* o = mirel::DynamicCast<CDataRectangle>(&other)) {
         value_ = o->value_;
-        source_ = o->source_;
+        if (source_ != o->source_)
+            SetSource(o->source_);
         markKind_ = o->markKind_;
         markFlag_ = o->markFlag_;
         markerShape_ = o->markerShape_;

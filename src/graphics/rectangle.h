@@ -27,6 +27,7 @@ class CDataRectangle : public CRectangle {
     MIREL_DECLARE_CLASS(CDataRectangle)
 public:
     CDataRectangle();
+    ~CDataRectangle() override;
     void Serialize(mirel::Archive& ar) override;
     void CopyFrom(const CBasicObj& other) override;
 
@@ -34,7 +35,11 @@ public:
     void SetValue(double v) override { value_ = v; }
     // The cell reference or expression the value comes from (GBK).
     const std::string& GetSource() const { return source_; }
-    void SetSource(std::string s) { source_ = std::move(s); }
+    void SetSource(std::string s);
+    std::string GetDataSource() const override { return source_; }
+    // Evaluates the source (upper-cased) in the work form the mark stands
+    // in and keeps the result; 1 when the value changed.
+    int RefreshData(ViewContext* view) override;
     int GetMarkKind() const { return markKind_; }
     void SetMarkKind(int k) { markKind_ = k; }
     int GetMarkFlag() const { return markFlag_; }

@@ -166,6 +166,11 @@ public:
     virtual std::string GetSelectedText() const { return {}; }
     virtual double GetValue() const { return 0.0; }
     virtual void SetValue(double) { }
+    // The cell reference or expression whose value the object shows (data
+    // marks and pie slices of charts); empty for every other object.
+    virtual std::string GetDataSource() const { return {}; }
+    // Reads the value of the source again; 1 when it changed.
+    virtual int RefreshData(ViewContext*) { return 0; }
     virtual void Recalculate(ViewContext*, int) { }
     virtual bool IsButton() const { return false; }
     // The object's own entries at the end of its context menu; `borderHit`

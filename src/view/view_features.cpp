@@ -7,6 +7,7 @@
 #include "view/table/table_tool.h"
 #include "view/table/table_value_commands.h"
 #include "view/text/text_tool.h"
+#include "view/tools/chart_command.h"
 #include "view/tools/field_name_command.h"
 #include "view/tools/frame_commands.h"
 #include "view/tools/object_tools.h"
@@ -28,6 +29,7 @@ void InstallViewFeatures(CTableView& view)
     InstallTextEditing(view);
     InstallTableEditing(view);
     InstallTableValueCommands(view);
+    InstallChartCommand(view);
     InstallCellClipboard(view); // selected cells take copy, cut and paste before text and objects
 }
 

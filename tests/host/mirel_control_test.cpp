@@ -187,9 +187,12 @@ TEST_F(ControlTest, EachOperationDeliversItsCommand)
 
 TEST_F(ControlTest, CommandNobodyAnswersIsReportedAsNotRun)
 {
-    // No part of this build answers "insert a chart" yet: the operation
-    // must not claim it ran.
-    EXPECT_FALSE(control->Frame()->Commands().Has(2852));
+    // "Insert a chart" is the view's: without a selected table it does not
+    // run, and the operation does not claim it ran.
+    CTableView* view = control->Frame()->ActiveView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->Commands().Has(2852));
+    EXPECT_FALSE(control->IsCommandEnabled(2852));
     EXPECT_EQ(control->InsertObject(25), -1);
     EXPECT_FALSE(control->RunCommandOperation("NoSuchOperation"));
     // Rotated text is answered: its tool is chosen.

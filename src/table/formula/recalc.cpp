@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "table/cell_attributes.h"
 #include "table/expression.h"
+#include "table/formula/cell_readers.h"
 #include "table/formula/cell_names.h"
 #include "table/formula/table_lookup.h"
 #include "table/number_text.h"
@@ -26,6 +27,40 @@ namespace {
 std::atomic<uint64_t> g_stamp { 1 };
 bool g_held = false;
 EvaluationWatch* g_watch = nullptr;
+
+// The cells whose values one recalculation changed; when the outermost one
+// ends, the charts that read them follow.
+class ReaderNotice {
+public:
+    explicit ReaderNotice(std::vector<CTableCell*> changed, ViewContext* view)
+        : cells_(std::move(changed))
+        , view_(view)
+        , outer_(current_)
+    {
+        current_ = this;
+    }
+    ~ReaderNotice()
+    {
+        current_ = outer_;
+        if (outer_)
+            outer_->cells_.insert(outer_->cells_.end(), cells_.begin(), cells_.end());
+        else
+            RefreshCellReaders(cells_, view_);
+    }
+    ReaderNotice(const ReaderNotice&) = delete;
+    ReaderNotice& operator=(const ReaderNotice&) = delete;
+    static void Changed(CTableCell& cell)
+    {
+        if (current_)
+            current_->cells_.push_back(&cell);
+    }
+
+private:
+    std::vector<CTableCell*> cells_;
+    ViewContext* view_;
+    ReaderNotice* outer_;
+    static inline ReaderNotice* current_ = nullptr;
+};
 
 struct ActionState {
     int depth = 0;
@@ -306,6 +341,7 @@ bool EvaluateOnly(CTableCell& cell, ViewContext* view, const FormulaIndex::Parse
     }
     if (view && cell.HasName())
         view->NamedValueChanged(cell);
+    ReaderNotice::Changed(cell);
     return ok;
 }
 
@@ -446,6 +482,7 @@ int CellsChanged(const std::vector<CTableCell*>& cells, ViewContext* view)
     if (g_held || cells.empty() || !cells.front()->Table())
         return 0;
     RecalcAction action;
+    ReaderNotice notice(cells, view);
     FormulaIndex& index = IndexFor(cells.front()->Table());
     std::vector<int> order;
     if (!OrderReached(index, cells, order))
@@ -460,6 +497,7 @@ int RecalculateFormulas(const std::vector<CTableCell*>& cells, ViewContext* view
     if (g_held || cells.empty() || !cells.front()->Table())
         return 0;
     RecalcAction action;
+    ReaderNotice notice({}, view);
     FormulaIndex& index = IndexFor(cells.front()->Table());
     DependentsWalk walk(index);
     bool cycle = false;
@@ -582,6 +620,7 @@ int RecalculateDocument(CMirelData& doc, ViewContext* view)
         EvaluateOnly(*index.formulas[static_cast<std::size_t>(i)], view, &index.parsed[static_cast<std::size_t>(i)]);
     if (cycle)
         WarnCircular();
+    RefreshDocumentReaders(doc, view);
     return static_cast<int>(order.size());
 }
 
