@@ -21,6 +21,7 @@ packages=(
   libreoffice-writer-nogui libreoffice-draw-nogui
   libjpeg62-turbo-dev imagemagick qt6-image-formats-plugins
   time
+  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
 )
 
 missing=()
