@@ -43,6 +43,28 @@ QPageSize PageSizeOf(const CWorkForm& wf)
     return QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
+// The paper as the print service names it.
+std::string MediaName(const CWorkForm& wf)
+{
+    const PrinterPaper paper = PrinterPaperOf(wf.pageWidth, wf.pageHeight, wf.orientation);
+    switch (paper.code) {
+    case 8:
+        return "A3";
+    case 9:
+        return "A4";
+    case 11:
+        return "A5";
+    case 13:
+        return "B5";
+    default:
+        break;
+    }
+    auto mm = [](int tenths) {
+        return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
+    };
+    return "Custom." + mm(std::clamp(paper.width, 10, 99990)) + "x" + mm(std::clamp(paper.length, 10, 99990)) + "mm";
+}
+
 // A private folder for the job file, removed with everything in it.
 class PrivateFolder {
 public:
@@ -217,6 +239,11 @@ PrintOutcome PrintToQueue(CMirelData& doc, const QueueJob& job)
     if (!out.ok)
         return out;
     std::vector<std::pair<std::string, std::string>> options;
+    // The paper of the first work form printed, so that the queue does not
+    // fit the pages onto its own default paper.
+    const CWorkForm* first = doc.GetWorkForm(std::max(0, job.workForm));
+    if (first)
+        options.emplace_back("media", MediaName(*first));
     if (job.duplexLongEdge) {
         const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(job.queue));
         if (info.supportedDuplexModes().contains(QPrinter::DuplexLongSide))

@@ -99,7 +99,9 @@ LargePagePlan PlanLargePage(
     const bool acrossByPaper = r.mode == kAcross && r.paperBasis == 1;
     const bool downByPaper = r.mode == kDown && r.paperBasis == 1;
     // Printer pixels to 0.1 mm at 100 %.
-    auto units = [dpi](int64_t px) { return static_cast<int>(std::min<int64_t>(px * 254 / std::max(1, dpi), INT32_MAX)); };
+    auto units = [dpi](int64_t px) {
+        return MulDiv(static_cast<int>(std::min<int64_t>(px, INT32_MAX / 254)), 254, std::max(1, dpi));
+    };
     if (acrossByPaper) {
         plan.tilesAcross = std::max(1, r.across);
         plan.scale = SaneScale(MulDiv(units(int64_t(plan.tilesAcross) * sheetWidth), 100, pageWidth));
