@@ -2,6 +2,7 @@
 // other: a feature may chain commands another one registered first.
 #include "view/page/view_features.h"
 
+#include "print/print_commands.h"
 #include "view/clipboard/cell_clipboard.h"
 #include "view/clipboard/object_clipboard.h"
 #include "view/table/table_tool.h"
@@ -27,6 +28,7 @@ void InstallViewFeatures(CTableView& view)
     InstallTableEditing(view);
     InstallTableValueCommands(view);
     InstallCellClipboard(view); // selected cells take copy, cut and paste before text and objects
+    print::InstallPrintCommands(view);
 }
 
 } // namespace mirel

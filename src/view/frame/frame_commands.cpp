@@ -2,6 +2,7 @@
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/object_clip.h"
+#include "print/print_commands.h"
 #include "view/dialogs/document_protection.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_ids.h"
@@ -38,6 +39,7 @@ void COFrame::RegisterCommands()
         nullptr, nullptr });
     commands_.Add(Command { cmd::kExportPageBitmaps, "输出页面位图(&B)", [this] { ExportPageBitmaps({}); },
         [this] { return active_ != nullptr; }, nullptr });
+    mirel::print::InstallFramePrintCommands(*this);
 
     // --- work forms ---
     commands_.Add(Command {
