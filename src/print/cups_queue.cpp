@@ -104,6 +104,11 @@ QueueOutcome SubmitPdf(const std::string& queue, const std::string& path, const 
     return out;
 }
 
+void RefreshPrintService()
+{
+    cupsSetServer(nullptr);
+}
+
 std::string DefaultQueue()
 {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);

@@ -22,6 +22,11 @@ QueueOutcome CheckQueue(const std::string& queue);
 QueueOutcome SubmitPdf(const std::string& queue, const std::string& path, const std::string& title,
     const std::vector<std::pair<std::string, std::string>>& options);
 
+// Takes the print service's address again from the environment
+// (CUPS_SERVER) or the system's settings, for a service started or moved
+// while the program runs.
+void RefreshPrintService();
+
 // The queue jobs go to when none is named (empty when there is none).
 std::string DefaultQueue();
 

@@ -6,6 +6,7 @@
 #include "model/work_form.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
+#include "print/cups_queue.h"
 #include "print/page_setup_dialog.h"
 #include "print/print_job.h"
 #include "text/text_obj.h"
@@ -129,6 +130,7 @@ bool PrintWorkForm(CTableView& view)
     // Copies and collation are drawn by the print loop, not left to the driver.
     printer.setFromTo(1, wf->PageCount());
     const int current = std::max(0, view.CurrentPageIndex());
+    RefreshPrintService();
     if (!Runner()(printer, wf->PageCount(), current + 1)) {
         options.EndRun();
         return false;
