@@ -236,6 +236,7 @@ bool MirelControl::Print(const std::string& range)
     // The view's print command runs the whole print run; its outcome is
     // the answer.
     mirel::print::SetNextPrintRange(range);
+    mirel::print::SetPrintSettingsShown(printSettingsDialog_ != 0);
     return mirel::print::PrintWorkForm(*view);
 }
 

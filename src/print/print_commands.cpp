@@ -9,6 +9,7 @@
 #include "print/cups_queue.h"
 #include "print/page_setup_dialog.h"
 #include "print/print_job.h"
+#include "print/print_settings_dialog.h"
 #include "text/text_obj.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_ids.h"
@@ -48,6 +49,12 @@ PrintState& StateOf(CTableView& view)
     if (auto* state = view.findChild<PrintState*>(QStringLiteral("mirel-print-state"), Qt::FindDirectChildrenOnly))
         return *state;
     return *new PrintState(&view);
+}
+
+bool& SettingsShown()
+{
+    static bool shown = false;
+    return shown;
 }
 
 std::string& NextRange()
@@ -111,6 +118,11 @@ PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner)
     return previous;
 }
 
+void SetPrintSettingsShown(bool shown)
+{
+    SettingsShown() = shown;
+}
+
 void SetNextPrintRange(const std::string& range)
 {
     NextRange() = range;
@@ -127,9 +139,17 @@ bool PrintWorkForm(CTableView& view)
     options.largePage = false;
     QPrinter printer(QPrinter::HighResolution);
     SetPrinterPaper(printer, *wf);
+    if (SettingsShown() && !RunPrintSettings(options, wf->pageWidth, wf->pageHeight, &view)) {
+        options.EndRun();
+        return false;
+    }
     // Copies and collation are drawn by the print loop, not left to the driver.
-    printer.setFromTo(1, wf->PageCount());
     const int current = std::max(0, view.CurrentPageIndex());
+    // A large page prints the current page only.
+    if (options.largePage)
+        printer.setFromTo(current + 1, current + 1);
+    else
+        printer.setFromTo(1, wf->PageCount());
     RefreshPrintService();
     if (!Runner()(printer, wf->PageCount(), current + 1)) {
         options.EndRun();

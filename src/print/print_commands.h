@@ -25,6 +25,10 @@ PrintOptions& OptionsOf(CTableView& view);
 using PrintDialogRunner = std::function<bool(QPrinter& printer, int pageCount, int currentPage)>;
 PrintDialogRunner SetPrintDialogRunner(PrintDialogRunner runner);
 
+// Whether a print run starts with the print settings dialog (the host's
+// choice; off unless it asks).
+void SetPrintSettingsShown(bool shown);
+
 // A range the host gave for the next print run ("2-5"; empty = ask).
 void SetNextPrintRange(const std::string& range);
 
