@@ -138,11 +138,11 @@ bool PrintWorkForm(CTableView& view)
     PrintOptions& options = OptionsOf(view);
     options.largePage = false;
     QPrinter printer(QPrinter::HighResolution);
-    SetPrinterPaper(printer, *wf);
     if (SettingsShown() && !RunPrintSettings(options, wf->pageWidth, wf->pageHeight, &view)) {
         options.EndRun();
         return false;
     }
+    SetPrinterPaper(printer, *wf, options.tiled && !options.largePage);
     // Copies and collation are drawn by the print loop, not left to the driver.
     const int current = std::max(0, view.CurrentPageIndex());
     // A large page prints the current page only.
@@ -257,7 +257,7 @@ QPrintPreviewDialog* OpenPrintPreview(CTableView& view, QWidget* parent)
     auto* printer = new QPrinter(QPrinter::HighResolution);
     printer->setResolution(kPrintDpi);
     printer->setFullPage(true);
-    SetPrinterPaper(*printer, *wf);
+    SetPrinterPaper(*printer, *wf, OptionsOf(view).tiled && !OptionsOf(view).largePage);
     auto* dialog = new QPrintPreviewDialog(printer, parent);
     dialog->setWindowTitle(QStringLiteral("预览窗口"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -137,7 +137,7 @@ PrintOutcome DrawJob(CMirelData& doc, const QueueJob& job, const QString& file)
             if (run.pages.empty() && !(job.options.largePage && job.workForm == w))
                 continue;
             const CWorkForm& wf = *doc.GetWorkForm(w);
-            SetPrinterPaper(printer, wf);
+            SetPrinterPaper(printer, wf, job.options.tiled && !job.options.largePage);
             const PrintOutcome part = PaintRun(printer, painter, wf, job.options, run, false, &doc, job.selected);
             out.sheets += part.sheets;
             if (!part.ok) {
@@ -157,8 +157,16 @@ PrintOutcome DrawJob(CMirelData& doc, const QueueJob& job, const QString& file)
 
 } // namespace
 
-void SetPrinterPaper(QPrinter& printer, const CWorkForm& wf)
+void SetPrinterPaper(QPrinter& printer, const CWorkForm& wf, bool tiled)
 {
+    if (tiled) {
+        // Copies of a small page go onto the printer's own paper.
+        QPageSize paper = QPrinterInfo::defaultPrinter().defaultPageSize();
+        if (!paper.isValid())
+            paper = QPageSize(QPageSize::A4);
+        printer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        return;
+    }
     const QPageLayout::Orientation orientation = wf.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
     printer.setPageLayout(QPageLayout(PageSizeOf(wf), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
@@ -242,7 +250,7 @@ PrintOutcome PrintToQueue(CMirelData& doc, const QueueJob& job)
     // The paper of the first work form printed, so that the queue does not
     // fit the pages onto its own default paper.
     const CWorkForm* first = doc.GetWorkForm(std::max(0, job.workForm));
-    if (first)
+    if (first && !(job.options.tiled && !job.options.largePage))
         options.emplace_back("media", MediaName(*first));
     if (job.duplexLongEdge) {
         const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(job.queue));

@@ -26,8 +26,9 @@ struct PrintOutcome {
 };
 
 // Sets the printer's paper and orientation for the work form's pages (the
-// paper code of the table when it is one, else the exact size).
-void SetPrinterPaper(QPrinter& printer, const CWorkForm& wf);
+// paper code of the table when it is one, else the exact size); tiled
+// copies go onto the printer's default paper (A4 without one).
+void SetPrinterPaper(QPrinter& printer, const CWorkForm& wf, bool tiled = false);
 
 // The sheet the printer has: paper and printable area in device pixels.
 SheetGeometry SheetOf(const QPrinter& printer);

@@ -81,8 +81,11 @@ bool SheetPrinter::DrawPage(Surface& dc, int pageIndex, Point origin)
     if (!page)
         return true;
     view_.SetPage(page);
-    view_.SetOrigin(origin);
+    // The page stands at the view's origin; the surface's origin is moved,
+    // so that what objects ask of the clip is in the page's own pixels.
+    view_.SetOrigin({});
     const int level = dc.saveState();
+    dc.offsetViewportOrigin(origin.x, origin.y);
     bool ok = true;
     if (options_.selectedOnly && !options_.mirror)
         DrawSelectedOnly(*page, view_, dc);
@@ -124,9 +127,10 @@ void SheetPrinter::DrawTiledSheet(Surface& dc, int pageIndex, bool* ok)
         for (int c = 0; c < tiles_.columns; ++c) {
             const Point o { sheet_.printable.left() + tiles_.offsetX + tiles_.stepX * c,
                 sheet_.printable.top() + tiles_.offsetY + tiles_.stepY * r };
+            *ok = DrawPage(dc, pageIndex, o) && *ok;
+            // After the copy, so that its paper does not cover them.
             if (options_.tileMarks)
                 DrawCutMarks(dc, o, pw, ph, CutMarksOf(tiles_, c, r));
-            *ok = DrawPage(dc, pageIndex, o) && *ok;
         }
     }
 }
