@@ -9,6 +9,7 @@
 #include "print/cups_queue.h"
 #include "print/page_setup_dialog.h"
 #include "print/print_job.h"
+#include "print/print_preview.h"
 #include "print/print_settings_dialog.h"
 #include "text/text_obj.h"
 #include "view/frame/o_frame.h"
@@ -21,7 +22,6 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QShortcut>
 #include <algorithm>
@@ -41,7 +41,7 @@ public:
         setObjectName(QStringLiteral("mirel-print-state"));
     }
     PrintOptions options;
-    QPrintPreviewDialog* preview = nullptr;
+    PrintPreviewWindow* preview = nullptr;
 };
 
 PrintState& StateOf(CTableView& view)
@@ -243,7 +243,7 @@ bool DeleteTrailingEmptyPages(CTableView& view)
     return true;
 }
 
-QPrintPreviewDialog* OpenPrintPreview(CTableView& view, QWidget* parent)
+PrintPreviewWindow* OpenPrintPreview(CTableView& view, QWidget* parent)
 {
     PrintState& state = StateOf(view);
     if (state.preview) {
@@ -251,38 +251,20 @@ QPrintPreviewDialog* OpenPrintPreview(CTableView& view, QWidget* parent)
         state.preview->raise();
         return state.preview;
     }
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
+    if (!view.GetWorkForm())
         return nullptr;
-    auto* printer = new QPrinter(QPrinter::HighResolution);
-    printer->setResolution(kPrintDpi);
-    printer->setFullPage(true);
-    SetPrinterPaper(*printer, *wf, OptionsOf(view).tiled && !OptionsOf(view).largePage);
-    auto* dialog = new QPrintPreviewDialog(printer, parent);
-    dialog->setWindowTitle(QStringLiteral("预览窗口"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    state.preview = dialog;
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [&view, wf](QPrinter* p) {
-        PrintOptions options = OptionsOf(view);
-        PrintRun run;
-        for (int i = 0; i < wf->PageCount(); ++i)
-            run.pages.push_back(i);
-        run.currentPage = std::max(0, view.CurrentPageIndex());
-        QPainter painter;
-        PaintRun(*p, painter, *wf, options, run, true, view.GetDocumentData(), SelectionOf(view));
-        if (painter.isActive())
-            painter.end();
-    });
-    QObject::connect(dialog, &QObject::destroyed, &view, [&view, printer] {
-        delete printer;
+    auto* window = new PrintPreviewWindow(view, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    state.preview = window;
+    QObject::connect(window, &QObject::destroyed, &view, [&view] {
         // Closing the preview brings every print option back to its start.
         StateOf(view).preview = nullptr;
         OptionsOf(view) = PrintOptions {};
         view.update();
     });
-    dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
-    dialog->open();
-    return dialog;
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    window->open();
+    return window;
 }
 
 bool RunPrinterSetup(QWidget* parent)

@@ -11,10 +11,11 @@
 class CTableView;
 class COFrame;
 class QPrinter;
-class QPrintPreviewDialog;
 class QWidget;
 
 namespace mirel::print {
+
+class PrintPreviewWindow;
 
 // The print options of the view (made on first use, kept with the view).
 PrintOptions& OptionsOf(CTableView& view);
@@ -49,7 +50,7 @@ bool DeleteTrailingEmptyPages(CTableView& view);
 
 // The preview of the view's work form in a window of its own ("预览窗口"),
 // drawn by the same print loop; closing it resets the print options.
-QPrintPreviewDialog* OpenPrintPreview(CTableView& view, QWidget* parent);
+PrintPreviewWindow* OpenPrintPreview(CTableView& view, QWidget* parent);
 
 // The platform's printer set-up: the print dialog without printing.
 bool RunPrinterSetup(QWidget* parent);

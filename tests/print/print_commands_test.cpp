@@ -10,6 +10,7 @@
 #include "print/page_setup.h"
 #include "print/page_setup_dialog.h"
 #include "print/print_commands.h"
+#include "print/print_preview.h"
 #include "print/private_cups.h"
 #include "support/scratch_dir.h"
 #include "support/text_cells.h"
@@ -22,8 +23,7 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QTest>
 #include <QPrinter>
 #include <QPushButton>
 #include <cstdio>
@@ -286,23 +286,43 @@ TEST_F(PrintCommands, AStoppedQueueIsReportedWithTheServicesReasonAndMirrorStays
 TEST_F(PrintCommands, ThePreviewShowsEveryPageAndClosingItResetsThePrintOptions)
 {
     EnsurePages(WorkForm(), 4);
-    print::OptionsOf(View()).mirror = true;
+    for (int i = 0; i < 4; ++i)
+        AddBlock(*WorkForm().GetPage(i), { 300, 300 + 400 * i, 900, 600 + 400 * i }, 0x00C000);
+    print::OptionsOf(View()).monochrome = true;
     ASSERT_TRUE(frame_->IsCommandEnabled(cmd::kPrintPreview));
     ASSERT_TRUE(frame_->ExecuteCommand(cmd::kPrintPreview));
-    auto* dialog = frame_->findChild<QPrintPreviewDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("预览窗口"));
-    auto* widget = dialog->findChild<QPrintPreviewWidget*>();
-    ASSERT_NE(widget, nullptr);
-    widget->updatePreview();
-    EXPECT_EQ(widget->pageCount(), 4);
+    auto* preview = frame_->findChild<print::PrintPreviewWindow*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("预览窗口"));
+    EXPECT_EQ(preview->SheetCount(), 4);
+    // Page Down goes on to the page whose block stands lower.
+    auto blockTop = [&] {
+        const QImage sheet = preview->Picture();
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x) {
+                const QColor c = sheet.pixelColor(x, y);
+                if (c.green() > 150 && c.red() < 80)
+                    return y;
+            }
+        return -1;
+    };
+    const int first = blockTop();
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->CurrentSheet(), 1);
+    EXPECT_GT(blockTop(), first);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    EXPECT_EQ(preview->CurrentSheet(), 0);
+    EXPECT_FALSE(preview->Action(QStringLiteral("前一页(&V)"))->isEnabled());
+    preview->ShowSheet(99);
+    EXPECT_EQ(preview->CurrentSheet(), 3);
+    EXPECT_FALSE(preview->Action(QStringLiteral("下一页(&N)"))->isEnabled());
     // A second request brings the same window forward.
     ASSERT_TRUE(frame_->ExecuteCommand(cmd::kPrintPreview));
-    EXPECT_EQ(frame_->findChildren<QPrintPreviewDialog*>().size(), 1);
-    dialog->close();
+    EXPECT_EQ(frame_->findChildren<print::PrintPreviewWindow*>().size(), 1);
+    preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(frame_->findChildren<QPrintPreviewDialog*>().isEmpty());
-    EXPECT_FALSE(print::OptionsOf(View()).mirror);
+    EXPECT_TRUE(frame_->findChildren<print::PrintPreviewWindow*>().isEmpty());
+    EXPECT_FALSE(print::OptionsOf(View()).monochrome) << "closing the preview resets the options";
 }
 
 } // namespace

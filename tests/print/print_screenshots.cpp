@@ -11,6 +11,7 @@
 #include "platform/prompt.h"
 #include "print/page_setup_dialog.h"
 #include "print/print_commands.h"
+#include "print/print_preview.h"
 #include "print/sheet_printer.h"
 #include "support/text_cells.h"
 #include "surface/draw_surface.h"
@@ -22,8 +23,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <cstdio>
 
@@ -81,13 +80,10 @@ int main(int argc, char** argv)
         options.tiled = true;
         options.tileGapX = 4;
         options.tileGapY = 4;
-        QPrintPreviewDialog* preview = print::OpenPrintPreview(view, &frame);
+        print::PrintPreviewWindow* preview = print::OpenPrintPreview(view, &frame);
         preview->setWindowState(Qt::WindowNoState);
-        preview->resize(900, 1000);
-        if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) {
-            widget->updatePreview();
-            widget->fitInView();
-        }
+        preview->ZoomOut();
+        preview->resize(preview->sizeHint().boundedTo(QSize(1000, 1200)).expandedTo(QSize(900, 1100)));
         app.processEvents();
         Save(preview->grab().toImage(), dir, "preview-tiled-table.png");
         preview->close();

@@ -1,0 +1,143 @@
+// Printing a long document: the generated Chinese document of corpus.h
+// made 300 pages long.
+//   print_bench
+// BM_Print300PagesToPdf: the program's part of a print job (layout done,
+// every sheet drawn through the print loop over QPrinter into the PDF that
+// would be handed to the print queue). BM_PreviewAll300Pages: what the
+// preview window draws before it shows anything (every sheet into its
+// picture). BM_PreviewOnePage: one sheet drawn at a screen resolution (the
+// cost of showing or paging to one page). Peak memory is the process's
+// largest resident size.
+//
+// Targets (measured, not asserted): the job under 1 s and 120 MiB, one
+// preview page under 50 ms, page 1 of the preview under 200 ms.
+#include "bench_app.h"
+#include "corpus.h"
+#include "model/mirel_data.h"
+#include "model/work_form.h"
+#include "print/print_job.h"
+#include "print/sheet_printer.h"
+#include "surface/draw_surface.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+using namespace mirel;
+using namespace mirel::bench;
+
+namespace {
+
+std::unique_ptr<Corpus> DocumentOfPages(int pages)
+{
+    long characters = static_cast<long>(pages) * 1200;
+    for (;;) {
+        auto c = BuildCorpus(characters, true);
+        if (c->wf->PageCount() >= pages)
+            return c;
+        characters = characters * pages / std::max(1, c->wf->PageCount()) + 2000;
+    }
+}
+
+Corpus& Document300()
+{
+    static std::unique_ptr<Corpus> corpus = DocumentOfPages(300);
+    return *corpus;
+}
+
+double PeakMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void BM_Print300PagesToPdf(benchmark::State& state)
+{
+    Corpus& c = Document300();
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/job.pdf").toStdString();
+    state.counters["peak_before_MiB"] = PeakMiB();
+    int sheets = 0;
+    for (auto _ : state) {
+        const print::PrintOutcome out = print::PrintToPdfFile(c.doc, print::QueueJob {}, path);
+        if (!out.ok) {
+            state.SkipWithError(out.message.c_str());
+            return;
+        }
+        sheets = out.sheets;
+    }
+    state.counters["sheets"] = sheets;
+    state.counters["peak_MiB"] = PeakMiB();
+}
+BENCHMARK(BM_Print300PagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PreviewAll300Pages(benchmark::State& state)
+{
+    Corpus& c = Document300();
+    for (auto _ : state) {
+        // The preview widget records every page before showing the first.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(print::kPrintDpi);
+        printer.setFullPage(true);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QTemporaryDir().path() + "/x.pdf");
+        print::SetPrinterPaper(printer, *c.wf);
+        QPicture picture;
+        QPainter painter;
+        print::PrintRun run;
+        for (int i = 0; i < c.wf->PageCount(); ++i)
+            run.pages.push_back(i);
+        print::SheetGeometry sheet = print::SheetOf(printer);
+        print::SheetPrinter sheets(*c.wf, print::PrintOptions {}, sheet, true, &c.doc);
+        painter.begin(&picture);
+        for (int k = 0; k < sheets.SheetCount(run); ++k) {
+            DeviceOptions device;
+            device.dpiX = device.dpiY = sheet.dpi;
+            device.size = sheet.paper.size();
+            device.isPrinter = true;
+            DrawSurface dc(painter, device);
+            dc.setPrinting(true);
+            sheets.DrawSheet(dc, run, k);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(picture.size());
+    }
+    state.counters["peak_MiB"] = PeakMiB();
+}
+BENCHMARK(BM_PreviewAll300Pages)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PreviewOnePage(benchmark::State& state)
+{
+    Corpus& c = Document300();
+    constexpr int dpi = 96;
+    print::SheetGeometry sheet;
+    sheet.dpi = dpi;
+    sheet.paper = QRect(0, 0, 2100 * dpi / 254, 2970 * dpi / 254);
+    sheet.printable = sheet.paper;
+    print::SheetPrinter sheets(*c.wf, print::PrintOptions {}, sheet, true, &c.doc);
+    print::PrintRun run;
+    for (int i = 0; i < c.wf->PageCount(); ++i)
+        run.pages.push_back(i);
+    QImage image(sheet.paper.size(), QImage::Format_RGB32);
+    int k = 0;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        DrawSurface dc(image, dpi, dpi);
+        dc.setPrinting(true);
+        sheets.DrawSheet(dc, run, k);
+        k = (k + 1) % c.wf->PageCount(); // paging on
+    }
+}
+BENCHMARK(BM_PreviewOnePage)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return mirel::bench::RunBenchmarks<QApplication>(argc, argv);
+}
