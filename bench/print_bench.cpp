@@ -3,11 +3,10 @@
 //   print_bench
 // BM_Print300PagesToPdf: the program's part of a print job (layout done,
 // every sheet drawn through the print loop over QPrinter into the PDF that
-// would be handed to the print queue). BM_PreviewAll300Pages: what the
-// preview window draws before it shows anything (every sheet into its
-// picture). BM_PreviewOnePage: one sheet drawn at a screen resolution (the
-// cost of showing or paging to one page). Peak memory is the process's
-// largest resident size.
+// would be handed to the print queue). BM_PreviewOnePage: one sheet drawn
+// at the screen's resolution, as the preview window draws it when it opens
+// on page 1 and for each page it pages to (it draws nothing else). Peak
+// memory is the process's largest resident size.
 //
 // Targets (measured, not asserted): the job under 1 s and 120 MiB, one
 // preview page under 50 ms, page 1 of the preview under 200 ms.
@@ -21,7 +20,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -75,41 +73,6 @@ void BM_Print300PagesToPdf(benchmark::State& state)
     state.counters["peak_MiB"] = PeakMiB();
 }
 BENCHMARK(BM_Print300PagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_PreviewAll300Pages(benchmark::State& state)
-{
-    Corpus& c = Document300();
-    for (auto _ : state) {
-        // The preview widget records every page before showing the first.
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setResolution(print::kPrintDpi);
-        printer.setFullPage(true);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QTemporaryDir().path() + "/x.pdf");
-        print::SetPrinterPaper(printer, *c.wf);
-        QPicture picture;
-        QPainter painter;
-        print::PrintRun run;
-        for (int i = 0; i < c.wf->PageCount(); ++i)
-            run.pages.push_back(i);
-        print::SheetGeometry sheet = print::SheetOf(printer);
-        print::SheetPrinter sheets(*c.wf, print::PrintOptions {}, sheet, true, &c.doc);
-        painter.begin(&picture);
-        for (int k = 0; k < sheets.SheetCount(run); ++k) {
-            DeviceOptions device;
-            device.dpiX = device.dpiY = sheet.dpi;
-            device.size = sheet.paper.size();
-            device.isPrinter = true;
-            DrawSurface dc(painter, device);
-            dc.setPrinting(true);
-            sheets.DrawSheet(dc, run, k);
-        }
-        painter.end();
-        benchmark::DoNotOptimize(picture.size());
-    }
-    state.counters["peak_MiB"] = PeakMiB();
-}
-BENCHMARK(BM_PreviewAll300Pages)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PreviewOnePage(benchmark::State& state)
 {
