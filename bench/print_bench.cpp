@@ -30,28 +30,10 @@ using namespace mirel::bench;
 
 namespace {
 
-std::unique_ptr<Corpus> DocumentOfPages(int pages)
-{
-    long characters = static_cast<long>(pages) * 1200;
-    for (;;) {
-        auto c = BuildCorpus(characters, true);
-        if (c->wf->PageCount() >= pages)
-            return c;
-        characters = characters * pages / std::max(1, c->wf->PageCount()) + 2000;
-    }
-}
-
 Corpus& Document300()
 {
-    static std::unique_ptr<Corpus> corpus = DocumentOfPages(300);
+    static std::unique_ptr<Corpus> corpus = CorpusOfPages(300);
     return *corpus;
-}
-
-double PeakMiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 void BM_Print300PagesToPdf(benchmark::State& state)

@@ -14,6 +14,7 @@
 #include "persist/native_file.h"
 #include "private_cups.h"
 #include "support/scratch_dir.h"
+#include "support/shell_run.h"
 #include "support/text_cells.h"
 #include "table/table_classes.h"
 #include "text/text_edit.h"
@@ -32,24 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
+using mirel::test::ShellResult;
 
-RunResult Shell(const std::string& command)
+ShellResult Shell(const std::string& command)
 {
-    RunResult run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        run.out.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return mirel::test::RunShell(command);
 }
 
 std::string Lanzhou(const std::string& args)
@@ -188,14 +176,14 @@ TEST_F(CupsPrint, PrintedSheetsMatchThePageImagesAndMarksStandWithinHalfAMillime
     mirel::test::ScratchDir dir("mirel-cups");
     const fs::path doc = dir.path() / "sample.qwd";
     WriteSampleDocument(doc);
-    const RunResult png = Shell(Lanzhou("--convert-to png --outdir '" + (dir.path() / "png").string() + "' '" + doc.string() + "'"));
+    const ShellResult png = Shell(Lanzhou("--convert-to png --outdir '" + (dir.path() / "png").string() + "' '" + doc.string() + "'"));
     ASSERT_EQ(png.exitCode, 0) << png.out;
 
-    const RunResult printed = Shell(Lanzhou("--print " + cups_->Queue() + " '" + doc.string() + "'"));
+    const ShellResult printed = Shell(Lanzhou("--print " + cups_->Queue() + " '" + doc.string() + "'"));
     ASSERT_EQ(printed.exitCode, 0) << printed.out;
     const fs::path pdf = cups_->WaitForPdf(90);
     ASSERT_FALSE(pdf.empty()) << cups_->ErrorLog();
-    const RunResult info = Shell("pdfinfo '" + pdf.string() + "'");
+    const ShellResult info = Shell("pdfinfo '" + pdf.string() + "'");
     EXPECT_NE(info.out.find("Pages:           2"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("595 x 842 pts (A4)"), std::string::npos) << info.out;
     const fs::path sheets = dir.path() / "sheet";
@@ -224,7 +212,7 @@ TEST_F(CupsPrint, PrintedSheetsMatchThePageImagesAndMarksStandWithinHalfAMillime
     }
 
     // Only page 2.
-    const RunResult second = Shell(Lanzhou("--print " + cups_->Queue() + " --print-pages 2 '" + doc.string() + "'"));
+    const ShellResult second = Shell(Lanzhou("--print " + cups_->Queue() + " --print-pages 2 '" + doc.string() + "'"));
     ASSERT_EQ(second.exitCode, 0) << second.out;
     const fs::path pdf2 = cups_->WaitForPdf(90);
     ASSERT_FALSE(pdf2.empty());
@@ -252,7 +240,7 @@ TEST_F(CupsPrint, QueuesThatCannotPrintFailWithTheServicesReason)
     };
     for (const Case& c : cases) {
         ASSERT_EQ(mirel::test::PrivateCups::Run(c.setUp), 0) << c.setUp;
-        const RunResult run = Shell(Lanzhou("--print " + c.queue + " '" + doc.string() + "'"));
+        const ShellResult run = Shell(Lanzhou("--print " + c.queue + " '" + doc.string() + "'"));
         EXPECT_NE(run.exitCode, 0) << c.queue;
         EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
         ASSERT_EQ(mirel::test::PrivateCups::Run(c.tearDown), 0);

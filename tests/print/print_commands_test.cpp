@@ -13,6 +13,7 @@
 #include "print/print_preview.h"
 #include "print/private_cups.h"
 #include "support/scratch_dir.h"
+#include "support/shell_run.h"
 #include "support/text_cells.h"
 #include "text/text_edit.h"
 #include "text/text_obj.h"
@@ -36,16 +37,7 @@ namespace fs = std::filesystem;
 
 std::string Shell(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    ::pclose(pipe);
-    return out;
+    return RunShell(command).out;
 }
 
 int PdfPages(const fs::path& pdf)
