@@ -8,6 +8,7 @@
 #include "surface/draw_surface.h"
 #include "view/view_support.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace mirel::test {
@@ -48,7 +49,8 @@ print::SheetGeometry A4Sheet()
     return sheet;
 }
 
-QImage Draw(const CWorkForm& wf, const print::PrintOptions& options, const print::PrintRun& run, int k)
+QImage Draw(const CWorkForm& wf, const print::PrintOptions& options, const print::PrintRun& run, int k,
+    std::function<bool(const CBasicObj*)> selected = {})
 {
     const print::SheetGeometry sheet = A4Sheet();
     QImage image(sheet.paper.size(), QImage::Format_RGB32);
@@ -56,6 +58,7 @@ QImage Draw(const CWorkForm& wf, const print::PrintOptions& options, const print
     DrawSurface dc(image, kDpi, kDpi);
     dc.setPrinting(true);
     print::SheetPrinter printer(wf, options, sheet, false);
+    printer.View().SetSelection(std::move(selected));
     EXPECT_TRUE(printer.DrawSheet(dc, run, k));
     return image;
 }
@@ -97,6 +100,32 @@ TEST(SheetPrinter, MirrorPrintingTurnsThePageLeftToRight)
         const int y = 700 * kDpi / 254;
         EXPECT_EQ(sheet.pixelColor(500 * kDpi / 254, y), c.topLeft) << c.mirror;
         EXPECT_EQ(sheet.pixelColor(1500 * kDpi / 254, y), c.topRight) << c.mirror;
+    }
+}
+
+TEST(SheetPrinter, SelectedOnlyPrintsTheSelectedObjects)
+{
+    EnsureApp();
+    Quarters q;
+    const CBasicObj* red = q.wf.GetPage(0)->Objects().front().get();
+    print::PrintRun run;
+    run.pages = { 0 };
+    print::PrintOptions options;
+    options.selectedOnly = true;
+    const int y = 700 * kDpi / 254;
+    struct Case {
+        const char* what;
+        std::function<bool(const CBasicObj*)> selected;
+        QColor left, right;
+    };
+    const Case cases[] = {
+        { "the red block selected", [red](const CBasicObj* o) { return o == red; }, Qt::red, Qt::white },
+        { "nothing selected", [](const CBasicObj*) { return false; }, Qt::white, Qt::white },
+    };
+    for (const Case& c : cases) {
+        const QImage sheet = Draw(q.wf, options, run, 0, c.selected);
+        EXPECT_EQ(sheet.pixelColor(500 * kDpi / 254, y), c.left) << c.what;
+        EXPECT_EQ(sheet.pixelColor(1500 * kDpi / 254, y), c.right) << c.what;
     }
 }
 
