@@ -28,8 +28,9 @@ constexpr int kSheetGap = 12; // pixels between two sheets and around them
 
 PrintPreviewWindow::PrintPreviewWindow(CTableView& view, QWidget* parent)
     : QDialog(parent)
-    , view_(view)
+    , view_(&view)
 {
+    connect(&view, &QObject::destroyed, this, &QWidget::close);
     setWindowTitle(QStringLiteral("预览窗口"));
     const CWorkForm& wf = *view.GetWorkForm();
     const PrintOptions& options = OptionsOf(view);
@@ -43,9 +44,7 @@ PrintPreviewWindow::PrintPreviewWindow(CTableView& view, QWidget* parent)
     sheet_.dpi = SnapshotDpi();
     sheet_.paper = paper.pageLayout().fullRectPixels(sheet_.dpi);
     sheet_.printable = sheet_.paper;
-    printer_ = std::make_unique<SheetPrinter>(wf, options, sheet_, true, view.GetDocumentData());
-    printer_->View().SetSelection([&view](const CBasicObj* obj) { return view.IsSelected(obj); });
-    count_ = printer_->SheetCount(run_);
+    count_ = SheetPrinter(wf, options, sheet_, true, view.GetDocumentData()).SheetCount(run_);
 
     auto* bar = new QToolBar;
     auto add = [&](const QString& text, auto run) {
@@ -55,9 +54,10 @@ PrintPreviewWindow::PrintPreviewWindow(CTableView& view, QWidget* parent)
         return a;
     };
     add(QStringLiteral("打印(&P)..."), [this] {
-        CTableView& v = view_;
+        const QPointer<CTableView> v = view_;
         close();
-        PrintWorkForm(v);
+        if (v)
+            PrintWorkForm(*v);
     });
     add(QStringLiteral("下一页(&N)"), [this] { NextPage(); });
     add(QStringLiteral("前一页(&V)"), [this] { PreviousPage(); });
@@ -95,6 +95,8 @@ QImage PrintPreviewWindow::DrawSheet(int k)
     const QSize size(std::max(1, sheet_.paper.width() * zoom_ / 100), std::max(1, sheet_.paper.height() * zoom_ / 100));
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
+    if (!view_ || !view_->GetWorkForm())
+        return image;
     DrawSurface dc(image, sheet_.dpi * zoom_ / 100, sheet_.dpi * zoom_ / 100);
     dc.setPrinting(true);
     SheetGeometry scaled = sheet_;
@@ -102,8 +104,9 @@ QImage PrintPreviewWindow::DrawSheet(int k)
     scaled.paper = QRect(QPoint(), size);
     scaled.printable = scaled.paper;
     // A printer of the zoomed resolution draws exactly what the sheet holds.
-    SheetPrinter printer(*view_.GetWorkForm(), OptionsOf(view_), scaled, true, view_.GetDocumentData());
-    printer.View().SetSelection([this](const CBasicObj* obj) { return view_.IsSelected(obj); });
+    CTableView& view = *view_;
+    SheetPrinter printer(*view.GetWorkForm(), OptionsOf(view), scaled, true, view.GetDocumentData());
+    printer.View().SetSelection([&view](const CBasicObj* obj) { return view.IsSelected(obj); });
     printer.DrawSheet(dc, run_, k);
     return image;
 }

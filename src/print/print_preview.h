@@ -7,6 +7,7 @@
 #include "print/sheet_printer.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 class CTableView;
@@ -42,10 +43,9 @@ private:
     QImage DrawSheet(int k);
     void Refresh();
 
-    CTableView& view_;
+    QPointer<CTableView> view_; // the preview closes when the view goes
     PrintRun run_;
     SheetGeometry sheet_;
-    std::unique_ptr<SheetPrinter> printer_;
     int count_ = 0;
     int current_ = 0;
     int zoom_ = 100; // of the sheet's real size on the screen
