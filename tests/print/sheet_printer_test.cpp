@@ -6,6 +6,7 @@
 #include "model/work_form.h"
 #include "print/sheet_printer.h"
 #include "surface/draw_surface.h"
+#include "table/table_classes.h"
 #include "view/view_support.h"
 
 #include <functional>
@@ -127,6 +128,51 @@ TEST(SheetPrinter, SelectedOnlyPrintsTheSelectedObjects)
         EXPECT_EQ(sheet.pixelColor(500 * kDpi / 254, y), c.left) << c.what;
         EXPECT_EQ(sheet.pixelColor(1500 * kDpi / 254, y), c.right) << c.what;
     }
+}
+
+// A screen view with the table selected, for comparison.
+class SelectingScreen : public ViewContext {
+public:
+    int ZoomPercent() const override { return 100; }
+    int DpiY() const override { return kDpi; }
+    Point PageOrigin(const CTablePage*) const override { return {}; }
+    void InvalidatePixels(const Rect&) override { }
+    bool IsSelected(const CBasicObj*) const override { return true; }
+};
+
+int NonWhite(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    return n;
+}
+
+TEST(SheetPrinter, HiddenTableLinesShowOnScreenOnly)
+{
+    EnsureApp();
+    CMirelData doc;
+    CWorkForm& wf = *doc.GetWorkForm(0);
+    auto made = CTableFrame::Create(2, 2, { 300, 300, 1500, 900 });
+    made->borderStyle = LineStyle::Null;
+    for (int i = 0; i < made->CellCount(); ++i)
+        for (int side = 0; side < 4; ++side)
+            made->GetCell(i)->SetLineStyle(nullptr, LineStyle::Null, side);
+    CBasicObj* table = wf.GetPage(0)->AddObject(std::move(made));
+    // On screen, selected, the hidden lines show in grey...
+    QImage screen(A4Sheet().paper.size(), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        DrawSurface dc(screen, kDpi, kDpi);
+        SelectingScreen view;
+        table->Draw(view, dc);
+    }
+    ASSERT_GT(NonWhite(screen), 0);
+    // ...printed, selected or not, nothing.
+    print::PrintRun run;
+    run.pages = { 0 };
+    EXPECT_EQ(NonWhite(Draw(wf, {}, run, 0, [](const CBasicObj*) { return true; })), 0);
 }
 
 TEST(SheetPrinter, TiledCopiesFillTheSheetWithCutMarksWhenAsked)
