@@ -182,10 +182,9 @@ bool PrintWorkForm(CTableView& view)
     else
         outcome = PrintToQueue(*doc, job);
     options.EndRun();
+    // (A mirror picture that failed was reported where it was drawn.)
     if (!outcome.ok)
         ShowComponentMessage(outcome.message, PromptIcon::Error);
-    else if (!outcome.message.empty())
-        ShowComponentMessage(outcome.message, PromptIcon::Error); // a mirror picture that failed
     view.update();
     return outcome.ok;
 }
