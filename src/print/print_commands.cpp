@@ -14,6 +14,7 @@
 #include "text/text_obj.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_ids.h"
+#include "view/page/view_features.h"
 #include "view/page/work_form_view.h"
 #include "view/tools/draw_tools.h"
 #include "view/undo/object_actions.h"
@@ -293,6 +294,12 @@ void InstallFramePrintCommands(COFrame& frame)
                     ShowComponentMessage(Message(61705), PromptIcon::Error);
         },
         [&frame] { return frame.ActiveView() != nullptr; }, nullptr });
+}
+
+void RegisterPrintFeatures()
+{
+    AddViewFeature(&InstallPrintCommands);
+    COFrame::AddFrameFeature(&InstallFramePrintCommands);
 }
 
 } // namespace mirel::print

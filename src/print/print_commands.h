@@ -57,5 +57,8 @@ bool RunPrinterSetup(QWidget* parent);
 
 void InstallPrintCommands(CTableView& view);
 void InstallFramePrintCommands(COFrame& frame);
+// Makes every view and frame made from now on carry the printing commands
+// (the host calls it before it makes its frame).
+void RegisterPrintFeatures();
 
 } // namespace mirel::print

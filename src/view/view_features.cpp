@@ -2,7 +2,6 @@
 // other: a feature may chain commands another one registered first.
 #include "view/page/view_features.h"
 
-#include "print/print_commands.h"
 #include "view/clipboard/cell_clipboard.h"
 #include "view/clipboard/object_clipboard.h"
 #include "view/table/table_tool.h"
@@ -13,7 +12,25 @@
 #include "view/tools/object_tools.h"
 #include "view/tools/picture_commands.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace mirel {
+
+namespace {
+std::vector<void (*)(CTableView&)>& AddedFeatures()
+{
+    static std::vector<void (*)(CTableView&)> features;
+    return features;
+}
+} // namespace
+
+void AddViewFeature(void (*install)(CTableView&))
+{
+    auto& features = AddedFeatures();
+    if (install && std::find(features.begin(), features.end(), install) == features.end())
+        features.push_back(install);
+}
 
 void InstallViewFeatures(CTableView& view)
 {
@@ -28,7 +45,8 @@ void InstallViewFeatures(CTableView& view)
     InstallTableEditing(view);
     InstallTableValueCommands(view);
     InstallCellClipboard(view); // selected cells take copy, cut and paste before text and objects
-    print::InstallPrintCommands(view);
+    for (auto* install : AddedFeatures())
+        install(view);
 }
 
 } // namespace mirel

@@ -61,6 +61,7 @@ protected:
     void SetUp() override
     {
         EnsureApp();
+        print::RegisterPrintFeatures();
         scope_ = std::make_unique<ScopedPrompt>(prompt_);
         frame_ = std::make_unique<COFrame>();
         frame_->resize(800, 600);

@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     ScriptedPrompt prompt;
     ScopedPrompt scope(prompt);
+    print::RegisterPrintFeatures();
 
     // The page-setup dialog after choosing the preset.
     {

@@ -2,7 +2,6 @@
 #include "model/mirel_data.h"
 #include "model/work_form.h"
 #include "persist/object_clip.h"
-#include "print/print_commands.h"
 #include "view/dialogs/document_protection.h"
 #include "view/frame/o_frame.h"
 #include "view/page/command_ids.h"
@@ -10,6 +9,23 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<void (*)(COFrame&)>& AddedFrameFeatures()
+{
+    static std::vector<void (*)(COFrame&)> features;
+    return features;
+}
+} // namespace
+
+void COFrame::AddFrameFeature(void (*install)(COFrame&))
+{
+    auto& features = AddedFrameFeatures();
+    if (install && std::find(features.begin(), features.end(), install) == features.end())
+        features.push_back(install);
+}
 
 void COFrame::RegisterCommands()
 {
@@ -39,7 +55,6 @@ void COFrame::RegisterCommands()
         nullptr, nullptr });
     commands_.Add(Command { cmd::kExportPageBitmaps, "输出页面位图(&B)", [this] { ExportPageBitmaps({}); },
         [this] { return active_ != nullptr; }, nullptr });
-    mirel::print::InstallFramePrintCommands(*this);
 
     // --- work forms ---
     commands_.Add(Command {
@@ -83,4 +98,7 @@ void COFrame::RegisterCommands()
         commands_.Add(Command { kStyles[style].id, kStyles[style].text, [this, style] { SetRulerStyle(style); },
             nullptr, [this, style] { return rulerStyle_ == style; } });
     }
+
+    for (auto* install : AddedFrameFeatures())
+        install(*this);
 }
