@@ -12,6 +12,7 @@
 #include "text/text_row.h"
 
 #include <memory>
+#include <sys/resource.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,6 +122,27 @@ inline std::unique_ptr<Corpus> BuildCorpus(long targetCharacters, bool layOut)
     if (layOut)
         LayoutPendingText(c->doc);
     return c;
+}
+
+// The corpus grown until its layout fills `pages` pages.
+inline std::unique_ptr<Corpus> CorpusOfPages(int pages)
+{
+    // About 1,200 characters fill a page of this mix; grow in steps.
+    long characters = static_cast<long>(pages) * 1200;
+    for (;;) {
+        auto c = BuildCorpus(characters, true);
+        if (c->wf->PageCount() >= pages)
+            return c;
+        characters = characters * pages / std::max(1, c->wf->PageCount()) + 2000;
+    }
+}
+
+// The process's largest resident size so far.
+inline double PeakMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
 }
 
 } // namespace mirel::bench

@@ -24,26 +24,6 @@ using namespace mirel::bench;
 
 namespace {
 
-// The corpus grown until its layout fills `pages` pages.
-std::unique_ptr<Corpus> DocumentOfPages(int pages)
-{
-    // About 1,200 characters fill a page of this mix; grow in steps.
-    long characters = static_cast<long>(pages) * 1200;
-    for (;;) {
-        auto c = BuildCorpus(characters, true);
-        if (c->wf->PageCount() >= pages)
-            return c;
-        characters = characters * pages / std::max(1, c->wf->PageCount()) + 2000;
-    }
-}
-
-double PeakMiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 void WritePdf(benchmark::State& state, CMirelData& doc, int pages)
 {
     QTemporaryDir dir;
@@ -61,7 +41,7 @@ void WritePdf(benchmark::State& state, CMirelData& doc, int pages)
 
 void BM_Pdf300Pages(benchmark::State& state)
 {
-    static std::unique_ptr<Corpus> corpus = DocumentOfPages(300);
+    static std::unique_ptr<Corpus> corpus = CorpusOfPages(300);
     state.counters["characters"] = static_cast<double>(corpus->characters);
     state.counters["peak_before_MiB"] = PeakMiB(); // the document laid out, before any PDF
     WritePdf(state, corpus->doc, corpus->wf->PageCount());
@@ -70,7 +50,7 @@ BENCHMARK(BM_Pdf300Pages)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PdfOnePage(benchmark::State& state)
 {
-    static std::unique_ptr<Corpus> corpus = DocumentOfPages(1);
+    static std::unique_ptr<Corpus> corpus = CorpusOfPages(1);
     WritePdf(state, corpus->doc, corpus->wf->PageCount());
 }
 BENCHMARK(BM_PdfOnePage)->Unit(benchmark::kMillisecond)->Iterations(20);

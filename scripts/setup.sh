@@ -22,6 +22,7 @@ packages=(
   libjpeg62-turbo-dev imagemagick qt6-image-formats-plugins
   libzip-dev python3-docx
   time
+  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
 )
 
 missing=()

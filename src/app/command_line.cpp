@@ -8,6 +8,7 @@
 #include "persist/native_file.h"
 #include "platform/gbk.h"
 #include "platform/prompt.h"
+#include "print/print_job.h"
 #include "render/document_dump.h"
 #include "render/page_renderer.h"
 
@@ -149,6 +150,27 @@ bool ConvertOne(const CommandLine& cmd, const std::string& input)
     return true;
 }
 
+// Prints every page of the document (or those of --print-pages) to the
+// queue; the queue's own reason goes to standard error on failure.
+bool PrintOne(const CommandLine& cmd, const std::string& input)
+{
+    const std::unique_ptr<CMirelData> loaded = Load(cmd, input);
+    if (!loaded)
+        return false;
+    print::QueueJob job;
+    job.queue = cmd.printQueue;
+    job.pageRange = cmd.printPages;
+    job.title = fs::path(input).filename().string();
+    job.options.mirror = cmd.mirror;
+    const print::PrintOutcome printed = print::PrintToQueue(*loaded, job);
+    if (!printed.ok) {
+        Fail(input, printed.message);
+        return false;
+    }
+    std::cout << input << ": " << cmd.printQueue << "-" << printed.jobId << " (" << printed.sheets << ")\n";
+    return true;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
@@ -174,6 +196,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cmd.format = args[++i];
             if (!IsKnownFormat(cmd.format))
                 return invalid("unknown format: " + cmd.format);
+        } else if (a == "--print") {
+            if (i + 1 >= args.size())
+                return invalid("--print needs a print queue");
+            cmd.action = CommandLine::Action::Print;
+            cmd.printQueue = args[++i];
+        } else if (a == "--print-pages") {
+            if (i + 1 >= args.size())
+                return invalid("--print-pages needs a page range such as 2-5");
+            cmd.printPages = args[++i];
         } else if (a == "--ftp-server" || a == "--ftp-user" || a == "--ftp-password") {
             if (i + 1 >= args.size())
                 return invalid(a + " needs a value");
@@ -212,6 +243,8 @@ std::string UsageText()
            "       --mirror prints pdf and png pages as left-right mirrored pictures\n"
            "       FILE may be a path, an http:// or https:// address, or FTP:NAME with\n"
            "       --ftp-server HOST[:PORT] --ftp-user USER --ftp-password PASSWORD [--ftp-active]\n"
+           "       lanzhou --print QUEUE [--print-pages 2-5] FILE...\n"
+           "       prints to a print queue; pages are numbered over all work forms\n"
            "       lanzhou --dump FILE\n"
            "       --password PASSWORD opens documents that have a file password\n"
            "       (--password - reads it from the first line of standard input)\n";
@@ -271,6 +304,10 @@ int RunHeadless(const CommandLine& given)
         }
         for (const std::string& f : cmd.files)
             failures += ConvertOne(cmd, f) ? 0 : 1;
+        break;
+    case CommandLine::Action::Print:
+        for (const std::string& f : cmd.files)
+            failures += PrintOne(cmd, f) ? 0 : 1;
         break;
     case CommandLine::Action::Window:
         break;

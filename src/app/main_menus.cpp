@@ -139,7 +139,7 @@ void MainWindow::BuildMenus()
     op(file, QStringLiteral("页面设置(&U)..."), "PageSetup");
     op(file, QStringLiteral("打印预览(&V)"), "ShowPrintPreview");
     byId(file, QStringLiteral("打印(&P)..."), 57607, [c] { c->Print(); })->setShortcut(QKeySequence::Print);
-    waits(file, QStringLiteral("设置打印机(&R)..."));
+    AddAction(file, QStringLiteral("设置打印机(&R)..."), [c] { c->PrintSetup(); });
     file->addSeparator();
     AddAction(file, QStringLiteral("发送邮件(&I)..."), [] { OpenWithDesktop(QUrl(QString::fromUtf8(kProductPage))); });
     waits(file, QStringLiteral("文件信息(&I)..."));
@@ -292,7 +292,7 @@ void MainWindow::BuildMenus()
 
     // --- 工具 ---
     QMenu* tools = menuBar()->addMenu(QStringLiteral(" 工具(&T) "));
-    waits(tools, QStringLiteral("删除尾空页"));
+    AddAction(tools, QStringLiteral("删除尾空页"), [c] { c->DeleteTrailingEmptyPages(); });
     AddAction(tools, QStringLiteral("置底图"), [c] {
         if (const auto file = CurrentFileDialogs().AskOpenFileName("图片文件（*.jpg;*.bmp;*.gif）|*.jpg;*.bmp;*.gif||"))
             c->SetBackgroundPicture(*file, 0);

@@ -10,6 +10,7 @@
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompt.h"
+#include "print/print_commands.h"
 #include "render/page_export.h"
 #include "render/page_renderer.h"
 #include "text/text_flow.h"
@@ -164,8 +165,9 @@ bool MirelControl::SetBackgroundPicture(const std::string& file, int flag)
 
 bool MirelControl::DeleteTrailingEmptyPages()
 {
-    return false;
-} // waits for the text engine's emptiness test
+    CTableView* view = View();
+    return view && mirel::print::DeleteTrailingEmptyPages(*view);
+}
 
 int MirelControl::GetZoom() const
 {
@@ -235,13 +237,20 @@ std::string MirelControl::ActiveWorkFormName() const
 bool MirelControl::Print(const std::string& range)
 {
     printRange_ = range;
-    return frame_->Commands().Has(mirel::cmd::kPrint) && DeliverToFrame(mirel::cmd::kPrint);
+    CTableView* view = View();
+    if (!view || !IsCommandEnabled(mirel::cmd::kPrint))
+        return false;
+    // The view's print command runs the whole print run; its outcome is
+    // the answer.
+    mirel::print::SetNextPrintRange(range);
+    mirel::print::SetPrintSettingsShown(printSettingsDialog_ != 0);
+    return mirel::print::PrintWorkForm(*view);
 }
 
 bool MirelControl::PrintSetup()
 {
-    return false;
-} // waits for printing
+    return mirel::print::RunPrinterSetup(this);
+}
 
 bool MirelControl::IsTrackingRevisions() const
 {

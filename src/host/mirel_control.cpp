@@ -5,6 +5,7 @@
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/gbk.h"
+#include "print/print_commands.h"
 #include "table/expression.h"
 #include "table/formula/recalc.h"
 #include "view/frame/o_frame.h"
@@ -41,6 +42,7 @@ bool IsOfClass(const CBasicObj* obj, const char* name)
 MirelControl::MirelControl(QWidget* parent)
     : QWidget(parent)
 {
+    mirel::print::RegisterPrintFeatures();
     frame_ = new COFrame(this);
     frame_->setGeometry(rect());
     frame_->SetHostEventSink([this](const mirel::HostEvent& e) { Raise(e); });

@@ -14,7 +14,25 @@
 #include "view/tools/picture_commands.h"
 #include "view/tools/seal_commands.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace mirel {
+
+namespace {
+std::vector<void (*)(CTableView&)>& AddedFeatures()
+{
+    static std::vector<void (*)(CTableView&)> features;
+    return features;
+}
+} // namespace
+
+void AddViewFeature(void (*install)(CTableView&))
+{
+    auto& features = AddedFeatures();
+    if (install && std::find(features.begin(), features.end(), install) == features.end())
+        features.push_back(install);
+}
 
 void InstallViewFeatures(CTableView& view)
 {
@@ -31,6 +49,8 @@ void InstallViewFeatures(CTableView& view)
     InstallTableValueCommands(view);
     InstallChartCommand(view);
     InstallCellClipboard(view); // selected cells take copy, cut and paste before text and objects
+    for (auto* install : AddedFeatures())
+        install(view);
 }
 
 } // namespace mirel

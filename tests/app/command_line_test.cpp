@@ -6,6 +6,7 @@
 #include "model/work_form.h"
 #include "persist/native_file.h"
 #include "support/crafted_documents.h"
+#include "support/shell_run.h"
 #include "support/silent_server.h"
 
 #include <QImage>
@@ -24,30 +25,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
+using RunResult = mirel::test::ShellResult;
 
-// Runs lanzhou with the arguments (no shell involved: arguments are quoted
-// for popen's shell by single quotes, and test paths hold none).
+// Runs lanzhou with the arguments (arguments are quoted for the shell by
+// single quotes, and test paths hold none).
 RunResult Lanzhou(const std::vector<std::string>& args)
 {
     std::string cmd = std::string("'") + LANZHOU_BINARY + "'";
     for (const std::string& a : args)
         cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    RunResult run;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        run.out.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return mirel::test::RunShell(cmd);
 }
 
 class CommandLine : public ::testing::Test {

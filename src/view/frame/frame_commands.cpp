@@ -9,6 +9,23 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<void (*)(COFrame&)>& AddedFrameFeatures()
+{
+    static std::vector<void (*)(COFrame&)> features;
+    return features;
+}
+} // namespace
+
+void COFrame::AddFrameFeature(void (*install)(COFrame&))
+{
+    auto& features = AddedFrameFeatures();
+    if (install && std::find(features.begin(), features.end(), install) == features.end())
+        features.push_back(install);
+}
 
 void COFrame::RegisterCommands()
 {
@@ -81,4 +98,7 @@ void COFrame::RegisterCommands()
         commands_.Add(Command { kStyles[style].id, kStyles[style].text, [this, style] { SetRulerStyle(style); },
             nullptr, [this, style] { return rulerStyle_ == style; } });
     }
+
+    for (auto* install : AddedFrameFeatures())
+        install(*this);
 }

@@ -115,6 +115,10 @@ public:
     bool IsCommandEnabled(int id) const;
     mirel::CommandState CommandStateOf(int id) const;
     mirel::CommandTable& Commands() { return commands_; }
+    // Commands of the layers above the frame (printing) join through this:
+    // each installer runs for every frame made afterwards, after the
+    // frame's own commands. Adding the same installer again changes nothing.
+    static void AddFrameFeature(void (*install)(COFrame&));
     // Called whenever the evaluated command states changed.
     void SetCommandStateListener(std::function<void()> f) { stateListener_ = std::move(f); }
     const std::map<int, mirel::CommandState>& CommandStates() const { return states_; }

@@ -10,4 +10,9 @@ namespace mirel {
 
 void InstallViewFeatures(CTableView& view);
 
+// Features of the layers above the view (printing) join through this: each
+// installer runs for every view made afterwards, after the built-in
+// features. Adding the same installer again changes nothing.
+void AddViewFeature(void (*install)(CTableView&));
+
 } // namespace mirel
