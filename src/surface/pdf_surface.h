@@ -122,6 +122,8 @@ private:
     std::string& out() { return doc_.content(); }
     std::optional<QRegion> wantedClip() const;
     void applyClip();
+    // Copies what writing a run needs (the run's spans are the caller's).
+    static void Keep(HeldRun& h, const TextRun& run, GlyphFace& face, const QTransform& frame);
     // Writes the held runs as one text object, left to right.
     void flushText();
     // Writes one run's glyphs; `next`: where the glyph after its last one

@@ -31,6 +31,18 @@ constexpr int kWidenMost = 2000;
 
 } // namespace
 
+void PdfSurface::Keep(HeldRun& h, const TextRun& run, GlyphFace& face, const QTransform& frame)
+{
+    h.face = &face;
+    h.frame = frame;
+    h.chars.assign(run.chars.begin(), run.chars.end());
+    h.offsets.assign(run.offsets.begin(), run.offsets.end());
+    h.baseline = run.baseline;
+    h.pixelSize = run.pixelSize;
+    h.scaleX = run.scaleX;
+    h.color = run.color;
+}
+
 void PdfSurface::renderText(const TextRun& run)
 {
     const bool holdable = !run.clipRect && !run.opaqueRect && !run.background && !run.underline && !run.strikeOut
@@ -43,15 +55,7 @@ void PdfSurface::renderText(const TextRun& run)
         applyClip(); // writes what is held first when the clip changes
         if (held_.size() <= heldCount_)
             held_.emplace_back();
-        HeldRun& h = held_[heldCount_++];
-        h.face = &currentGlyphFace();
-        h.frame = frame;
-        h.chars.assign(run.chars.begin(), run.chars.end());
-        h.offsets.assign(run.offsets.begin(), run.offsets.end());
-        h.baseline = run.baseline;
-        h.pixelSize = run.pixelSize;
-        h.scaleX = run.scaleX;
-        h.color = run.color;
+        Keep(held_[heldCount_++], run, currentGlyphFace(), frame);
         return;
     }
 
@@ -92,14 +96,7 @@ void PdfSurface::renderText(const TextRun& run)
 
     if (!run.chars.empty()) {
         HeldRun one;
-        one.face = &currentGlyphFace();
-        one.frame = frame;
-        one.chars.assign(run.chars.begin(), run.chars.end());
-        one.offsets.assign(run.offsets.begin(), run.offsets.end());
-        one.baseline = run.baseline;
-        one.pixelSize = run.pixelSize;
-        one.scaleX = run.scaleX;
-        one.color = run.color;
+        Keep(one, run, currentGlyphFace(), frame);
         o += "BT\n";
         writeRun(one, std::nullopt);
         o += "ET\n";
