@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace mirel {
 namespace {
@@ -78,13 +79,20 @@ PromptAnswer QtPrompt::MessageBox(
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QMessageBox box(ToQt(icon), FromUtf8(caption), FromUtf8(text), ToQt(buttons), owner);
     box.setWindowModality(Qt::ApplicationModal);
-    const auto restoreFocus = qScopeGuard([&] {
-        if (owner && owner->isVisible()) {
-            owner->raise();
-            owner->activateWindow();
-        }
-        if (focused && focused->isVisible())
-            focused->setFocus(Qt::ActiveWindowFocusReason);
+    const auto restoreFocus = qScopeGuard([owner, focused] {
+        auto restore = [owner, focused] {
+            if (owner && owner->isVisible()) {
+                owner->raise();
+                owner->activateWindow();
+            }
+            if (focused && focused->isVisible())
+                focused->setFocus(Qt::ActiveWindowFocusReason);
+        };
+        restore();
+        // Once more after the box's window is gone: the window system may
+        // hand the activation to another window when the box disappears.
+        if (owner)
+            QTimer::singleShot(50, owner, restore);
     });
     // As on the original platform the first button is the default one.
     box.setDefaultButton(buttons == PromptButtons::YesNoDefaultNo                      ? QMessageBox::No
