@@ -80,6 +80,7 @@ bool MainWindow::OfferRecovery()
     doc->isTempCopy = 0;
     doc->SetModified(true);
     currentFile_ = newest.originalPath;
+    openedName_ = newest.originalPath;
     // This session keeps its own copy before the old one goes.
     if (!autoSave_)
         autoSave_ = std::make_unique<AutoSave>();

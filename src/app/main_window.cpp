@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -86,8 +87,11 @@ void MainWindow::FocusPage()
 
 void MainWindow::UpdateCaption()
 {
-    QString caption = currentFile_.empty() ? QString::fromUtf8(kTitle)
-                                           : QString::fromUtf8(kTitleWithFile) + QString::fromStdString(currentFile_);
+    // A text file or a web address is named too, though saving asks for a
+    // new name (the document is a copy).
+    const std::string& name = currentFile_.empty() ? openedName_ : currentFile_;
+    QString caption = name.empty() ? QString::fromUtf8(kTitle)
+                                   : QString::fromUtf8(kTitleWithFile) + QString::fromStdString(name);
     if (control_->IsModified())
         caption = QStringLiteral("*") + caption;
     if (windowTitle() != caption)
@@ -123,6 +127,7 @@ void MainWindow::New()
         return;
     }
     currentFile_.clear();
+    openedName_.clear();
     if (autoSave_)
         autoSave_->Discard(); // the old document was given up
     UpdateCaption();
@@ -158,6 +163,7 @@ bool MainWindow::OpenDocumentFile(const std::string& path)
     if (autoSave_)
         autoSave_->Discard(); // the copy belonged to the document replaced
     currentFile_ = doc->isTempCopy ? std::string() : path;
+    openedName_ = path;
     if (!doc->isTempCopy) {
         AddRecentFile(settings_.recentFiles, path);
         SaveAppSettings(AppSettingsFile(), settings_, false);
@@ -259,13 +265,26 @@ bool MainWindow::ExportPdf(const std::string& path)
     return true;
 }
 
+QString OfferedAddress(const QString& clipboard)
+{
+    const QString text = clipboard.trimmed();
+    if (text.isEmpty() || text.size() > 2048 || text.contains(QLatin1Char('\n')))
+        return {};
+    for (const char* scheme : { "http://", "https://", "ftp:" })
+        if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+            return text;
+    return {};
+}
+
 void MainWindow::OpenUrl()
 {
     if (!AskToSave())
         return;
     bool ok = false;
+    // An address the user copied is offered.
     const QString entry = QInputDialog::getText(this, QStringLiteral("打开URL"),
-        QStringLiteral("请输入全球广域网地址(URL)或指定您要打开的本地文件"), QLineEdit::Normal, {}, &ok);
+        QStringLiteral("请输入全球广域网地址(URL)或指定您要打开的本地文件"), QLineEdit::Normal,
+        OfferedAddress(QApplication::clipboard()->text()), &ok);
     if (ok && !entry.trimmed().isEmpty())
         OpenDocumentFile(entry.trimmed().toStdString());
     FocusPage();
@@ -418,6 +437,7 @@ void MainWindow::ConnectControl()
     // A file the component could not show was closed: no file is open.
     connect(control_, &MirelControl::documentClosed, this, [this] {
         currentFile_.clear();
+        openedName_.clear();
         AfterDocumentReplaced();
     });
 }

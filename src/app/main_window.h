@@ -38,6 +38,9 @@ std::vector<BoxItem> SizeBoxItems();
 
 // A menu text as Action() finds it: without "&" and outer blanks.
 QString PlainMenuText(QString text);
+// The text on the clipboard when it is a web or FTP address (offered by
+// 打开(URL)…), else empty.
+QString OfferedAddress(const QString& clipboard);
 
 // The main window's least size.
 inline constexpr int kMinWindowWidth = 687;
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<AutoSave> autoSave_;
     QTimer* autoSaveTimer_ = nullptr;
     std::string currentFile_;
+    std::string openedName_; // the name opened, for the title bar (a copy's too)
     TextFormat textFormat_;
     AppSettings settings_;
     bool syncing_ = false;

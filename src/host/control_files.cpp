@@ -222,6 +222,9 @@ bool MirelControl::GoToPage(int number)
             tool->EditText(*view, {}, flow.ObjectStart(index));
         }
     }
+    // The page asked for, even where the caret shows at the end of the page
+    // before (a page whose text is empty).
+    view->SetCurrentPage(page, true);
     view->EnsureVisible();
     view->ReportFormatState();
     frame_->RefreshCommandStates();

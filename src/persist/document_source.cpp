@@ -73,10 +73,10 @@ FileOutcome CheckLocalFile(
     return {};
 }
 
-// Files other than text are bounded by the native reader's limit.
-std::uint64_t LimitOf(DocumentKind kind)
+// Every kind of file is bounded by the native reader's limit.
+std::uint64_t LimitOf(DocumentKind)
 {
-    return kind == DocumentKind::Text ? kMaxTextImportBytes : kMaxDocumentBytes;
+    return kMaxDocumentBytes;
 }
 
 std::string_view TooLargeTextOf(DocumentKind kind)

@@ -131,32 +131,64 @@ bool LooksLikeUtf8(std::string_view bytes)
 
 } // namespace
 
+TextEncoding DetectTextEncoding(std::string_view bytes, std::size_t& markLength)
+{
+    markLength = 0;
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        markLength = 3;
+        return TextEncoding::Utf8;
+    }
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        markLength = 2;
+        return bytes[0] == '\xFF' ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+    }
+    // Files written on Linux and by most programs today: UTF-8 without a
+    // byte-order mark.
+    return LooksLikeUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Gbk;
+}
+
+void AppendDecodedPiece(std::string_view piece, TextEncoding encoding, std::string& cells, std::size_t& replaced)
+{
+    std::string converted;
+    std::string_view gbk = piece;
+    if (encoding == TextEncoding::Utf8) {
+        Converted<std::string> c = Utf8ToGbk(piece);
+        converted = std::move(c.text);
+        replaced += c.lost;
+        gbk = converted;
+    } else if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+        Converted<std::string> c
+            = Utf16ToGbk(Utf16Units(piece, encoding == TextEncoding::Utf16LE, replaced));
+        converted = std::move(c.text);
+        replaced += c.lost;
+        gbk = converted;
+    }
+    cells += ToCells(CleanGbk(gbk, replaced), false);
+}
+
+std::size_t TextPieceEnd(std::string_view text, std::size_t from, std::size_t size, TextEncoding encoding)
+{
+    if (from >= text.size() || text.size() - from <= size)
+        return text.size();
+    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+        // A line feed unit, on a unit boundary counted from `from`.
+        const std::size_t lowByte = encoding == TextEncoding::Utf16LE ? 0 : 1;
+        for (std::size_t at = from + (size & ~std::size_t(1)); at + 1 < text.size(); at += 2)
+            if (text[at + lowByte] == '\n' && text[at + 1 - lowByte] == '\0')
+                return at + 2;
+        return text.size();
+    }
+    // A line feed byte is never part of a GBK or UTF-8 character.
+    const std::size_t at = text.find('\n', from + size);
+    return at == std::string_view::npos ? text.size() : at + 1;
+}
+
 DecodedText DecodeTextForImport(std::string_view bytes)
 {
     DecodedText out;
-    std::string gbk;
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
-        out.encoding = TextEncoding::Utf8;
-        Converted<std::string> c = Utf8ToGbk(bytes.substr(3));
-        gbk = std::move(c.text);
-        out.replaced += c.lost;
-    } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
-        const bool little = bytes[0] == '\xFF';
-        out.encoding = little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
-        Converted<std::string> c = Utf16ToGbk(Utf16Units(bytes.substr(2), little, out.replaced));
-        gbk = std::move(c.text);
-        out.replaced += c.lost;
-    } else if (LooksLikeUtf8(bytes)) {
-        // Files written on Linux and by most programs today: UTF-8 without
-        // a byte-order mark.
-        out.encoding = TextEncoding::Utf8;
-        Converted<std::string> c = Utf8ToGbk(bytes);
-        gbk = std::move(c.text);
-        out.replaced += c.lost;
-    } else {
-        gbk.assign(bytes);
-    }
-    out.cells = ToCells(CleanGbk(gbk, out.replaced), false);
+    std::size_t mark = 0;
+    out.encoding = DetectTextEncoding(bytes, mark);
+    AppendDecodedPiece(bytes.substr(mark), out.encoding, out.cells, out.replaced);
     return out;
 }
 
@@ -220,19 +252,36 @@ CTextObj* FirstTextColumn(const CMirelData& doc)
     return nullptr;
 }
 
-FileOutcome ImportText(CTextObj& column, const std::string& path)
+FileOutcome ImportText(CTextObj& column, const std::string& path, std::size_t pieceBytes)
 {
     std::string bytes;
     FileOutcome read = ReadTextFile(path, bytes);
     if (!read.ok())
         return read;
-    const DecodedText text = DecodeTextForImport(bytes);
-    if (text.cells.empty())
+    std::size_t mark = 0;
+    const TextEncoding encoding = DetectTextEncoding(bytes, mark);
+    const std::string_view text = std::string_view(bytes).substr(mark);
+    // Paragraph marks in the cells start new paragraphs. The pieces follow
+    // one another at the end of what was inserted; one layout at the end,
+    // however many paragraphs the file holds. The caret is kept as an
+    // offset across the layout, which rebuilds rows.
+    TextPosition end = column.caret;
+    bool inserted = false;
+    std::size_t replaced = 0;
+    std::string cells;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t to = TextPieceEnd(text, from, std::max<std::size_t>(1, pieceBytes), encoding);
+        cells.clear();
+        AppendDecodedPiece(text.substr(from, to - from), encoding, cells, replaced);
+        if (!cells.empty()) {
+            end = InsertCells(column, end, cells, column.TypingAttributes());
+            inserted = true;
+        }
+        from = to;
+    }
+    if (!inserted)
         return {};
-    // Paragraph marks in the cells start new paragraphs. One insertion and
-    // one layout at the end, however many paragraphs the file holds; the
-    // caret is kept as an offset across the layout, which rebuilds rows.
-    const TextPosition end = InsertCells(column, column.caret, text.cells, column.TypingAttributes());
+    std::string().swap(bytes);
     const int caret = column.PositionToOffset(end);
     Relayout(column);
     column.caret = column.OffsetToPosition(caret);

@@ -85,12 +85,11 @@ int rounded(double v)
     return static_cast<int>(std::lround(std::clamp(v, -30000.0, 30000.0)));
 }
 
-std::string charstring(const CffGlyph& glyph)
+// The outline's path operators and endchar, without the width.
+std::string outlineCharstring(const QPainterPath& p)
 {
     std::string out;
-    charInt(out, glyph.advance); // width, against a nominal width of 0
     int x = 0, y = 0;
-    const QPainterPath& p = glyph.outline;
     auto point = [&](int i) { return QPoint(rounded(p.elementAt(i).x), rounded(p.elementAt(i).y)); };
     for (int i = 0; i < p.elementCount(); ++i) {
         const QPainterPath::Element e = p.elementAt(i);
@@ -126,6 +125,12 @@ std::string charstring(const CffGlyph& glyph)
     return out;
 }
 
+// The bias of subroutine numbers in an index of `count` subroutines.
+int subrBias(std::size_t count)
+{
+    return count < 1240 ? 107 : count < 33900 ? 1131 : 32768;
+}
+
 } // namespace
 
 std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& glyphs)
@@ -141,12 +146,35 @@ std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& g
         strings.push_back(std::move(glyphName));
     }
 
+    // An outline that several glyphs draw (one glyph at several widths) is
+    // a global subroutine that each of them calls after its width; the
+    // subroutine ends the glyph.
+    std::vector<int> subrOf(static_cast<std::size_t>(count), -1);
+    std::vector<std::string> subrs;
+    for (int g = 0; g < count; ++g) {
+        const int same = glyphs[static_cast<std::size_t>(g)].sameAs;
+        if (same >= 0 && same < g && subrOf[static_cast<std::size_t>(same)] < 0) {
+            subrOf[static_cast<std::size_t>(same)] = static_cast<int>(subrs.size());
+            subrs.push_back(outlineCharstring(glyphs[static_cast<std::size_t>(same)].outline));
+        }
+    }
+    const int bias = subrBias(subrs.size());
     std::vector<std::string> charstrings;
     charstrings.reserve(static_cast<std::size_t>(count));
     QRectF box;
     for (int g = 0; g < count; ++g) {
-        charstrings.push_back(charstring(glyphs[static_cast<std::size_t>(g)]));
-        box = box.united(glyphs[static_cast<std::size_t>(g)].outline.boundingRect());
+        const CffGlyph& glyph = glyphs[static_cast<std::size_t>(g)];
+        std::string out;
+        charInt(out, glyph.advance); // width, against a nominal width of 0
+        const int same = glyph.sameAs >= 0 && glyph.sameAs < g ? glyph.sameAs : g;
+        if (const int subr = subrOf[static_cast<std::size_t>(same)]; subr >= 0) {
+            charInt(out, subr - bias);
+            out += static_cast<char>(29); // callgsubr
+        } else {
+            out += outlineCharstring(glyph.outline);
+        }
+        charstrings.push_back(std::move(out));
+        box = box.united(glyphs[static_cast<std::size_t>(same)].outline.boundingRect());
     }
 
     std::string charset;
@@ -167,7 +195,7 @@ std::string BuildCffFont(const std::string& name, const std::vector<CffGlyph>& g
     const std::string header("\x01\x00\x04\x04", 4);
     const std::string nameIndex = makeIndex({ name });
     const std::string stringIndex = makeIndex(strings);
-    const std::string globalSubrs = makeIndex({});
+    const std::string globalSubrs = makeIndex(subrs);
     const std::string charstringIndex = makeIndex(charstrings);
 
     // The top DICT with fixed-size offsets: its size does not depend on them.

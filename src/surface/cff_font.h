@@ -13,6 +13,7 @@ namespace mirel {
 struct CffGlyph {
     QPainterPath outline; // thousandths of the em, y up
     int advance = 1000; // thousandths of the em
+    int sameAs = -1; // an earlier glyph with this outline (then `outline` is unused)
 };
 
 // `name` is the PostScript name (ASCII, no spaces).

@@ -57,6 +57,8 @@ void PdfDocument::beginPage(double width, double height)
 
 void PdfDocument::endPage()
 {
+    if (beforePageEnd_)
+        beforePageEnd_();
     Page& page = pages_.back();
     if (!page.content.empty())
         page.content += "Q\n"; // the page's outermost saved state (see PdfSurface::beginPage)
@@ -106,8 +108,15 @@ void PdfDocument::writeFont(Font& f)
     // Outlines in thousandths of the em, y up.
     std::vector<CffGlyph> glyphs(f.glyphs.size());
     const QTransform flip(1000.0 / em, 0, 0, -1000.0 / em, 0, 0);
+    // A glyph drawn wider in spread rows has more than one code: its outline
+    // is taken from the font and stored once.
+    std::unordered_map<quint32, std::size_t> first;
     for (std::size_t i = 1; i < f.glyphs.size(); ++i) {
-        glyphs[i].outline = flip.map(raw.pathForGlyph(f.glyphs[i]));
+        const auto [at, fresh] = first.emplace(f.glyphs[i], i);
+        if (fresh)
+            glyphs[i].outline = flip.map(raw.pathForGlyph(f.glyphs[i]));
+        else
+            glyphs[i].sameAs = static_cast<int>(at->second);
         glyphs[i].advance = f.advances[i];
     }
     glyphs[0].advance = 1000;

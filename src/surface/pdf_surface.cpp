@@ -23,12 +23,19 @@ PdfSurface::PdfSurface(PdfDocument& document, int dpi, QSize size)
     , doc_(document)
     , scale_(72.0 / dpi)
 {
+    // The text of a row still held is written before its page ends.
+    doc_.beforePageEnd_ = [this] { flushText(); };
 }
 
-PdfSurface::~PdfSurface() = default;
+PdfSurface::~PdfSurface()
+{
+    flushText();
+    doc_.beforePageEnd_ = nullptr;
+}
 
 void PdfSurface::beginPage(double width, double height)
 {
+    flushText();
     doc_.beginPage(width, height);
     std::string& o = out();
     // Device pixels, y down, from the page's top-left corner.
@@ -52,16 +59,23 @@ void PdfSurface::resetTracking()
     dash_ = "-";
 }
 
+std::optional<QRegion> PdfSurface::wantedClip() const
+{
+    std::optional<QRegion> clip = effectiveDeviceClip();
+    if (clip && *clip == QRegion(deviceRect()))
+        clip.reset();
+    return clip;
+}
+
 void PdfSurface::applyClip()
 {
     if (clipValid_ && clipSerial_ == stateSerial())
         return;
     clipSerial_ = stateSerial();
-    std::optional<QRegion> clip = effectiveDeviceClip();
-    if (clip && *clip == QRegion(deviceRect()))
-        clip.reset();
+    std::optional<QRegion> clip = wantedClip();
     if (clipValid_ && clip == clip_)
         return;
+    flushText();
     std::string& o = out();
     o += "Q q\n";
     resetTracking();
@@ -181,6 +195,7 @@ void PdfSurface::renderPath(const QPainterPath& area, const QPainterPath& outlin
 {
     if (rasterOp() == RasterOp::Invert)
         return;
+    flushText();
     applyClip();
     if (fill)
         writeFill(area, brush());
@@ -239,6 +254,7 @@ void PdfSurface::renderPath(const QPainterPath& area, const QPainterPath& outlin
 
 void PdfSurface::renderFill(const QPainterPath& area, const Brush& brush, BltOp op)
 {
+    flushText();
     applyClip();
     switch (op) {
     case BltOp::InvertDest:
@@ -259,6 +275,7 @@ void PdfSurface::renderImage(const QRectF& dest, const QImage& image, const QRec
 {
     if (image.isNull() || source.isEmpty() || op == BltOp::InvertDest)
         return;
+    flushText();
     applyClip();
     const std::string name = doc_.imageName(image, source);
     std::string& o = out();
@@ -269,134 +286,6 @@ void PdfSurface::renderImage(const QRectF& dest, const QImage& image, const QRec
     num(o, dest.x());
     num(o, dest.y() + dest.height());
     o += "cm /" + name + " Do Q\n";
-}
-
-void PdfSurface::renderText(const TextRun& run)
-{
-    applyClip();
-    std::string& o = out();
-    const bool clipped = run.clipRect.has_value();
-    std::optional<ColorRef> savedFill = fill_, savedStroke = stroke_;
-    const double savedWidth = lineWidth_;
-    const std::string savedDash = dash_;
-    const double savedSpacing = charSpacing_;
-    if (clipped) {
-        o += "q ";
-        num(o, run.clipRect->x());
-        num(o, run.clipRect->y());
-        num(o, run.clipRect->width());
-        num(o, run.clipRect->height());
-        o += "re W n\n";
-    }
-    if (run.opaqueRect) {
-        setFill(run.opaqueColor);
-        num(o, run.opaqueRect->x());
-        num(o, run.opaqueRect->y());
-        num(o, run.opaqueRect->width());
-        num(o, run.opaqueRect->height());
-        o += "re f\n";
-    }
-    const QTransform frame = run.frame();
-    auto fillBox = [&](const QRectF& box, ColorRef color) {
-        setFill(color);
-        const QPolygonF corners = frame.map(QPolygonF(box));
-        QPainterPath p;
-        p.addPolygon(corners);
-        writePath(p);
-        o += "f\n";
-    };
-    if (run.background && run.width > 0)
-        fillBox(QRectF(run.left, run.baseline - run.ascent, run.width, run.ascent + run.descent), *run.background);
-
-    GlyphFace& face = currentGlyphFace();
-    const double size = run.pixelSize;
-    const std::size_t n = run.chars.size();
-    setFill(run.color);
-    for (std::size_t begin = 0; begin < n;) {
-        const GlyphFace::Choice first = face.glyphFor(run.chars[begin]);
-        PdfDocument::Font& font = doc_.fontFor(face, first.font);
-        // Glyph space (thousandths of the em, y up) to the page.
-        const QTransform text(size * run.scaleX, 0, 0, -size, run.offsets[begin], run.baseline);
-        const QTransform m = text * frame;
-        if (font.emboldened) {
-            setStroke(run.color);
-            setLineWidth(size / 32.0);
-            setDash("[]0");
-        }
-        o += "BT /" + font.name + " 1 Tf ";
-        num(o, m.m11());
-        num(o, m.m12());
-        num(o, m.m21());
-        num(o, m.m22());
-        num(o, m.dx());
-        num(o, m.dy());
-        o += font.emboldened ? "Tm 2 Tr " : "Tm ";
-        // Positions in thousandths of the em along the baseline. The pen
-        // moves by each glyph's advance and the run's character spacing;
-        // where layout put a glyph further than rounding to pixels moves it,
-        // TJ moves it there.
-        const double unit = size * run.scaleX;
-        std::size_t end = begin + 1;
-        while (end < n && face.glyphFor(run.chars[end]).font == first.font)
-            ++end;
-        codes_.clear();
-        long natural = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            const quint16 code
-                = font.codeFor(run.chars[i], i == begin ? first.glyph : face.glyphFor(run.chars[i]).glyph);
-            codes_.push_back(code);
-            if (i + 1 < end)
-                natural += font.advances[code];
-        }
-        // Justified rows spread their free width evenly: character spacing.
-        double spacing = 0;
-        if (end - begin > 1) {
-            const double span = (run.offsets[end - 1] - run.offsets[begin]) / unit * 1000.0;
-            spacing = std::round((span - static_cast<double>(natural)) / static_cast<double>(end - begin - 1) * 1000.0)
-                / 1000.0;
-        }
-        if (spacing != charSpacing_) {
-            num(o, spacing / 1000.0, 6);
-            o += "Tc ";
-            charSpacing_ = spacing;
-        }
-        o += "[(";
-        // Three quarters of a device pixel (at 1200 dpi, 0.016 mm), in
-        // thousandths of the em: below what rounding to pixels moves.
-        const double tolerance = 750.0 / unit;
-        double pen = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            const quint16 code = codes_[i - begin];
-            const double target = (run.offsets[i] - run.offsets[begin]) / unit * 1000.0;
-            if (i > begin && std::abs(pen - target) >= tolerance) {
-                const long adjust = std::lround(pen - target);
-                o += ")";
-                num(o, static_cast<double>(adjust));
-                o += '(';
-                pen -= static_cast<double>(adjust);
-            }
-            pen += font.advances[code] + spacing;
-            code2(o, code);
-        }
-        o += font.emboldened ? ")] TJ 0 Tr ET\n" : ")] TJ ET\n";
-        begin = end;
-    }
-
-    if ((run.underline || run.strikeOut) && run.width > 0) {
-        const GlyphFace::LineMetrics& lines = face.lineMetrics(run.pixelSize, false);
-        if (run.underline)
-            fillBox(QRectF(run.left, run.baseline + lines.underline, run.width, lines.thickness), run.color);
-        if (run.strikeOut)
-            fillBox(QRectF(run.left, run.baseline - lines.strikeOut, run.width, lines.thickness), run.color);
-    }
-    if (clipped) {
-        o += "Q\n";
-        fill_ = savedFill;
-        stroke_ = savedStroke;
-        lineWidth_ = savedWidth;
-        dash_ = savedDash;
-        charSpacing_ = savedSpacing;
-    }
 }
 
 } // namespace mirel

@@ -5,7 +5,11 @@
 // the resources they share (fonts, images, patterns). PdfSurface is a
 // drawing surface whose renderers write PDF operators into the current
 // page: figures and fills as paths, pictures as image objects, and text as
-// one text object per run with the glyphs at the positions layout gave.
+// one text object per row with the glyphs at the positions layout gave.
+// The runs of a row (on one baseline, drawn one after another with nothing
+// else between) are held and written together in reading order, each
+// glyph's advance reaching exactly to the next glyph, so that a reader
+// that extracts the text finds no gap where the document has no space.
 //
 // Fonts are embedded as subsets made from the glyph outlines (CFF), one
 // code per character drawn, so the ToUnicode map gives back exactly the
@@ -20,6 +24,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +88,7 @@ private:
     std::map<ImageKey, std::pair<std::string, int>> images_;
     std::map<int, std::pair<std::string, int>> patterns_; // by hatch
     bool finished_ = false;
+    std::function<void()> beforePageEnd_; // the surface's held text
 };
 
 class PdfSurface : public Surface {
@@ -102,8 +108,27 @@ protected:
     void renderImage(const QRectF& dest, const QImage& image, const QRect& source, BltOp op) override;
 
 private:
+    // A run of text held until its row is complete.
+    struct HeldRun {
+        GlyphFace* face = nullptr;
+        QTransform frame; // the run's frame on the page
+        std::vector<char32_t> chars;
+        std::vector<double> offsets; // x of each character in the frame
+        double baseline = 0; // y in the frame
+        double pixelSize = 1;
+        double scaleX = 1;
+        ColorRef color = 0;
+    };
     std::string& out() { return doc_.content(); }
+    std::optional<QRegion> wantedClip() const;
     void applyClip();
+    // Copies what writing a run needs (the run's spans are the caller's).
+    static void Keep(HeldRun& h, const TextRun& run, GlyphFace& face, const QTransform& frame);
+    // Writes the held runs as one text object, left to right.
+    void flushText();
+    // Writes one run's glyphs; `next`: where the glyph after its last one
+    // stands on the page, when another follows on the row.
+    void writeRun(const HeldRun& run, std::optional<double> next);
     void setFill(ColorRef color);
     void setStroke(ColorRef color);
     void setLineWidth(double width);
@@ -123,6 +148,9 @@ private:
     std::string dash_ = "-";
     double charSpacing_ = 0; // Tc, thousandths of the em
     std::vector<quint16> codes_; // of the run being written
+    std::vector<HeldRun> held_; // the row's runs so far
+    std::size_t heldCount_ = 0; // in use of held_ (their buffers are kept)
+    std::vector<std::size_t> order_; // of the held runs, left to right
 };
 
 } // namespace mirel

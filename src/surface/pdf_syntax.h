@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -138,6 +139,30 @@ struct PdfDocument::Font {
         codes.emplace(c, code);
         return code;
     }
+
+    // A code that draws the same glyph for the same character with an
+    // advance `extra` thousandths of the em wider: where a row spreads its
+    // characters far apart, the glyph's box reaches over the gap, so that
+    // a reader extracting the text sees no word break there. One per
+    // character and width; `code` itself when no code is left.
+    quint16 widened(quint16 code, int extra)
+    {
+        if (extra <= 0 || code == 0 || code >= chars.size())
+            return code;
+        const auto key = std::make_pair(code, extra);
+        auto it = variants.find(key);
+        if (it != variants.end())
+            return it->second;
+        if (chars.size() >= 65535)
+            return code;
+        const quint16 wide = static_cast<quint16>(chars.size());
+        chars.push_back(chars[code]);
+        glyphs.push_back(glyphs[code]);
+        advances.push_back(advances[code] + extra);
+        variants.emplace(key, wide);
+        return wide;
+    }
+    std::map<std::pair<quint16, int>, quint16> variants; // by natural code and extra width
 };
 
 } // namespace mirel

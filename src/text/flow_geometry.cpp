@@ -121,6 +121,26 @@ std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowSt
     return PageRect { place.obj->GetTopPage(), { x, top + rr.bottom - content, x, top + rr.bottom } };
 }
 
+std::pair<int, int> RowTextSpan(const CTextRow& row)
+{
+    // The line space stands above the text; the sentences' rectangles say
+    // where the text itself is. A row without them (an empty paragraph)
+    // has its text height at the bottom.
+    const Rect rr = row.GetRect();
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const auto& s : row.Sentences()) {
+        const Rect sr = s->GetRect();
+        if (sr.Height() <= 0)
+            continue;
+        top = std::min(top, sr.top);
+        bottom = std::max(bottom, sr.bottom);
+    }
+    if (top < bottom)
+        return { rr.top + std::max(0, top), rr.top + std::min(bottom, rr.Height()) };
+    const int content = std::max(0, rr.Height() - std::max(0, row.GetLineSpace()));
+    return { rr.bottom - content, rr.bottom };
+}
+
 std::vector<PageRect> SelectionRects(
     const TextFlow& flow, int from, int to, const std::function<bool(const CTablePage*)>& shown)
 {
@@ -143,9 +163,9 @@ std::vector<PageRect> SelectionRects(
             if (at + len > from && at < to) {
                 const int x1 = XInRow(*row, std::max(from, at) - at);
                 const int x2 = XInRow(*row, std::min(to, at + len) - at);
-                const Rect rr = row->GetRect();
+                const auto [textTop, textBottom] = RowTextSpan(*row);
                 out.push_back(
-                    { page, { abs.left + x1, top + rr.top, abs.left + std::max(x2, x1 + 5), top + rr.bottom } });
+                    { page, { abs.left + x1, top + textTop, abs.left + std::max(x2, x1 + 5), top + textBottom } });
             }
             at += len;
             if (at >= to)

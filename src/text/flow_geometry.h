@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CSentence;
+class CTextRow;
 class CTablePage;
 
 namespace mirel {
@@ -35,7 +37,11 @@ FlowPlace CaretPlace(const TextFlow& flow, int offset, bool atRowStart);
 bool AtSoftRowBreak(const TextFlow& flow, int offset);
 // The caret as a rectangle of no width (left == right) as high as its row.
 std::optional<PageRect> CaretRect(const TextFlow& flow, int offset, bool atRowStart);
-// One rectangle a row for the range [from, to), on the pages `shown` lets
+// Where a row's text stands, top and bottom relative to its object: the
+// row without the line space above its text, so that the highlight of a
+// selection never reaches into the row above.
+std::pair<int, int> RowTextSpan(const CTextRow& row);
+// One rectangle a row (its text's height, as RowTextSpan) for the range [from, to), on the pages `shown` lets
 // through (at least 0.5 mm wide, so that a selected paragraph mark shows).
 std::vector<PageRect> SelectionRects(
     const TextFlow& flow, int from, int to, const std::function<bool(const CTablePage*)>& shown);

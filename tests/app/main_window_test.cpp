@@ -753,6 +753,55 @@ TEST_F(MainWindowTest, StatusBarGoToPageAndZoomFollowTheView)
     EXPECT_TRUE(w.StatusText().contains(QStringLiteral("|%1%|").arg(w.Control()->GetZoom())));
 }
 
+TEST_F(MainWindowTest, TheStatusBarPageFollowsTheCaretAndTheWheelWithoutAClick)
+{
+    // A text file of four pages and more; its name shows in the title bar
+    // though saving asks for a new one.
+    const QString text = files.filePath(QStringLiteral("通知.txt"));
+    {
+        QFile out(text);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200; ++i)
+            out.write(QStringLiteral("第%1段 各区县人民政府，市政府各部门。\n").arg(i).toUtf8());
+    }
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    ASSERT_TRUE(w.OpenDocumentFile(text.toStdString()));
+    EXPECT_TRUE(w.CurrentFile().empty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("岚舟文字 V1.1   ") + text);
+    const int pages = w.Control()->GetPageCount();
+    ASSERT_GE(pages, 3);
+    const QString total = QStringLiteral(" / 共 %1 页").arg(pages);
+
+    // Ctrl+End: the caret on the last page, and the status bar says so.
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(w.StatusText().startsWith(QStringLiteral("第 %1 页").arg(pages) + total))
+        << w.StatusText().toStdString();
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(w.StatusText().startsWith(QStringLiteral("第 1 页") + total)) << w.StatusText().toStdString();
+
+    // The wheel, down until the second page fills the most of the view.
+    for (int step = 0; step < 200 && !w.StatusText().startsWith(QStringLiteral("第 2 页")); ++step) {
+        QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    }
+    EXPECT_TRUE(w.StatusText().startsWith(QStringLiteral("第 2 页") + total)) << w.StatusText().toStdString();
+}
+
+TEST(OpenAddress, OnlyAnAddressOnTheClipboardIsOffered)
+{
+    EXPECT_EQ(mirel::OfferedAddress(QStringLiteral("  http://example.com/a.qwd \n")),
+        QStringLiteral("http://example.com/a.qwd"));
+    EXPECT_EQ(mirel::OfferedAddress(QStringLiteral("HTTPS://example.com/a")), QStringLiteral("HTTPS://example.com/a"));
+    EXPECT_EQ(mirel::OfferedAddress(QStringLiteral("FTP:报表.qwd")), QStringLiteral("FTP:报表.qwd"));
+    EXPECT_TRUE(mirel::OfferedAddress(QStringLiteral("各区县人民政府")).isEmpty());
+    EXPECT_TRUE(mirel::OfferedAddress(QStringLiteral("http://a\nhttp://b")).isEmpty());
+    EXPECT_TRUE(mirel::OfferedAddress(QString()).isEmpty());
+}
+
 // ---------------------------------------------------------------- full screen
 
 TEST_F(MainWindowTest, FullScreenIsLeftWithF11OrEscFromAnywhereAsItWas)

@@ -238,6 +238,47 @@ TEST_F(WindowEndToEnd, TypingNeedsNoClickAfterOpeningOrTheSizeBox)
     EXPECT_TRUE(dump.contains(QStringLiteral("size=8 \"ghi\""))) << dump.toStdString();
 }
 
+// Replace all from the Replace dialog, Enter on "替换完毕!", then Ctrl+A and a
+// word: they go to the dialog that still stands open, never to the document.
+TEST_F(WindowEndToEnd, KeysAfterReplaceAllGoToTheReplaceDialog)
+{
+    const QString file = dir.filePath(QStringLiteral("替换.qwd"));
+    QProcess app;
+    const QString window = OpenNewFile(app, file);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not open the file";
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("abc xyz abc") });
+    EXPECT_TRUE(WaitForModified(window, true));
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+h") });
+    const QString dialog = WaitForWindowNamed(QStringLiteral("^替换$"));
+    ASSERT_FALSE(dialog.isEmpty()) << "no Replace dialog";
+    Focus(dialog);
+    // The pattern field has the focus; Tab … to the replacement.
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("abc") });
+    Xdo({ QStringLiteral("key"), QStringLiteral("Tab") });
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("q") });
+    Xdo({ QStringLiteral("key"), QStringLiteral("alt+a") }); // 全部替换(&A)
+    const QString box = WaitForWindowNamed(QStringLiteral("^办公组件$"));
+    ASSERT_FALSE(box.isEmpty()) << "no message after replacing";
+    Focus(box);
+    Xdo({ QStringLiteral("key"), QStringLiteral("Return") });
+    QThread::msleep(500);
+    // What a user types now is meant for the dialog.
+    Xdo({ QStringLiteral("key"), QStringLiteral("ctrl+a") });
+    Xdo({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("word") });
+    QThread::msleep(300);
+    Xdo({ QStringLiteral("key"), QStringLiteral("Escape") }); // closes the dialog
+    QThread::msleep(300);
+    Focus(window);
+    SaveAndQuit(window, app);
+
+    QString dump;
+    ASSERT_EQ(RunLanzhou({ QStringLiteral("--dump"), file }, &dump), 0);
+    // Replaced, and nothing typed for the dialog in the document.
+    EXPECT_TRUE(dump.contains(QStringLiteral("xyz"))) << dump.toStdString();
+    EXPECT_FALSE(dump.contains(QStringLiteral("abc"))) << dump.toStdString();
+    EXPECT_FALSE(dump.contains(QStringLiteral("word"))) << dump.toStdString();
+}
+
 // Autosave: the program is killed (SIGKILL) while text is being typed; the
 // user's file is untouched, and the next start offers the work ("恢复"),
 // which is then saved into the file.

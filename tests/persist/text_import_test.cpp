@@ -1,5 +1,5 @@
-// Importing plain text: the whole file is read and decoded at once (GBK, or
-// UTF-8/UTF-16 with a byte-order mark), line ends become paragraph marks,
+// Importing plain text: the whole file is read and decoded in pieces cut at
+// line ends (GBK, or UTF-8/UTF-16), line ends become paragraph marks,
 // and hostile bytes never reach the text engine as anything but "?".
 #include "io_fixture.h"
 #include "persist/document_source.h"
@@ -8,8 +8,10 @@
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "text/text_edit.h"
+#include "text/text_flow.h"
 #include "text/text_obj.h"
 
+#include <QString>
 #include <sys/stat.h>
 
 namespace mirel::test {
@@ -137,7 +139,7 @@ TEST_F(TextFileTest, RefusesWhatIsNoReadableTextFile)
     // Past the real limit: a sparse file costs nothing to make.
     {
         std::ofstream(Path("huge.txt")).close();
-        fs::resize_file(Path("huge.txt"), kMaxTextImportBytes + 1);
+        fs::resize_file(Path("huge.txt"), kMaxDocumentBytes + 1);
     }
     out = ReadTextFile(Path("huge.txt"), bytes);
     EXPECT_EQ(out.message, "文本文件太大，不能导入：huge.txt");
@@ -208,6 +210,77 @@ TEST_F(TextFileTest, ImportsUtf8WithAMarkAndLongGbkIntact)
     ASSERT_TRUE(files_.OpenFile(Path("empty.txt"))) << LastMessage();
     EXPECT_EQ(Paragraphs(*FirstTextColumn(doc_)), std::vector<std::string> { "" });
     EXPECT_EQ(doc_.GetPathName(), Path("empty.txt"));
+}
+
+TEST_F(TextFileTest, PiecesGiveTheTextOfTheWholeFileInEveryEncoding)
+{
+    // Lines of every kind of line end and of characters of one to four
+    // bytes; pieces of a few bytes cut the file at nearly every line.
+    const std::string utf8Lines = "first " + kZhongWenUtf8 + "\r\nsecond\n\n" + kZhongWenUtf8 + kZhongWenUtf8
+        + "\rthird line, longer than a piece " + kZhongWenUtf8 + "\r\nlast";
+    QString lines = QString::fromUtf8(utf8Lines);
+    auto utf16 = [&](bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const QChar c : lines) {
+            const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+            out += little ? std::string { lo, hi } : std::string { hi, lo };
+        }
+        return out;
+    };
+    const std::string gbk = Utf8ToGbk(utf8Lines).text;
+    const std::vector<std::string> want
+        = { "first " + kZhongWenGbk, "second", "", kZhongWenGbk + kZhongWenGbk,
+              "third line, longer than a piece " + kZhongWenGbk, "last" };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "GBK", gbk },
+        { "UTF-8", utf8Lines },
+        { "UTF-8 with a mark", "\xEF\xBB\xBF" + utf8Lines },
+        { "UTF-16LE", utf16(true) },
+        { "UTF-16BE", utf16(false) },
+    };
+    for (const Case& c : cases) {
+        Write(Path("pieces.txt"), c.bytes);
+        for (const std::size_t piece : { std::size_t(1), std::size_t(3), std::size_t(7), kTextImportPieceBytes }) {
+            CMirelData doc;
+            CTextObj* column = FirstTextColumn(doc);
+            ASSERT_NE(column, nullptr);
+            ASSERT_TRUE(ImportText(*column, Path("pieces.txt"), piece).ok()) << c.what;
+            EXPECT_EQ(Paragraphs(*column), want) << c.what << ", pieces of " << piece;
+            EXPECT_EQ(column->PositionToOffset(column->caret), column->PositionToOffset(column->EndPosition()))
+                << c.what;
+        }
+    }
+}
+
+TEST_F(TextFileTest, OpensTextLargerThanSixteenMebibytes)
+{
+    // 17 MiB of GBK lines: more than text files were once allowed.
+    std::string line;
+    for (int i = 0; i < 10; ++i)
+        line += kZhongWenGbk + "text ";
+    line += "\r\n";
+    std::string text;
+    text.reserve((std::size_t(17) << 20) + line.size());
+    while (text.size() < (std::size_t(17) << 20))
+        text += line;
+    Write(Path("large.txt"), text);
+    ASSERT_TRUE(files_.OpenFile(Path("large.txt"))) << LastMessage();
+    // The whole text flows over the pages: every line a paragraph.
+    const TextFlow flow(*doc_.GetWorkForm(0));
+    const std::string cells = flow.Cells(0, flow.Length());
+    const std::string lineCells = Cells(line.substr(0, line.size() - 2));
+    std::size_t marks = 0;
+    for (std::size_t i = 0; i + 1 < cells.size(); i += 2)
+        marks += cells[i] == '\r' && cells[i + 1] == 0 ? 1 : 0;
+    const std::size_t lines = text.size() / line.size();
+    EXPECT_EQ(marks, lines); // one after each line
+    EXPECT_EQ(cells.size(), lines * (lineCells.size() + 2));
+    EXPECT_EQ(cells.substr(cells.size() - 2 - lineCells.size(), lineCells.size()), lineCells);
+    EXPECT_GT(doc_.GetWorkForm(0)->PageCount(), 1000);
 }
 
 TEST_F(TextFileTest, LoadsTextForTheCommandLine)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,42 @@ TEST_F(QtPromptTest, AskTextHonoursPasswordAndLength)
 
     WhenDialogShows([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(prompt.AskText("c", "l", "", false, 0).has_value());
+}
+
+TEST_F(QtPromptTest, MessageBoxGivesTheFocusBackToTheWindowTheUserWorksIn)
+{
+    // The main window, and a modeless dialog over it (as 替换) whose field
+    // has the focus when a message comes up.
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QLineEdit* document = new QLineEdit(&main);
+    document->show();
+    QDialog dialog(&main);
+    QLineEdit* field = new QLineEdit(&dialog);
+    QLineEdit* other = new QLineEdit(&dialog);
+    field->move(0, 40);
+    dialog.show();
+    dialog.activateWindow();
+    other->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &dialog);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+
+    QtPrompt prompt(&main);
+    QWidget* owner = nullptr;
+    WhenDialogShows([&](QWidget* box) {
+        owner = box->parentWidget();
+        // Meanwhile the main window was activated (a window manager may
+        // hand the activation to the box's parent's top window).
+        main.activateWindow();
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    prompt.MessageBox("办公组件", "替换完毕!", PromptIcon::Information, PromptButtons::Ok);
+    QApplication::processEvents();
+    EXPECT_EQ(owner, &dialog) << "the box belongs to the dialog the user works in";
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    EXPECT_EQ(QApplication::focusWidget(), other) << "the keys typed next go where they went before";
 }
 
 } // namespace

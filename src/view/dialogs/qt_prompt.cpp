@@ -2,10 +2,14 @@
 
 #include "surface/colorref.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace mirel {
 namespace {
@@ -65,8 +69,31 @@ PromptAnswer Dismissed(PromptButtons buttons)
 PromptAnswer QtPrompt::MessageBox(
     std::string_view caption, std::string_view text, PromptIcon icon, PromptButtons buttons)
 {
-    QMessageBox box(ToQt(icon), FromUtf8(caption), FromUtf8(text), ToQt(buttons), parent_);
+    // The box belongs to the window the user works in (a modeless dialog
+    // such as 替换 as much as the main window); when it closes, that window
+    // and the control that had the focus have it again, so that the next
+    // keys go where they went before the box came up.
+    QPointer<QWidget> owner = QApplication::activeWindow();
+    if (!owner)
+        owner = parent_;
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    QMessageBox box(ToQt(icon), FromUtf8(caption), FromUtf8(text), ToQt(buttons), owner);
     box.setWindowModality(Qt::ApplicationModal);
+    const auto restoreFocus = qScopeGuard([owner, focused] {
+        auto restore = [owner, focused] {
+            if (owner && owner->isVisible()) {
+                owner->raise();
+                owner->activateWindow();
+            }
+            if (focused && focused->isVisible())
+                focused->setFocus(Qt::ActiveWindowFocusReason);
+        };
+        restore();
+        // Once more after the box's window is gone: the window system may
+        // hand the activation to another window when the box disappears.
+        if (owner)
+            QTimer::singleShot(50, owner, restore);
+    });
     // As on the original platform the first button is the default one.
     box.setDefaultButton(buttons == PromptButtons::YesNoDefaultNo                      ? QMessageBox::No
             : buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? QMessageBox::Yes

@@ -8,6 +8,7 @@
 #include "render/page_export.h"
 #include "view/frame/o_frame.h"
 #include "view/page/work_form_view.h"
+#include "view/text/find_dialog.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void COFrame::DocumentReplacing()
     for (CTableView* view : views_) {
         view->ClearSelection();
         view->AttachDocument(nullptr, nullptr);
+        mirel::ForgetFindStatus(*view);
     }
     active_ = nullptr;
 }

@@ -191,7 +191,7 @@ bool COFrame::RenameActiveWorkForm()
     return RenameWorkForm(ActiveWorkFormIndex(), mirel::Utf8ToGbk(*entry).text);
 }
 
-bool COFrame::RenameWorkForm(int index, const std::string& newName)
+bool COFrame::RenameWorkForm(int index, const std::string& newName, bool recordUndo)
 {
     CWorkForm* wf = document_->GetWorkForm(index);
     if (!wf || newName.empty() || Protected())
@@ -227,9 +227,13 @@ bool COFrame::RenameWorkForm(int index, const std::string& newName)
             }
         }
     }
+    const std::string oldName = wf->name;
     wf->name = newName;
     document_->SetModified(true);
     labelBar_->Refresh();
+    if (recordUndo)
+        if (auto* undo = dynamic_cast<mirel::UndoManager*>(ActiveView() ? ActiveView()->UndoStack() : nullptr))
+            undo->Record(mirel::WorkFormAction::Renaming(*this, wf, oldName), mirel::kUndoNewAction);
     return true;
 }
 

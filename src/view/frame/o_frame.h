@@ -67,7 +67,8 @@ public:
     bool PasteWorkForm(int position);
     // Asks for the new name.
     bool RenameActiveWorkForm();
-    bool RenameWorkForm(int index, const std::string& newName);
+    // Records one undo step unless `recordUndo` is false (undo itself).
+    bool RenameWorkForm(int index, const std::string& newName, bool recordUndo = true);
     // Moves a work form to another place in the tab order.
     bool MoveWorkForm(int from, int to);
     // Sets (empty: removes) a work form's password; EditActiveWorkFormPassword asks for it.

@@ -38,11 +38,32 @@ std::unique_ptr<WorkFormAction> WorkFormAction::Reinstatement(
     return action;
 }
 
-bool WorkFormAction::Execute(UndoManager&)
+std::unique_ptr<WorkFormAction> WorkFormAction::Renaming(COFrame& frame, CWorkForm* present, std::string name)
+{
+    std::unique_ptr<WorkFormAction> action(new WorkFormAction(frame));
+    action->present_ = present;
+    action->name_ = std::move(name);
+    return action;
+}
+
+bool WorkFormAction::Execute(UndoManager& manager)
 {
     CMirelData* doc = frame_->GetDocumentData();
     if (!doc || doc->GetProtectType() != 0)
         return false;
+    if (name_) {
+        int index = -1;
+        for (int i = 0; i < doc->WorkFormCount(); ++i)
+            if (doc->GetWorkForm(i) == present_)
+                index = i;
+        if (index < 0)
+            return false;
+        const std::string was = present_->name;
+        if (!frame_->RenameWorkForm(index, *name_, false))
+            return false;
+        manager.Record(Renaming(*frame_, present_, was), InverseMode());
+        return true;
+    }
     if (!absent_)
         return frame_->TakeOutWorkForm(present_, returnTo_, InverseMode(), counterAbsent_, counterPresent_);
 

@@ -15,6 +15,8 @@
 #include "view/undo/undo_manager.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class COFrame;
 class CWorkForm;
@@ -30,6 +32,8 @@ public:
     // Puts `absent` back at `index` when executed.
     static std::unique_ptr<WorkFormAction> Reinstatement(
         COFrame& frame, std::unique_ptr<CWorkForm> absent, int index, int counterAbsent, int counterPresent);
+    // Gives `present` the name `name` (GBK) again when executed.
+    static std::unique_ptr<WorkFormAction> Renaming(COFrame& frame, CWorkForm* present, std::string name);
     ~WorkFormAction() override;
 
     bool Execute(UndoManager& manager) override;
@@ -47,6 +51,7 @@ private:
     // number back (unless another work form took one since).
     int counterAbsent_ = 0;
     int counterPresent_ = 0;
+    std::optional<std::string> name_; // a renaming: the name to give back
 };
 
 } // namespace mirel

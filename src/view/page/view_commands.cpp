@@ -14,16 +14,26 @@ void CTableView::RegisterCommands()
     commands_.Add(Command { cmd::kCaretToDocumentStart, {}, [this] { GoToDocumentEnd(false); }, nullptr, nullptr });
     commands_.Add(Command { cmd::kCaretToDocumentEnd, {}, [this] { GoToDocumentEnd(true); }, nullptr, nullptr });
 
+    // An undone or redone step may touch any part of what shows (a replace
+    // of matches all over the document): the visible pages are drawn
+    // again, and the status bar and rulers follow the page it left current.
+    auto afterUndo = [this] {
+        Invalidate(kInvalidateAll);
+        if (host_)
+            host_->UpdateRulers();
+    };
     commands_.Add(Command { cmd::kUndo, "撤消(&U)\tCtrl+Z",
-        [this] {
+        [this, afterUndo] {
             EndComposition();
             undo_->Undo();
+            afterUndo();
         },
         [this] { return undo_ && undo_->CanUndo(); }, nullptr });
     commands_.Add(Command { cmd::kRedo, "恢复(&R)\tCtrl+Y",
-        [this] {
+        [this, afterUndo] {
             EndComposition();
             undo_->Redo();
+            afterUndo();
         },
         [this] { return undo_ && undo_->CanRedo(); }, nullptr });
 

@@ -401,16 +401,55 @@ std::vector<QRect> CTableView::TakeInvalidated()
 
 // ---------------------------------------------------------------- scrolling
 
+namespace {
+
+// The visible page that shows the most of itself in the client area (the
+// first of equals), or -1 when none shows.
+int MostShownPage(const mirel::PageGrid& grid)
+{
+    // The client area in grid pixels.
+    const Rect client { -grid.viewOriginX, -grid.viewOriginY, grid.clientW - grid.viewOriginX,
+        grid.clientH - grid.viewOriginY };
+    int best = -1;
+    long long bestArea = 0;
+    for (int i = grid.first; i <= grid.last; ++i) {
+        const Rect r = grid.PageRect(i);
+        const long long w = std::min(r.right, client.right) - std::max(r.left, client.left);
+        const long long h = std::min(r.bottom, client.bottom) - std::max(r.top, client.top);
+        if (w > 0 && h > 0 && w * h > bestArea) {
+            bestArea = w * h;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// After the user scrolls, the page the user now looks at is the current one
+// (the status bar's page, the vertical ruler, where a paste lands).
+void FollowShownPage(CTableView& view)
+{
+    CWorkForm* wf = view.GetWorkForm();
+    const int shown = MostShownPage(view.Grid());
+    if (wf && shown >= 0 && shown < wf->PageCount())
+        view.SetCurrentPage(wf->GetPage(shown), true);
+}
+
+} // namespace
+
 void CTableView::ScrollVertical(ScrollAction action, int thumb)
 {
     const int dy = grid_.ScrollVertical(action, thumb);
     AfterScroll(0, dy);
+    if (dy != 0)
+        FollowShownPage(*this);
 }
 
 void CTableView::ScrollHorizontal(ScrollAction action, int thumb)
 {
     const int dx = grid_.ScrollHorizontal(action, thumb);
     AfterScroll(dx, 0);
+    if (dx != 0)
+        FollowShownPage(*this);
 }
 
 void CTableView::AfterScroll(int dx, int dy)
@@ -419,6 +458,9 @@ void CTableView::AfterScroll(int dx, int dy)
     UpdateScrollBars();
     if (dx == 0 && dy == 0)
         return;
+    // The rulers' scales move with the pages.
+    if (host_)
+        host_->UpdateRulers();
     if (std::abs(dx) > grid_.clientW || std::abs(dy) > grid_.clientH || (dx != 0 && dy != 0)) {
         bufferNextPaint_ = true;
         update();

@@ -151,6 +151,12 @@ void FindDialog::ReplaceAllClicked()
     status_->setText(QStringLiteral("替换了 %1 处。").arg(count));
 }
 
+void ForgetFindStatus(CTableView& view)
+{
+    if (auto* dialog = view.findChild<FindDialog*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly))
+        dialog->StatusLabel()->clear();
+}
+
 FindDialog* ShowFindDialog(CTableView& view, bool replace)
 {
     auto* dialog = view.findChild<FindDialog*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);

@@ -62,4 +62,8 @@ private:
 // as the pattern.
 FindDialog* ShowFindDialog(CTableView& view, bool replace);
 
+// Clears what the view's find dialog said about the last search: the
+// document it searched is gone.
+void ForgetFindStatus(CTableView& view);
+
 } // namespace mirel

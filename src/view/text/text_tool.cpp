@@ -836,6 +836,11 @@ void CTextTool::UpdateCaret(CTableView& view)
             view.ScrollToShow(
                 { caret.left - 2 * margin, caret.top - margin, caret.right + 2 * margin, caret.bottom + margin });
         }
+        // The caret's page is the current page (the status bar and the
+        // vertical ruler follow it); a header or footer stands on none.
+        const mirel::FlowPlace place = mirel::CaretPlace(*flow, ShownCaret(), caretAtRowStart_ && preeditFrom_ < 0);
+        if (place.obj && place.obj->GetTopPage())
+            view.SetCurrentPage(place.obj->GetTopPage(), true);
     }
     const QRect r = CaretClientRect(view);
     if (r.isEmpty())

@@ -89,8 +89,9 @@ CFrameImage* Place(
     }
     CDibmap& dib = *loaded.dib;
     const Rect placed = rect ? rect->Normalized()
-                             : PlacedPictureRect(dib.GetWidth(), dib.GetHeight(), view.DpiY(),
-                                 at.value_or(InsertionPoint(view)), wf->GetContentRect());
+                             : KeptOnPage(PlacedPictureRect(dib.GetWidth(), dib.GetHeight(), view.DpiY(),
+                                              at.value_or(InsertionPoint(view)), wf->GetContentRect()),
+                                 wf->GetContentRect(), wf->pageWidth, wf->pageHeight);
     if (Profile::Application().GetInt(profile::kSettings, kPictureAt300DpiKey, 1) != 0)
         FitPictureResolution(dib, placed);
 
@@ -182,6 +183,25 @@ Rect PlacedPictureRect(int pixelWidth, int pixelHeight, int dpi, Point at, const
     return Rect { at.x, at.y, static_cast<int>(at.x + w), static_cast<int>(at.y + h) };
 }
 
+Rect KeptOnPage(const Rect& placed, const Rect& writingArea, int pageWidth, int pageHeight)
+{
+    const Rect r = placed.Normalized();
+    if (r.left >= 0 && r.top >= 0 && r.right <= pageWidth && r.bottom <= pageHeight)
+        return r;
+    const Rect area = writingArea.Normalized();
+    // Along each axis: its far side back to the area's, then its near side
+    // (which wins when the object is larger than the area).
+    auto shift = [](long long from, long long to, long long areaFrom, long long areaTo) {
+        long long d = 0;
+        if (to > areaTo)
+            d = areaTo - to;
+        if (from + d < areaFrom)
+            d = areaFrom - from;
+        return static_cast<int>(d);
+    };
+    return r.Offset(shift(r.left, r.right, area.left, area.right), shift(r.top, r.bottom, area.top, area.bottom));
+}
+
 void FitPictureResolution(CDibmap& dib, const Rect& placed)
 {
     if (!dib.IsBitmap())
@@ -234,7 +254,9 @@ CWMFFrame* InsertMetafileFile(
         h = std::max(1, h / 10);
     }
     const Rect placed = rect ? rect->Normalized()
-                             : PlacedPictureRect(w, h, 254, at.value_or(InsertionPoint(view)), wf->GetContentRect());
+                             : KeptOnPage(PlacedPictureRect(w, h, 254, at.value_or(InsertionPoint(view)),
+                                              wf->GetContentRect()),
+                                 wf->GetContentRect(), wf->pageWidth, wf->pageHeight);
     frame->SetRect(placed);
     return static_cast<CWMFFrame*>(AddToPage(view, *page, std::move(frame)));
 }
@@ -266,7 +288,10 @@ COleObj* InsertEmbeddedFile(CTableView& view, const std::string& path, const std
     object->SetItem(std::move(item));
     // 60 x 20 mm: room for the label of a usual file name.
     const Point p = at.value_or(InsertionPoint(view));
-    object->SetRect(Rect { p.x, p.y, p.x + 600, p.y + 200 });
+    Rect placed { p.x, p.y, p.x + 600, p.y + 200 };
+    if (const CWorkForm* wf = view.GetWorkForm())
+        placed = KeptOnPage(placed, wf->GetContentRect(), wf->pageWidth, wf->pageHeight);
+    object->SetRect(placed);
     return static_cast<COleObj*>(AddToPage(view, *page, std::move(object)));
 }
 

@@ -33,6 +33,12 @@ inline constexpr char kPictureAt300DpiKey[] = "PictureAt300Dpi";
 // `writingArea` when larger.
 Rect PlacedPictureRect(int pixelWidth, int pixelHeight, int dpi, Point at, const Rect& writingArea);
 
+// An inserted object's rectangle kept on its page: where it lies within the
+// page it stays (at the click); where it would cross an edge of the page it
+// is moved into the writing area (as far as it fits there), so that no part
+// is cut off on screen, in print or in PDF.
+Rect KeptOnPage(const Rect& placed, const Rect& writingArea, int pageWidth, int pageHeight);
+
 // The picture resampled to what `placed` needs at 300 dpi, when it has
 // more pixels than that; otherwise unchanged.
 void FitPictureResolution(CDibmap& dib, const Rect& placed);

@@ -413,6 +413,23 @@ TEST_F(FrameTest, RenameStoresTheNameAndMovesTheDatabaseFile)
     EXPECT_TRUE(frame->RenameWorkForm(1, "a/b"));
 }
 
+TEST_F(FrameTest, RenamingIsOneUndoStepAndComesBackWithRedo)
+{
+    frame->InsertWorkForm(2);
+    ASSERT_TRUE(frame->ActivateWorkForm(0));
+    frame->ActiveView()->UndoStack()->Clear();
+    prompt.QueueText("预算");
+    ASSERT_TRUE(frame->RenameActiveWorkForm());
+    ASSERT_TRUE(frame->IsCommandEnabled(cmd::kUndo));
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+    EXPECT_EQ(Names(*doc), (std::vector<std::string> { "工作表1", "工作表2" }));
+    EXPECT_FALSE(frame->IsCommandEnabled(cmd::kUndo));
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kRedo));
+    EXPECT_EQ(Names(*doc), (std::vector<std::string> { "预算", "工作表2" }));
+    ASSERT_TRUE(frame->ExecuteCommand(cmd::kUndo));
+    EXPECT_EQ(Names(*doc), (std::vector<std::string> { "工作表1", "工作表2" }));
+}
+
 TEST_F(FrameTest, MoveChangesTheTabOrderOnly)
 {
     frame->InsertWorkForm(2);

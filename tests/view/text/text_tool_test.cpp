@@ -143,6 +143,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextToolKeys,
         KeyCase { "InsertKeyTogglesOverwrite", 0, Qt::Key_Insert, false, "Z", 2, "Zb¶cd" }),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TextToolTest, TheSelectionIsHighlightedOverItsRowsTextNotTheLineSpaceAbove)
+{
+    // Rows 5 mm apart beyond their text: the gap belongs to the lower row.
+    CTextObj& body = *Flow().Objects().front();
+    ParagraphAttributes para = body.GetRow(0)->Paragraph();
+    para.lineSpace = 50;
+    body.GetRow(0)->SetParagraph(para);
+    std::string cells;
+    for (int i = 0; i < 3; ++i)
+        cells += Cells("岚舟文字排版测试的一行字，行距五毫米。岚舟文字排版测试的一行字，行距五毫米。");
+    InsertCells(body, body.EndPosition(), cells, {});
+    Relayout(body);
+    ASSERT_GE(body.RowCount(), 2);
+    ClickIntoBody();
+    const int rowLength = body.GetRow(0)->TextLength();
+    tool->Select(*view, 2, rowLength + 10);
+    const std::vector<Rect> rects = SelectionGridRects(*view, Flow(), 2, rowLength + 10);
+    ASSERT_EQ(rects.size(), 2u);
+    // The second rectangle starts below the first one's bottom by the line
+    // space: the highlight never reaches into the row above.
+    EXPECT_GE(rects[1].top - rects[0].bottom, view->DocToPixels(50) - 1);
+
+    const QImage shot = view->grab().toImage();
+    shot.save(QString(MIREL_BINARY_DIR) + "/selection-rows.png");
+    // The line space between the two rows stays paper white.
+    const Point gap = view->GridToClient({ rects[1].left + 20, (rects[0].bottom + rects[1].top) / 2 });
+    EXPECT_EQ(shot.pixel(gap.x, gap.y) & 0xFFFFFF, 0xFFFFFFu);
+    // Inside the highlight the paper is inverted.
+    const Point in = view->GridToClient({ rects[1].left + 2, rects[1].top + 1 });
+    EXPECT_NE(shot.pixel(in.x, in.y) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST_F(TextToolTest, ShiftArrowsAndDraggingSelectAndBoldFormatsTheSelection)
 {
     ClickIntoBody();

@@ -59,6 +59,48 @@ TEST_F(PictureCommandsTest, InsertCommandPutsThePictureWhereTheUserClickedAndSho
     EXPECT_EQ(ObjectCount(), 0);
 }
 
+TEST(PicturePlace, InsertedObjectsStayOnThePage)
+{
+    // A4 with margins of 200: the writing area 200 .. 1900 x 200 .. 2770.
+    const Rect area { 200, 200, 1900, 2770 };
+    struct Case {
+        const char* what;
+        Rect placed;
+        Rect kept;
+    };
+    const Case cases[] = {
+        { "inside the writing area: at the click", { 300, 400, 800, 700 }, { 300, 400, 800, 700 } },
+        { "in the margin, on the page: at the click", { 20, 30, 180, 150 }, { 20, 30, 180, 150 } },
+        { "over the right edge: moved in", { 1800, 400, 2300, 700 }, { 1400, 400, 1900, 700 } },
+        { "over the bottom edge: moved in", { 300, 2800, 800, 3100 }, { 300, 2470, 800, 2770 } },
+        { "over both: moved in both ways", { 2000, 2900, 2500, 3200 }, { 1400, 2470, 1900, 2770 } },
+        { "above and left of the page", { -100, -50, 400, 250 }, { 200, 200, 700, 500 } },
+        { "wider than the area: its left at the area's", { 1500, 300, 3500, 500 }, { 200, 300, 2200, 500 } },
+    };
+    for (const Case& c : cases) {
+        const Rect got = KeptOnPage(c.placed, area, 2100, 2970);
+        EXPECT_EQ(got, c.kept) << c.what;
+    }
+}
+
+TEST_F(PictureCommandsTest, APictureInsertedNearThePageEdgeIsMovedOntoThePage)
+{
+    ScratchDir dir("picture-edge");
+    const std::string file = (dir.path() / "photo.png").string();
+    ASSERT_TRUE(Photo(192, 96).save(QString::fromStdString(file)));
+    // A click near the right edge of the page.
+    const QPoint press = At({ wf->pageWidth - 50, 400 });
+    Click(press);
+    scripted.QueueText(file);
+    Run(kInsertPictureCommand);
+    ASSERT_EQ(ObjectCount(), 1);
+    const Rect r = Object(0)->GetRect();
+    const Rect area = wf->GetContentRect();
+    EXPECT_EQ(r.right, area.right);
+    EXPECT_EQ(r.top, UnitsAt(press).y);
+    EXPECT_EQ(r.Width(), 192 * 254 / view->DpiY());
+}
+
 TEST_F(PictureCommandsTest, LargePhotoIsFittedToTheWritingAreaAndStoredAt300Dpi)
 {
     ScratchDir dir("picture-large");
