@@ -177,7 +177,7 @@ bool MainWindow::Save()
     if (!control_->IsModified())
         return true;
     if (currentFile_.empty())
-        return SaveAs();
+        return SaveAs(QStringLiteral("保存"));
     // A failure has been reported with its real reason; the file name stays.
     const bool ok = control_->SaveFile(currentFile_);
     if (ok && autoSave_)
@@ -186,10 +186,10 @@ bool MainWindow::Save()
     return ok;
 }
 
-bool MainWindow::SaveAs()
+bool MainWindow::SaveAs(const QString& title)
 {
     QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("另存为"), QString::fromStdString(currentFile_), QString::fromUtf8(kSaveFilter));
+        this, title, QString::fromStdString(currentFile_), QString::fromUtf8(kSaveFilter));
     if (chosen.isEmpty())
         return false;
     if (!chosen.endsWith(QStringLiteral(".qwd"), Qt::CaseInsensitive)

@@ -67,7 +67,8 @@ public:
     void New();
     void Open();
     bool Save();
-    bool SaveAs();
+    // The file dialog of a first save is titled 保存, that of 另存为 另存为.
+    bool SaveAs(const QString& title = QStringLiteral("另存为"));
     bool ExportPdf(const std::string& path = {});
 
     // Named actions, for tests: the menu text without "&", e.g. "保存(S)".

@@ -144,6 +144,26 @@ TEST_F(FrameCommandsTest, GroupAndUngroupAreOneStepEach)
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+// One object alone may be grouped: the group takes its rectangle, moves as
+// one and is taken apart again; nothing selected offers no grouping.
+TEST_F(FrameCommandsTest, OneObjectAloneIsGrouped)
+{
+    EXPECT_FALSE(view->Commands().IsEnabled(cmd::kGroup));
+    CBasicObj* a = AddBox({ 300, 300, 600, 500 });
+    view->Select(a, false);
+    ASSERT_TRUE(view->Commands().IsEnabled(cmd::kGroup));
+    const std::string before = Bytes();
+    Run(cmd::kGroup);
+    ASSERT_EQ(ObjectCount(), 1);
+    auto* group = DynamicCast<CGroupObj>(Object(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetRect(), (Rect { 300, 300, 600, 500 }));
+    EXPECT_EQ(a->GetParent(), group);
+    EXPECT_EQ(a->GetPageRect(), (Rect { 300, 300, 600, 500 }));
+    undo->Undo();
+    EXPECT_EQ(Bytes(), before);
+}
+
 // A document file beside which the commands run.
 class ConsentTest : public FrameCommandsTest {
 protected:
