@@ -14,6 +14,7 @@
 #include "tools/object_tools_support.h"
 #include "view/page/command_ids.h"
 #include "view/text/text_tool.h"
+#include "view/tools/auto_command_edit.h"
 #include "view/tools/draw_tools.h"
 
 #include <QTemporaryDir>
@@ -207,8 +208,10 @@ TEST_F(ConsentTest, ALiveButtonRunsItsCommandAfterYes)
     TButton* button = static_cast<TButton*>(Page()->AddObject(std::move(made)));
     // The command dialog checks the command and makes the button live.
     view->Select(button, false);
-    scripted.QueueText("WinExec(touch a-marker-file)");
+    SetAutoCommandDialogRunner(
+        [](CTableView&, const std::string&) { return std::optional<std::string>("WinExec(touch a-marker-file)"); });
     Run(cmd::kAutoCommand);
+    SetAutoCommandDialogRunner(nullptr);
     EXPECT_EQ(button->GetCommand(), "WinExec(touch a-marker-file)");
     EXPECT_TRUE(button->IsLive());
     view->ClearSelection();
