@@ -23,9 +23,10 @@ namespace {
 
 int RunWindow(int argc, char** argv, const mirel::CommandLine& cmd)
 {
+    mirel::SpeakChineseWithoutALanguage();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanzhou"));
-    mirel::InstallChineseQtTexts(app);
+    mirel::InstallQtTexts(app, QLocale::system());
     mirel::InstallUiFont();
     mirel::ChooseIconTheme();
     QGuiApplication::setDesktopFileName(QStringLiteral("lanzhou"));

@@ -1,5 +1,6 @@
 // MainWindow: the menu bar and its actions.
 #include "app/main_window.h"
+#include "app/installed_data.h"
 #include "model/mirel_data.h"
 #include "persist/file_dialogs.h"
 #include "platform/prompt.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr char kPasswordWarning[] = "注意：密码忘记将无法找回，请牢记您的密码！";
 constexpr char kWarningTitle[] = "注意！";
 constexpr char kProductPage[] = "https://lanzhou.example.org/";
-constexpr char kHelpPage[] = "https://lanzhou.example.org/faq";
 
 void Warn(const char* text)
 {
@@ -40,6 +40,18 @@ void OpenWithDesktop(const QUrl& url)
     if (!QDesktopServices::openUrl(url))
         CurrentPrompt().MessageBox(
             "提示！", "无法打开：" + url.toDisplayString().toStdString(), PromptIcon::Warning, PromptButtons::Ok);
+}
+
+// A folder or page installed with the program; when it is missing the
+// installation is incomplete, and the user is told which part.
+void OpenInstalled(const QString& path, const char* what)
+{
+    if (path.isEmpty()) {
+        CurrentPrompt().MessageBox("提示！", std::string("找不到随程序安装的") + what + "，请重新安装岚舟文字。",
+            PromptIcon::Warning, PromptButtons::Ok);
+        return;
+    }
+    OpenWithDesktop(QUrl::fromLocalFile(path));
 }
 
 } // namespace
@@ -106,8 +118,7 @@ void MainWindow::BuildMenus()
     AddAction(file, QStringLiteral("新建(&N)..."), [this] { New(); })->setShortcut(QKeySequence::New);
     AddAction(file, QStringLiteral("打开(&O)..."), [this] { Open(); })->setShortcut(QKeySequence::Open);
     AddAction(file, QStringLiteral("打开(URL)..."), [this] { OpenUrl(); });
-    AddAction(file, QStringLiteral("打开模板"),
-        [] { OpenWithDesktop(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/模板"))); });
+    AddAction(file, QStringLiteral("打开模板"), [] { OpenInstalled(TemplateFolder(), "模板文件夹"); });
     recentMenu_ = file->addMenu(QStringLiteral("最近的文件(&J)"));
     file->addSeparator();
     AddAction(file, QStringLiteral("保存(&S)"), [this] { Save(); })->setShortcut(QKeySequence::Save);
@@ -357,7 +368,7 @@ void MainWindow::BuildMenus()
 
     // --- 帮助 ---
     QMenu* help = menuBar()->addMenu(QStringLiteral(" 帮助(&H) "));
-    AddAction(help, QStringLiteral("常见问题(&H)"), [] { OpenWithDesktop(QUrl(QString::fromUtf8(kHelpPage))); });
+    AddAction(help, QStringLiteral("常见问题(&H)"), [] { OpenInstalled(HelpPage(), "帮助页"); });
     AddAction(help, QStringLiteral("自述文本"), [this] { ShowReadMe(); });
     AddAction(help, QStringLiteral("关于(&A)"), [this] { ShowAbout(); });
 

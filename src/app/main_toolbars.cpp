@@ -428,15 +428,14 @@ void MainWindow::BuildToolBars()
     static const char* kVAlignTips[3] = { "表元内容靠上", "表元内容垂直居中", "表元内容靠下" };
     for (int v = 0; v < 3; ++v) {
         const std::string role = "t_valign" + std::to_string(v);
-        // Cell attributes wait for the table engine (SetCellVerticalAlignment
-        // answers false until then): the buttons stay disabled.
+        // The selected cells of the current table, one undo step.
         add(
             3, role.c_str(), kVAlignThemes[v], QString::fromUtf8(kVAlign[v]), QString::fromUtf8(kVAlignTips[v]),
             [this, c, v] {
                 c->SetCellVerticalAlignment({}, v);
                 SyncCommands();
             },
-            [] { return false; });
+            [c] { return c->IsTableCurrent(); });
     }
     t4->addSeparator();
     addTable("t_rows", nullptr, "等", "各行等高", opTable("EqualRowHeights", [c] { return c->IsTableCurrent(); }));

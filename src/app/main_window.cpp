@@ -187,7 +187,7 @@ bool MainWindow::Save()
     if (!control_->IsModified())
         return true;
     if (currentFile_.empty())
-        return SaveAs();
+        return SaveAs(QStringLiteral("保存"));
     // A failure has been reported with its real reason; the file name stays.
     const bool ok = control_->SaveFile(currentFile_);
     if (ok && autoSave_)
@@ -196,11 +196,11 @@ bool MainWindow::Save()
     return ok;
 }
 
-bool MainWindow::SaveAs()
+bool MainWindow::SaveAs(const QString& title)
 {
     QString type;
     QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("另存为"), QString::fromStdString(currentFile_), QString::fromUtf8(kSaveFilter), &type);
+        this, title, QString::fromStdString(currentFile_), QString::fromUtf8(kSaveFilter), &type);
     if (chosen.isEmpty())
         return false;
     if (type == QString::fromUtf8(kDocxFilter) || chosen.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive))

@@ -70,7 +70,8 @@ public:
     void New();
     void Open();
     bool Save();
-    bool SaveAs();
+    // The file dialog of a first save is titled 保存, that of 另存为 另存为.
+    bool SaveAs(const QString& title = QStringLiteral("另存为"));
     bool ExportPdf(const std::string& path = {});
     // Saves a copy as a Word document (.docx); tells what it had to leave out.
     bool SaveAsDocx(const QString& path);

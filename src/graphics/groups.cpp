@@ -1,4 +1,5 @@
 #include "graphics/groups.h"
+#include "graphics/flowchart_figures.h"
 
 #include "graphics/auto_command.h"
 #include "graphics/shape_canvas.h"
@@ -530,6 +531,46 @@ std::vector<QPoint> PixelPoints(
     return pts;
 }
 
+// The kinds drawn as one figure: the rounded rectangle (2), the ellipse
+// with or without its centre lines (3, 124), else the closed polygon
+// through the points.
+void DrawSingleFigure(const CFilledObj& obj, int shapeType, const mirel::ShapeCanvas& c, const Box& box,
+    const std::vector<QPoint>& pts, const mirel::Pen& pen)
+{
+    mirel::Surface& dc = c.Dc();
+    auto figure = [&] {
+        switch (shapeType) {
+        case 2: {
+            const int corner = c.Len(50);
+            dc.roundRect(box, corner, corner);
+            break;
+        }
+        case 3:
+        case 124:
+            dc.ellipse(box);
+            break;
+        default:
+            if (pts.size() >= 2)
+                dc.polygon(pts);
+            else
+                dc.rectangle(box);
+            break;
+        }
+    };
+    c.Fill(obj, figure);
+    c.Stroke(pen, figure);
+    if (shapeType == 124)
+        c.Stroke(pen, [&] {
+            // The centre lines (the box is held within the rasteriser's
+            // range, so the halves cannot overflow).
+            const int midX = box.left + box.width() / 2, midY = box.top + box.height() / 2;
+            dc.moveTo({ midX, box.top });
+            dc.lineTo({ midX, box.bottom });
+            dc.moveTo({ box.left, midY });
+            dc.lineTo({ box.right, midY });
+        });
+}
+
 } // namespace
 
 void CDrawObj::Draw(ViewContext& view, Surface& dc) const
@@ -542,39 +583,10 @@ void CDrawObj::Draw(ViewContext& view, Surface& dc) const
         const Box box = c.PxBox(rect);
         const std::vector<QPoint> pts = PixelPoints(points_, rect, c);
         const mirel::Pen pen = c.OutlinePen({ lineStyle_, lineColor_, lineWidth_ });
-        auto figure = [&] {
-            switch (shapeType_) {
-            case 2: {
-                const int corner = c.Len(50);
-                dc.roundRect(box, corner, corner);
-                break;
-            }
-            case 3:
-            case 124:
-                dc.ellipse(box);
-                break;
-            default:
-                // The closed outline through the points (the flowchart
-                // kinds with several parts are drawn as one outline).
-                if (pts.size() >= 2)
-                    dc.polygon(pts);
-                else
-                    dc.rectangle(box);
-                break;
-            }
-        };
-        c.Fill(*this, figure);
-        c.Stroke(pen, figure);
-        if (shapeType_ == 124)
-            c.Stroke(pen, [&] {
-                // The centre lines (the box is held within the rasteriser's
-                // range, so the halves cannot overflow).
-                const int midX = box.left + box.width() / 2, midY = box.top + box.height() / 2;
-                dc.moveTo({ midX, box.top });
-                dc.lineTo({ midX, box.bottom });
-                dc.moveTo({ box.left, midY });
-                dc.lineTo({ box.right, midY });
-            });
+        // The flowchart kinds of several parts and the symbols drawn from
+        // the rectangle; the others are one figure, filled and outlined.
+        if (!mirel::DrawFlowchartFigure(c, *this, shapeType_, box, pts, pen))
+            DrawSingleFigure(*this, shapeType_, c, box, pts, pen);
     }
     CTextObj::Draw(view, dc);
 }

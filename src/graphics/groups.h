@@ -142,6 +142,7 @@ public:
     void Serialize(mirel::Archive& ar) override;
     bool IsRotatable() const override { return true; }
     int GetShapeType() const { return shapeType_; }
+    void SetShapeType(int v) { shapeType_ = v; }
     // The outline's vertices in units from the top-left corner, as stored
     // (any float a file or a paste holds).
     const std::vector<std::pair<float, float>>& Points() const { return points_; }

@@ -3,6 +3,7 @@
 #include "host/mirel_control.h"
 #include "model/basic_obj.h"
 #include "model/mirel_data.h"
+#include "model/page.h"
 #include "model/work_form.h"
 #include "platform/cells.h"
 #include "platform/gbk.h"
@@ -10,10 +11,12 @@
 #include "surface/font_mapper.h"
 #include "text/attributes.h"
 #include "text/text_flow.h"
+#include "table/table_classes.h"
 #include "text/text_obj.h"
 #include "view/frame/o_frame.h"
 #include "view/page/view_hooks.h"
 #include "view/page/work_form_view.h"
+#include "view/table/table_property_commands.h"
 #include "view/text/text_tool.h"
 #include "view/tools/picture_commands.h"
 
@@ -350,11 +353,37 @@ bool MirelControl::SetObjectFlag(const std::string& name, int value)
     return true;
 }
 
-bool MirelControl::SetCellVerticalAlignment(const std::string&, int value)
+bool MirelControl::SetCellVerticalAlignment(const std::string& name, int value)
 {
-    if (value < 0 || value > 2)
+    CTableView* view = View();
+    if (value < 0 || value > 2 || !view)
         return false;
-    return false; // waits for the table engine's cell attributes
+    // A named cell alone; without a name the selected cells of the current
+    // table (its current cell when none is selected).
+    CTableFrame* table = nullptr;
+    std::vector<CTableCell*> cells;
+    if (!name.empty()) {
+        // Cells are named inside their tables (设置别名).
+        const std::string gbk = mirel::Utf8ToGbk(name).text;
+        CWorkForm* wf = WorkForm();
+        for (int i = 0; wf && !table && i < wf->PageCount(); ++i)
+            for (const auto& obj : wf->GetPage(i)->Objects())
+                if (auto* t = mirel::DynamicCast<CTableFrame>(obj.get()); t && !table)
+                    for (int c = 0; c < t->CellCount(); ++c)
+                        if (CTableCell* cell = t->GetCell(c); cell->GetName() == name || cell->GetName() == gbk) {
+                            table = t;
+                            cells = { cell };
+                            break;
+                        }
+    } else if (view->CurrentObject()) {
+        table = mirel::DynamicCast<CTableFrame>(view->CurrentObject());
+        if (table) {
+            cells = table->SelectedCells();
+            if (cells.empty() && table->CurrentCell())
+                cells = { table->CurrentCell() };
+        }
+    }
+    return table && mirel::SetCellsVerticalAlignment(*view, *table, cells, value);
 }
 
 bool MirelControl::InsertPicture(int left, int top, int right, int bottom, const std::string& file)

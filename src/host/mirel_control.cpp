@@ -338,9 +338,11 @@ bool MirelControl::CanSplitTableVertically() const
 {
     return IsTableCurrent() && IsCommandEnabled(33118);
 }
+// A table is current and its fill commands would run: one table selected,
+// more than one cell in one row or column.
 bool MirelControl::CanFill() const
 {
-    return false;
+    return IsTableCurrent() && IsCommandEnabled(33169);
 }
 
 bool MirelControl::CanMergeTables() const

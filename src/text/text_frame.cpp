@@ -61,7 +61,11 @@ void CTextFrame::SerializeFrameFields(Archive& ar)
 
 void CTextFrame::Serialize(Archive& ar)
 {
-    const uint32_t schema = mirel::CheckedRecordSchema(ar, kClass, 2000);
+    const uint32_t schema = ar.IsStoring() ? kClass.schema : ar.GetObjectSchema();
+    // A record of a schema this program does not know is not read at all:
+    // the frame keeps its defaults and the rest of the file is read on.
+    if (schema != 2000 && schema != 2001)
+        return;
     CTextObj::Serialize(ar);
     SerializeFrameFields(ar);
     if (schema < 2001)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFontInfo>
 #include <QIcon>
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -692,6 +694,33 @@ TEST_F(MainWindowTest, TheStatusBarTellsOfATypedFormulaAndTheTableMenuServesTwoC
 }
 
 // ---------------------------------------------------------------- shortcuts and status
+
+// Ctrl+S on a document never saved asks for a name in a dialog titled
+// 保存; 另存为 keeps its own title. Cancel saves nothing.
+TEST_F(MainWindowTest, TheFirstSaveAsksInADialogTitledSave)
+{
+    mirel::MainWindow& w = Window();
+    ShowActive(w);
+    QStringList titles;
+    auto cancelNextDialog = [&titles] {
+        QTimer::singleShot(0, [&titles] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                titles << dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+    };
+    Doc()->SetModified(true);
+    cancelNextDialog();
+    CTableView* view = w.Control()->Frame()->ActiveView();
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    cancelNextDialog();
+    w.Action(QStringLiteral("另存为(A)..."))->trigger();
+    EXPECT_EQ(titles, (QStringList { QStringLiteral("保存"), QStringLiteral("另存为") }));
+    EXPECT_TRUE(w.CurrentFile().empty());
+    EXPECT_TRUE(Doc()->IsModified());
+}
 
 TEST_F(MainWindowTest, FormattingShortcutsAreInTheMenuAndWork)
 {

@@ -25,6 +25,7 @@
 #include "view/table/table_tool.h"
 #include "view/text/text_tool.h"
 #include "view/tools/field_name_command.h"
+#include "view/undo/undo_manager.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -399,6 +400,48 @@ TEST_F(ControlTest, CutAndPasteFromTheHostActOnTheSelectedCellsNotOnTheTable)
     EXPECT_EQ(table->CellAt(1, 0)->PlainText(), "1");
     EXPECT_EQ(table->CellAt(1, 1)->PlainText(), "2");
     EXPECT_EQ(wf->GetPage(0)->Objects().size(), 1u);
+}
+
+// The fill menu follows CanFill: a current table with more than one cell
+// of one row selected; SetCellVerticalAlignment places the text of the
+// selected cells, or of a cell named, as one undo step.
+TEST_F(ControlTest, FillAndVerticalAlignmentOfCellsFromTheHost)
+{
+    CWorkForm* wf = control->Frame()->GetDocumentData()->GetWorkForm(0);
+    auto made = CTableFrame::Create(2, 3, { 200, 200, 800, 400 });
+    auto* table = static_cast<CTableFrame*>(wf->GetPage(0)->AddObject(std::move(made)));
+    EXPECT_FALSE(control->CanFill());
+    EXPECT_FALSE(control->SetCellVerticalAlignment("", 1)) << "no table is current";
+    mirel::CTableTool* tool = mirel::TableToolOf(*View());
+    ASSERT_NE(tool, nullptr);
+    tool->SelectCell(*View(), *table, table->CellAt(0, 0));
+    EXPECT_FALSE(control->CanFill()) << "one cell";
+    table->ToggleCell(table->CellAt(0, 1));
+    table->ToggleCell(table->CellAt(0, 2));
+    EXPECT_TRUE(control->CanFill());
+    table->ToggleCell(table->CellAt(1, 0));
+    EXPECT_FALSE(control->CanFill()) << "two rows and three columns";
+    table->ToggleCell(table->CellAt(1, 0));
+
+    mirel::UndoManager* undo = dynamic_cast<mirel::UndoManager*>(View()->UndoStack());
+    ASSERT_NE(undo, nullptr);
+    const int steps = undo->UndoCount();
+    const int centre = table->CellAt(1, 0)->GetVerAlignment();
+    EXPECT_FALSE(control->SetCellVerticalAlignment("", 3));
+    ASSERT_TRUE(control->SetCellVerticalAlignment("", 0));
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(table->CellAt(0, c)->GetVerAlignment(), 0);
+    EXPECT_EQ(table->CellAt(1, 0)->GetVerAlignment(), centre);
+    // A cell by its name.
+    table->CellAt(1, 2)->SetName(mirel::Utf8ToGbk("合计").text);
+    ASSERT_TRUE(control->SetCellVerticalAlignment("合计", 2));
+    EXPECT_EQ(table->CellAt(1, 2)->GetVerAlignment(), 2);
+    EXPECT_FALSE(control->SetCellVerticalAlignment("无此名", 2));
+    undo->Undo();
+    undo->Undo();
+    EXPECT_EQ(table->CellAt(0, 1)->GetVerAlignment(), centre);
+    EXPECT_EQ(table->CellAt(1, 2)->GetVerAlignment(), centre);
 }
 
 // ---------------------------------------------------------------- text format

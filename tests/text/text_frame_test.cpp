@@ -1,6 +1,7 @@
 // Text frames, headers, footers, single-row texts and rotated rows: their
 // records, borders, vertical placement, growth and the places headers,
 // footers and page numbers take on the page.
+#include "graphics/rectangle.h"
 #include "model/page.h"
 #include "model/work_form.h"
 #include "platform/messages.h"
@@ -15,6 +16,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace mirel;
@@ -69,6 +71,48 @@ TEST_F(TextFrameTest, NewFramesHaveTheirDefaults)
     CSingleRowText single;
     EXPECT_EQ(single.GetTextMargins(), (Rect { 0, 0, 0, 0 }));
     EXPECT_TRUE(single.KeepsOneRow());
+}
+
+// A frame record of a schema this program does not know is not read at
+// all: the frame keeps its defaults and the next record is read on, where a
+// whole-file refusal used to lose everything.
+TEST_F(TextFrameTest, AFrameOfAnUnknownSchemaIsSkippedAndTheFileReadOn)
+{
+    CTextFrame box;
+    box.SetRect(100, 200, 700, 500);
+    box.SetLineStyle(nullptr, 0, 0);
+    Append(box, "文字框");
+    // The next record: a shape, whose record names no class the frame's
+    // body introduced.
+    CRectangle next;
+    next.SetRect(10, 20, 300, 80);
+    next.SetLineColor(nullptr, 0x00FF00, 0);
+    Archive out;
+    out.WriteObject(&box);
+    out.WriteObject(&next);
+    const std::string written = out.TakeBuffer();
+    for (const uint16_t schema : { uint16_t(1999), uint16_t(2002), uint16_t(7) }) {
+        SCOPED_TRACE(schema);
+        // The unknown frame record as a producer of that schema left it:
+        // its class tag alone, then the next record.
+        std::string bytes = written;
+        const size_t name = bytes.find("CTextFrame");
+        const size_t nextTag = bytes.find("CRectangle") - 6;
+        ASSERT_NE(name, std::string::npos);
+        std::memcpy(&bytes[name - 4], &schema, 2);
+        bytes.erase(name + 10, nextTag - (name + 10));
+        Archive in(bytes);
+        std::unique_ptr<CTextFrame> frame;
+        ASSERT_NO_THROW(frame = in.ReadOwned<CTextFrame>());
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->GetLineStyle(0), 5);
+        EXPECT_EQ(frame->GetRect(), CTextFrame().GetRect());
+        std::unique_ptr<CRectangle> after = in.ReadOwned<CRectangle>();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->GetRect(), (Rect { 10, 20, 300, 80 }));
+        EXPECT_EQ(after->GetLineColor(0), 0x00FF00u);
+        EXPECT_EQ(in.Remaining(), 0u);
+    }
 }
 
 TEST_F(TextFrameTest, RecordsKeepEveryField)

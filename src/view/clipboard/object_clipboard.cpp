@@ -17,6 +17,9 @@
 #include "view/tools/seal_commands.h"
 #include "view/undo/object_actions.h"
 #include "view/undo/undo_manager.h"
+#include "text/text_frame.h"
+#include "text/text_edit.h"
+#include "text/text_layout.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -164,6 +167,41 @@ bool PasteObjects(CTableView& view, const QMimeData& data)
         RecordInsertion(*undo, kUndoNewAction, pasted);
     if (CMirelData* doc = view.GetDocumentData())
         doc->SetModified(true);
+    return true;
+}
+
+bool PasteTextAsBox(CTableView& view, const QMimeData& data)
+{
+    CTablePage* page = view.GetCurrentPage();
+    if (ProtectionOf(view) != 0 || !page)
+        return false;
+    const std::optional<PlainCells> plain = PlainTextCells(data);
+    if (!plain)
+        return false;
+    // The box holds the text before it is recorded, so that one undo step
+    // takes both away.
+    const Point at = PastePoint(view);
+    auto made = std::make_unique<CTextFrame>();
+    made->SetRect(at.x, at.y, at.x + kPastedBoxWidth, at.y + kPastedBoxHeight);
+    InsertCells(*made, {}, plain->cells, made->TypingAttributes());
+    made->SetNeedsLayout(true);
+    auto* frame = static_cast<CTextFrame*>(page->AddObject(std::move(made)));
+    LayoutText(*frame, &view);
+    frame->GrowToText(&view);
+    view.ClearSelection();
+    view.Select(frame, false);
+    frame->Invalidate(&view);
+    if (UndoManager* undo = ObjectUndo(view))
+        RecordInsertion(*undo, kUndoNewAction, { frame });
+    if (CMirelData* doc = view.GetDocumentData())
+        doc->SetModified(true);
+    // The box is typed into at once, the caret after the pasted text.
+    view.ClearSelection();
+    if (auto* tool = dynamic_cast<CTextTool*>(view.TextTool())) {
+        view.SetCurrentTool(tool);
+        tool->EditText(view, TextTarget { frame }, frame->TextLength());
+    }
+    TellLostCharacters(plain->lost);
     return true;
 }
 
@@ -327,10 +365,15 @@ void InstallObjectClipboard(CTableView& view)
         [&view, hasObjects] { return ProtectionOf(view) == 0 && hasObjects(); }, nullptr });
     commands.Add(Command { cmd::kPaste, "粘贴(&P)\tCtrl+V",
         [&view] {
+            // Plain text wins over our objects: it becomes a new text box.
             if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
-                PasteObjects(view, *data);
+                data->hasText() ? PasteTextAsBox(view, *data) : PasteObjects(view, *data);
         },
-        [&view] { return ProtectionOf(view) == 0 && ClipboardOffersObjects(); }, nullptr });
+        [&view] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return ProtectionOf(view) == 0 && data && (data->hasFormat(kObjectMime) || data->hasText());
+        },
+        nullptr });
     commands.Add(Command { cmd::kPasteSpecial, "选择性粘贴(&S)...", [&view] { PasteSpecial(view); },
         [&view] {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();

@@ -22,6 +22,11 @@ bool CutObjects(CTableView& view);
 // (with a message for a damaged stream) when nothing was pasted.
 bool PasteObjects(CTableView& view, const QMimeData& data);
 bool ClipboardOffersObjects();
+// Plain text pasted while no text is being edited: a new text box of
+// 300 x 80 at the last press on the current page holds it, selected for
+// typing; one undo step. False when there is no text.
+inline constexpr int kPastedBoxWidth = 300, kPastedBoxHeight = 80;
+bool PasteTextAsBox(CTableView& view, const QMimeData& data);
 
 // Paste special: the forms the clipboard offers among "Mirel 对象" (the
 // objects), "Mirel 格式文字" (formatted text) and "无格式文字" (plain text)

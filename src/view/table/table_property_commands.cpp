@@ -244,6 +244,25 @@ bool ApplyCellSheet(CTableView& view, CTableFrame& table, const CellSheetValues&
     return true;
 }
 
+bool SetCellsVerticalAlignment(CTableView& view, CTableFrame& table, const std::vector<CTableCell*>& cells, int value)
+{
+    if (value < 0 || value > 2 || Protection(view) != 0)
+        return false;
+    if (cells.empty())
+        return false;
+    TableEdit edit(&table);
+    for (CTableCell* cell : cells) {
+        if (!cell || cell->GetVerAlignment() == value)
+            continue;
+        edit.KeepCell(cell);
+        cell->SetVerAlignment(&view, value);
+        cell->SetNeedsLayout(true);
+        LayoutText(*cell, &view, true);
+    }
+    Finish(view, table, std::move(edit)); // records nothing when nothing changed
+    return true;
+}
+
 void ShowTableSheet(CTableView& view, CTableFrame& table)
 {
     if (Protection(view) != 0) {

@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CTableView;
 class CTableFrame;
+class CTableCell;
 
 namespace mirel {
 
@@ -23,6 +25,11 @@ std::optional<CellSheetChoice> AskCellSheet(CTableView& view, CTableFrame& table
 // Applies `page` of the sheet to the selected cells (not the value page,
 // which the table commands apply); one undo step when something changed.
 bool ApplyCellSheet(CTableView& view, CTableFrame& table, const CellSheetValues& values, int page);
+
+// Places the text of `cells` of `table` at the top (0), middle (1) or
+// bottom (2) of each cell; one undo step (none when no cell changes).
+// False for another value, without cells, or under document protection.
+bool SetCellsVerticalAlignment(CTableView& view, CTableFrame& table, const std::vector<CTableCell*>& cells, int value);
 
 // The table sheet for a table selected as an object; refused with a
 // message under any document protection.

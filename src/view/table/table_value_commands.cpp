@@ -18,6 +18,8 @@
 #include "view/table/table_edit_action.h"
 #include "view/text/text_tool.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <functional>
 
 namespace mirel {
@@ -70,9 +72,20 @@ bool QuickTableCommand(CTableView& view, int index)
     return true;
 }
 
+bool CopyCurrentFormula(CTableView& view)
+{
+    const CTableFrame* table = SelectedTable(view);
+    const CTableCell* cell = table ? table->CurrentCell() : nullptr;
+    if (!cell)
+        return false;
+    QGuiApplication::clipboard()->setText(GbkToQString(cell->Attributes().formula));
+    return true;
+}
+
 void InstallTableValueCommands(CTableView& view)
 {
     CommandTable& commands = view.Commands();
+    commands.Add(Command { kCopyFormulaCommand, "复制公式", [&view] { CopyCurrentFormula(view); }, {}, {} });
     auto tableSelected = [&view] { return SelectedTable(view) != nullptr; };
 
     struct Compute {

@@ -76,20 +76,10 @@ bool ClipboardOffersText()
     return data && (data->hasFormat(kFormatTextMime) || data->hasText());
 }
 
-bool PasteMimeData(CTableView& view, CTextTool& tool, const QMimeData& data)
+std::optional<PlainCells> PlainTextCells(const QMimeData& data)
 {
-    std::vector<FlowRun> runs;
-    if (data.hasFormat(kFormatTextMime)) {
-        const QByteArray bytes = data.data(kFormatTextMime);
-        if (bytes.size() <= kMaxClipboardBytes
-            && ReadFormatText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), runs)
-            && !runs.empty()) {
-            tool.ReplaceWithRuns(view, tool.SelectionStart(), tool.SelectionEnd(), runs);
-            return true;
-        }
-    }
     if (!data.hasText())
-        return false;
+        return std::nullopt;
     QString text = data.text();
     if (text.size() > kMaxClipboardBytes / 2)
         text.truncate(kMaxClipboardBytes / 2);
@@ -110,13 +100,35 @@ bool PasteMimeData(CTableView& view, CTextTool& tool, const QMimeData& data)
         }
     }
     if (clean.isEmpty())
-        return false;
+        return std::nullopt;
     const Converted<std::string> gbk = QStringToGbkCounted(clean);
-    tool.ReplaceRange(
-        view, tool.SelectionStart(), tool.SelectionEnd(), ToCells(gbk.text, false), tool.TypingAttributes());
-    if (gbk.lost > 0)
+    return PlainCells { ToCells(gbk.text, false), gbk.lost };
+}
+
+void TellLostCharacters(size_t lost)
+{
+    if (lost > 0)
         ShowComponentMessage(
-            "有 " + std::to_string(gbk.lost) + " 个字符无法保存为 GBK 文字，已换成“?”。", PromptIcon::Information);
+            "有 " + std::to_string(lost) + " 个字符无法保存为 GBK 文字，已换成“?”。", PromptIcon::Information);
+}
+
+bool PasteMimeData(CTableView& view, CTextTool& tool, const QMimeData& data)
+{
+    std::vector<FlowRun> runs;
+    if (data.hasFormat(kFormatTextMime)) {
+        const QByteArray bytes = data.data(kFormatTextMime);
+        if (bytes.size() <= kMaxClipboardBytes
+            && ReadFormatText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), runs)
+            && !runs.empty()) {
+            tool.ReplaceWithRuns(view, tool.SelectionStart(), tool.SelectionEnd(), runs);
+            return true;
+        }
+    }
+    const std::optional<PlainCells> plain = PlainTextCells(data);
+    if (!plain)
+        return false;
+    tool.ReplaceRange(view, tool.SelectionStart(), tool.SelectionEnd(), plain->cells, tool.TypingAttributes());
+    TellLostCharacters(plain->lost);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // (application/x-mirel-formattext: an archive stream holding one object
 // array of CTextRow, the rows the selection touches cut to the selection)
 // together with the same text as plain text.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +28,17 @@ bool CutText(CTableView& view, CTextTool& tool);
 bool PasteText(CTableView& view, CTextTool& tool);
 bool PasteMimeData(CTableView& view, CTextTool& tool, const QMimeData& data);
 bool ClipboardOffersText();
+
+// The plain text of clipboard data as text cells: line ends become
+// paragraph marks, a tab four spaces, other control characters go; `lost`
+// counts the characters GBK cannot hold (they became "?"). None when the
+// data holds no text or nothing remains.
+struct PlainCells {
+    std::string cells;
+    size_t lost = 0;
+};
+std::optional<PlainCells> PlainTextCells(const QMimeData& data);
+// Tells the user how many characters became "?" (nothing for none).
+void TellLostCharacters(size_t lost);
 
 } // namespace mirel

@@ -16,14 +16,15 @@
 #include "view/page/view_command_host.h"
 #include "view/page/work_form_view.h"
 #include "view/text/text_tool.h"
+#include "view/tools/auto_command_edit.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/frame_sheet.h"
 #include "view/tools/seal_commands.h"
+#include "view/tools/page_number_command.h"
 #include "view/undo/undo_manager.h"
 
 #include <QDateTime>
 #include <algorithm>
-#include <cstdio>
 
 namespace mirel {
 
@@ -188,33 +189,6 @@ bool Editable(const CTableView& view)
 }
 
 // The page-number settings as the dialog shows them.
-void ChoosePageNumbers(CTableView& view)
-{
-    CWorkForm* wf = view.GetWorkForm();
-    if (!wf)
-        return;
-    // Format and position as two numbers: "格式,位置" (format 0 … 7,
-    // position 0 … 9).
-    const std::string current = std::to_string(wf->pageNumberFormat) + "," + std::to_string(wf->pageNumberPosition);
-    const std::optional<std::string> answer = CurrentPrompt().AskText("插入页码",
-        "页码格式(0 不显示, 1 \"1\", 2 \"- 1 -\", 3 \"1.\", 4 \"( 1 )\", 5 \"第 1 页\", 6 \"·1·\", 7 \"— 1 —\"),"
-        "位置(0-2 顶端, 3-5 底端 左中右, 6 右边, 7 左边, 8 外侧边, 9 底端外侧):",
-        current, false, 8);
-    if (!answer)
-        return;
-    int format = -1, position = -1;
-    if (std::sscanf(answer->c_str(), "%d,%d", &format, &position) != 2 || format < 0 || format > 7 || position < 0
-        || position > 9) {
-        ShowComponentMessage("请输入“格式,位置”，如 7,9。", PromptIcon::Information);
-        return;
-    }
-    wf->pageNumberFormat = format;
-    wf->pageNumberPosition = position;
-    ApplyPageNumbers(*wf, &view);
-    Modified(view);
-    view.Invalidate(CTableView::kInvalidateAll);
-}
-
 // "日期和时间": today's date and the time as the text to insert, offered
 // for editing before it goes in at the caret.
 void InsertDateTime(CTableView& view)
@@ -275,11 +249,12 @@ bool GroupSelection(CTableView& view)
     CTablePage* page = nullptr;
     std::vector<CBasicObj*> members = SelectedOnPage(view, page);
     CWorkForm* wf = view.GetWorkForm();
-    if (!Editable(view) || members.size() < 2 || !wf)
+    // One object may be grouped too: its group then moves and sizes as one.
+    if (!Editable(view) || members.empty() || !wf)
         return false;
     // A seal with a password joins a group only when it is given.
     members = ConfirmCopies(view, members);
-    if (members.size() < 2)
+    if (members.empty())
         return false;
     for (CBasicObj* obj : members)
         if (obj->GetLock() == 2)
@@ -325,26 +300,6 @@ bool UngroupSelection(CTableView& view)
     return any;
 }
 
-bool SetAutoCommandText(CTableView& view, const std::string& utf8)
-{
-    std::string text = utf8;
-    if (!text.empty() && text.back() == ';')
-        text.pop_back();
-    AutoCommandHost checker;
-    for (const std::string& command : SplitCommandList(text))
-        if (!RunAutoCommand(checker, command, true))
-            return false;
-    const std::string gbk = Utf8ToGbk(utf8).text;
-    if (view.Selection().empty())
-        return false;
-    CBasicObj* obj = view.Selection().front();
-    obj->SetCommand(gbk);
-    obj->SetLock(gbk.empty() ? 0 : 1);
-    obj->Invalidate(&view);
-    Modified(view);
-    return true;
-}
-
 TButton* LiveButtonAt(CTableView&, CBasicObj* hit)
 {
     auto* button = DynamicCast<TButton>(hit);
@@ -361,11 +316,11 @@ void InstallFrameCommands(CTableView& view)
         [&view] { return view.GetWorkForm() && view.GetWorkForm()->GetFooter(); } });
     commands.Add(Command { cmd::kDateTime, "日期和时间(&T)...", [&view] { InsertDateTime(view); },
         [&view] { return Editable(view) && view.TextTool(); }, nullptr });
-    commands.Add(Command { cmd::kPageNumbers, "插入页码", [&view] { ChoosePageNumbers(view); }, editable, nullptr });
+    commands.Add(Command { cmd::kPageNumbers, "页号(&N)...", [&view] { ChoosePageNumbers(view); }, editable, nullptr });
     commands.Add(Command { cmd::kGroup, "组合(&G)", [&view] { GroupSelection(view); },
         [&view] {
             CTablePage* page = nullptr;
-            return Editable(view) && SelectedOnPage(view, page).size() >= 2;
+            return Editable(view) && !SelectedOnPage(view, page).empty();
         },
         nullptr });
     commands.Add(Command { cmd::kUngroup, "取消组合(&E)", [&view] { UngroupSelection(view); },
@@ -375,21 +330,8 @@ void InstallFrameCommands(CTableView& view)
             });
         },
         nullptr });
-    commands.Add(Command { cmd::kAutoCommand, "设置自动指令(&M)...",
-        [&view] {
-            if (view.Selection().empty())
-                return;
-            std::string current = GbkToUtf8(view.Selection().front()->GetCommand()).text;
-            // A command that fails its check keeps the question open.
-            for (;;) {
-                const std::optional<std::string> answer
-                    = CurrentPrompt().AskText("自动指令", "自动指令:", current, false, 0);
-                if (!answer || SetAutoCommandText(view, *answer))
-                    return;
-                current = *answer;
-            }
-        },
-        [&view] { return Editable(view) && !view.Selection().empty(); }, nullptr });
+    commands.Add(Command { cmd::kAutoCommand, "设置自动指令(&M)...", [&view] { EditAutoCommand(view); },
+        [&view] { return CanEditAutoCommand(view); }, nullptr });
     InstallFrameSheetCommand(view);
 }
 

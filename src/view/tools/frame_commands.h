@@ -20,11 +20,6 @@ bool ToggleHeadFoot(CTableView& view, bool header);
 // when there was nothing to group.
 bool GroupSelection(CTableView& view);
 bool UngroupSelection(CTableView& view);
-// Sets the command of the current object (or of the text at the caret)
-// after checking every command of it; a button is locked when the command
-// is not empty and unlocked when it is. False when the text was refused.
-bool SetAutoCommandText(CTableView& view, const std::string& utf8);
-
 // The live button a press at a page point meets, for the selection tool.
 TButton* LiveButtonAt(CTableView& view, CBasicObj* hit);
 

@@ -5,10 +5,12 @@
 #include "model/mirel_data.h"
 #include "model/page.h"
 #include "model/work_form.h"
+#include "platform/messages.h"
 #include "platform/prompt.h"
 #include "text/text_frame.h"
 #include "view/page/command_ids.h"
 #include "view/page/work_form_view.h"
+#include "view/table/formula_input.h"
 #include "view/tools/draw_tools.h"
 #include "view/tools/object_tools.h"
 #include "view/tools/rotate_char_tool.h"
@@ -310,6 +312,11 @@ bool DeleteSelectedObjects(CTableView& view)
             view.Deselect(obj);
         else
             doomed.push_back(obj);
+    }
+    // A formula being typed may name a cell of a table about to go.
+    if (OpenFormulaDialog(view)) {
+        ShowComponentMessage(Message(41487), PromptIcon::Information);
+        return false;
     }
     // A seal with a password goes only when it is given.
     doomed = ConfirmCopies(view, doomed, "对象密码");

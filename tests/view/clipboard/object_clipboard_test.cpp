@@ -5,7 +5,10 @@
 #include "persist/object_clip.h"
 #include "platform/messages.h"
 #include "support/text_cells.h"
+#include "text/text_edit.h"
 #include "text/text_flow.h"
+#include "text/text_frame.h"
+#include "view/text/text_tool.h"
 #include "tools/object_tools_support.h"
 #include "view/clipboard/object_clipboard.h"
 #include "view/page/command_ids.h"
@@ -84,6 +87,45 @@ TEST_F(ObjectClipboardTest, CopyAndPasteKeepTheShapesAndTheirPlacesToEachOtherAn
     ASSERT_EQ(ObjectCount(), 4);
     EXPECT_EQ(Object(2)->GetRect().left, UnitsAt(second).x);
     EXPECT_EQ(Object(2)->GetRect().top, UnitsAt(second).y);
+}
+
+// Plain text pasted while a shape is selected (no text being edited)
+// arrives in a new 300 x 80 text box at the press, ready for typing; it
+// wins over our objects on the same clipboard; one step takes it away.
+TEST_F(ObjectClipboardTest, PlainTextWithoutTextEditingBecomesANewTextBox)
+{
+    Run(cmd::kDrawRectangle);
+    Drag(At({ 400, 400 }), At({ 800, 700 }));
+    const QPoint press = At({ 600, 550 });
+    Click(press);
+    ASSERT_FALSE(view->TextToolActive());
+    Key(Qt::Key_C, Qt::ControlModifier); // our objects on the clipboard ...
+    auto* data = new QMimeData;
+    data->setData(kObjectMime, QGuiApplication::clipboard()->mimeData()->data(kObjectMime));
+    data->setText(QStringLiteral("第一行\r\n第二行\tend")); // ... and plain text with them
+    QGuiApplication::clipboard()->setMimeData(data);
+    const std::string before = Bytes();
+
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ObjectCount(), 2);
+    auto* box = DynamicCast<CTextFrame>(Object(1));
+    ASSERT_NE(box, nullptr) << Object(1)->GetClass().name;
+    const Point p = UnitsAt(press);
+    EXPECT_EQ(box->GetRect().left, p.x);
+    EXPECT_EQ(box->GetRect().top, p.y);
+    EXPECT_EQ(box->GetRect().Width(), 300);
+    EXPECT_GE(box->GetRect().Height(), 80);
+    EXPECT_EQ(Text(GetAllCells(*box)), "第一行¶第二行    end");
+    ASSERT_TRUE(view->TextToolActive());
+    EXPECT_EQ(TextToolOf(*view)->Target().object, box);
+    // Typing goes on after the pasted text.
+    QTest::keyClicks(view.get(), "!");
+    EXPECT_EQ(Text(GetAllCells(*box)), "第一行¶第二行    end!");
+
+    undo->Undo(); // the typed character
+    undo->Undo(); // the box
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(ObjectClipboardTest, CutIsOneStepAndUndoRestoresTheIdenticalDocument)

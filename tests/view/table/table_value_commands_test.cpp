@@ -6,13 +6,18 @@
 #include "table/formula/recalc.h"
 #include "table/table_classes.h"
 #include "text/text_edit.h"
+#include "text/text_frame.h"
 #include "view/dialogs/table_dialogs.h"
 #include "view/page/command_ids.h"
 #include "view/table/formula_input.h"
+#include "view/table/table_property_commands.h"
 #include "view/table/table_value_commands.h"
 #include "view/text_editing_support.h"
+#include "view/tools/draw_tools.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -210,6 +215,87 @@ TEST_F(TableValueCommands, ClickingCellsWhileTheFormulaDialogIsOpenTypesTheirNam
     EXPECT_EQ(table->CurrentCell(), table->CellAt(1, 0));
     undo->Undo();
     EXPECT_EQ(table->CellAt(2, 2)->Attributes().formula, "");
+}
+
+// 复制公式 puts the formula of the current cell on the clipboard as plain
+// text; without a current table nothing is copied.
+TEST_F(TableValueCommands, CopyFormulaTakesTheCurrentCellsFormula)
+{
+    table->CellAt(2, 3)->MutableAttributes().formula = "=sum(A2:C2)";
+    auto centre
+        = [&](const CTableCell& cell) { return view->DocRectToClient(cell.GetPageRect(), cell.GetTopPage()).center(); };
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre(*table->CellAt(2, 3)));
+    ASSERT_EQ(table->CurrentCell(), table->CellAt(2, 3));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ASSERT_TRUE(view->Commands().Execute(kCopyFormulaCommand));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("=sum(A2:C2)"));
+
+    view->ClearSelection();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    EXPECT_FALSE(CopyCurrentFormula(*view));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+// While a formula is being typed, Delete removes no object: the message
+// 41487 says why, nothing is recorded; once the dialog is closed it does.
+TEST_F(TableValueCommands, DeleteIsRefusedWhileAFormulaIsTyped)
+{
+    auto centre
+        = [&](const CTableCell& cell) { return view->DocRectToClient(cell.GetPageRect(), cell.GetTopPage()).center(); };
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre(*table->CellAt(2, 2)));
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(view->Commands().Execute(2981));
+    QDialog* dialog = OpenFormulaDialog(*view);
+    ASSERT_NE(dialog, nullptr);
+    // A text box selected as an object, as a click on its border leaves it.
+    auto made = std::make_unique<CTextFrame>();
+    made->SetRect(1200, 300, 1600, 500);
+    CBasicObj* box = wf->GetPage(0)->AddObject(std::move(made));
+    // The selection tool is current, as after a click on the box's border.
+    view->SetCurrentTool(ToolByKind(ToolKind::Select));
+    view->ClearSelection();
+    view->Select(box, false);
+    const int steps = undo->UndoCount();
+    scripted.ClearCalls();
+    view->Commands().Execute(cmd::kDelete);
+    ASSERT_EQ(scripted.Calls().size(), 1u);
+    EXPECT_EQ(scripted.Calls()[0].text, "请退出公式输入状态，再删除!");
+    EXPECT_EQ(scripted.Calls()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(wf->GetPage(0)->Objects().size(), 2u);
+    EXPECT_EQ(undo->UndoCount(), steps);
+
+    dialog->close();
+    QApplication::processEvents();
+    view->ClearSelection();
+    view->Select(box, false);
+    view->Commands().Execute(cmd::kDelete);
+    EXPECT_EQ(wf->GetPage(0)->Objects().size(), 1u);
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+}
+
+// The vertical placement of the selected cells' text: one undo step for all
+// of them, their rows moved down inside the cell; a value outside 0 … 2 or
+// an unchanged placement records nothing.
+TEST_F(TableValueCommands, CellsVerticalAlignmentIsOneStep)
+{
+    SelectCells(1, 0, 1, 2);
+    const std::vector<CTableCell*> cells = table->SelectedCells();
+    const int top = table->CellAt(1, 0)->RowsOffsetY();
+    const int steps = undo->UndoCount();
+    const int centre = table->CellAt(1, 3)->GetVerAlignment();
+    ASSERT_TRUE(SetCellsVerticalAlignment(*view, *table, cells, 2));
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    for (const CTableCell* cell : cells)
+        EXPECT_EQ(cell->GetVerAlignment(), 2);
+    EXPECT_EQ(table->CellAt(1, 3)->GetVerAlignment(), centre);
+    EXPECT_GT(table->CellAt(1, 0)->RowsOffsetY(), top);
+    // The same placement again records nothing; an unknown one is refused.
+    EXPECT_TRUE(SetCellsVerticalAlignment(*view, *table, cells, 2));
+    EXPECT_FALSE(SetCellsVerticalAlignment(*view, *table, cells, 3));
+    EXPECT_EQ(undo->UndoCount(), steps + 1);
+    undo->Undo();
+    for (const CTableCell* cell : cells)
+        EXPECT_EQ(cell->GetVerAlignment(), centre);
 }
 
 TEST_F(TableValueCommands, SortDialogListsKeysAndWantsOne)

@@ -14,6 +14,7 @@
 #include "tools/object_tools_support.h"
 #include "view/page/command_ids.h"
 #include "view/text/text_tool.h"
+#include "view/tools/auto_command_edit.h"
 #include "view/tools/draw_tools.h"
 
 #include <QTemporaryDir>
@@ -144,6 +145,26 @@ TEST_F(FrameCommandsTest, GroupAndUngroupAreOneStepEach)
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+// One object alone may be grouped: the group takes its rectangle, moves as
+// one and is taken apart again; nothing selected offers no grouping.
+TEST_F(FrameCommandsTest, OneObjectAloneIsGrouped)
+{
+    EXPECT_FALSE(view->Commands().IsEnabled(cmd::kGroup));
+    CBasicObj* a = AddBox({ 300, 300, 600, 500 });
+    view->Select(a, false);
+    ASSERT_TRUE(view->Commands().IsEnabled(cmd::kGroup));
+    const std::string before = Bytes();
+    Run(cmd::kGroup);
+    ASSERT_EQ(ObjectCount(), 1);
+    auto* group = DynamicCast<CGroupObj>(Object(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetRect(), (Rect { 300, 300, 600, 500 }));
+    EXPECT_EQ(a->GetParent(), group);
+    EXPECT_EQ(a->GetPageRect(), (Rect { 300, 300, 600, 500 }));
+    undo->Undo();
+    EXPECT_EQ(Bytes(), before);
+}
+
 // A document file beside which the commands run.
 class ConsentTest : public FrameCommandsTest {
 protected:
@@ -187,8 +208,10 @@ TEST_F(ConsentTest, ALiveButtonRunsItsCommandAfterYes)
     TButton* button = static_cast<TButton*>(Page()->AddObject(std::move(made)));
     // The command dialog checks the command and makes the button live.
     view->Select(button, false);
-    scripted.QueueText("WinExec(touch a-marker-file)");
+    SetAutoCommandDialogRunner(
+        [](CTableView&, const std::string&) { return std::optional<std::string>("WinExec(touch a-marker-file)"); });
     Run(cmd::kAutoCommand);
+    SetAutoCommandDialogRunner(nullptr);
     EXPECT_EQ(button->GetCommand(), "WinExec(touch a-marker-file)");
     EXPECT_TRUE(button->IsLive());
     view->ClearSelection();
