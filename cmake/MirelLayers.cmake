@@ -13,6 +13,7 @@ set(MIREL_LAYERS
   "render"
   "import/common"
   "import/rtf"
+  "export/docx"
   "view/dialogs"
   "view/page"
   "view/undo"

@@ -382,7 +382,9 @@ void Player::angleArc(QPointF centre, double radius, double start, double sweep)
     const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / 5)), 1, 720);
     {
         const QPoint c = map(centre);
-        const int rad = static_cast<int>(std::lround(radius * std::max(scaleX(), scaleY())));
+        // On the device the radius is held to the clamped coordinates too:
+        // a tiny picture's large scale would carry it beyond int.
+        const int rad = static_cast<int>(std::lround(std::min(radius * std::max(scaleX(), scaleY()), kMaxCoordinate)));
         charge(QRect(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), false);
     }
     applyPen();

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -285,4 +286,27 @@ TEST(MetafileBudget, DocumentsOfMetafileBombsOpenDrawAndConvertWithinBounds)
         for (int x = 0; x < page.width(); ++x)
             ink += Dark(page.pixel(x, y));
     EXPECT_GT(ink, 1000);
+}
+
+// Every seed of the metafile fuzzer, the inputs it once stopped on among
+// them, plays onto a small box and onto the page within its budget. A
+// sanitizer build of the suite catches any overflow they reach again.
+TEST(MetafileSeeds, EverySeedPlaysWithinItsBudget)
+{
+    test::ensureGuiApp();
+    const std::filesystem::path seeds = std::filesystem::path(MIREL_SOURCE_DIR) / "fuzz/corpus/metafile";
+    int played = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const Box& dest : { Box { 0, 0, 64, 48 }, Box { 0, 0, 800, 600 } }) {
+            auto dc = DrawSurface::makeBitmap(QSize(dest.width(), dest.height()));
+            MetafilePlayStats stats;
+            PlayMetafile(*dc, bytes, dest, &stats); // damaged seeds may be refused
+            dc->end();
+            EXPECT_LE(stats.records, kMaxMetafileRecords + 1) << entry.path().filename();
+        }
+        ++played;
+    }
+    EXPECT_GT(played, 0) << "no seeds under " << seeds;
 }

@@ -290,7 +290,8 @@ TEST(DocumentKinds, FollowTheExtensionInAnyLetterCase)
     EXPECT_EQ(KindOfFileName("x.Rtf"), DocumentKind::Rtf);
     EXPECT_EQ(KindOfFileName("x.DOC"), DocumentKind::Word);
     EXPECT_EQ(KindOfFileName("x.xst"), DocumentKind::Xml);
-    EXPECT_EQ(KindOfFileName("x.docx"), DocumentKind::Unknown);
+    EXPECT_EQ(KindOfFileName("x.Docx"), DocumentKind::Word);
+    EXPECT_EQ(KindOfFileName("x.pdf"), DocumentKind::Unknown);
     EXPECT_EQ(KindOfFileName("qwd"), DocumentKind::Unknown);
     EXPECT_EQ(KindOfFileName("x."), DocumentKind::Unknown);
 }
