@@ -1,5 +1,6 @@
 // Text, the font and colour tables and pictures of the RTF reader.
 #include "import/common/face_names.h"
+#include "platform/hex_digit.h"
 #include "import/common/import_units.h"
 #include "import/common/picture_builder.h"
 #include "import/rtf/rtf_reader.h"
@@ -10,17 +11,6 @@
 namespace mirel::rtf {
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A name longer than any face: the rest of it is dropped.
 constexpr std::size_t kMaxFaceBytes = 256;
@@ -330,7 +320,7 @@ void Reader::PictureData(std::string_view hex)
         return;
     }
     for (char c : hex) {
-        const int v = HexValue(c);
+        const int v = HexDigitValue(c);
         if (v < 0)
             continue;
         if (pic.nibble < 0) {

@@ -1,4 +1,5 @@
 #include "import/rtf/rtf_tokenizer.h"
+#include "platform/hex_digit.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,16 +18,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -85,8 +76,8 @@ Token Tokenizer::Next()
         }
         if (d == '\'') {
             ++pos_;
-            const int hi = pos_ < data_.size() ? HexValue(data_[pos_]) : -1;
-            const int lo = pos_ + 1 < data_.size() ? HexValue(data_[pos_ + 1]) : -1;
+            const int hi = pos_ < data_.size() ? HexDigitValue(data_[pos_]) : -1;
+            const int lo = pos_ + 1 < data_.size() ? HexDigitValue(data_[pos_ + 1]) : -1;
             if (hi < 0 || lo < 0) {
                 t.kind = Token::Kind::Symbol;
                 t.symbol = '\'';
